@@ -1,0 +1,236 @@
+// Replacing a file as a whole through a temporary file beside it.
+#include "core/file_replace.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "core/paths.h"
+
+namespace core {
+namespace {
+
+constexpr int kMaxLinkHops = 40;           // as the kernel's own limit
+constexpr std::size_t kMaxTempStem = 200;  // keeps the temporary name within NAME_MAX
+constexpr int kTempAttempts = 100;
+
+struct Location {
+    std::string folder;
+    std::string name;
+};
+
+Location LocationOf(const std::string& path) {
+    const auto split = SplitPath(path);
+    if (!split) {
+        return {".", path};
+    }
+    return {split->directory.empty() ? std::string(1, kPathSeparator) : split->directory,
+            split->fileName};
+}
+
+}  // namespace
+
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::vector<char> target(static_cast<std::size_t>(PATH_MAX) + 1);
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
+        if (length < 0) {
+            return current;
+        }
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        if (!next.empty() && next.front() != kPathSeparator) {
+            if (const auto split = SplitPath(current)) {
+                next = JoinPath(split->directory, next);
+            }
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+std::string CanonicalName(const std::string& path) {
+    const Location location = LocationOf(ResolveLinks(path));
+    char* folder = realpath(location.folder.c_str(), nullptr);
+    if (folder == nullptr) {
+        return JoinPath(location.folder, location.name);
+    }
+    std::string result = JoinPath(folder, location.name);
+    std::free(folder);
+    return result;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+bool IsWritableFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+ReplacementFile::ReplacementFile(int fd, int folderFd, std::string folder, std::string tempName,
+                                 std::string targetName)
+    : fd_(fd),
+      folderFd_(folderFd),
+      tempName_(std::move(tempName)),
+      targetName_(std::move(targetName)),
+      tempPath_(JoinPath(folder == "/" ? "" : folder, tempName_)) {}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : fd_(other.fd_),
+      folderFd_(other.folderFd_),
+      tempName_(std::move(other.tempName_)),
+      targetName_(std::move(other.targetName_)),
+      tempPath_(std::move(other.tempPath_)) {
+    other.fd_ = -1;
+    other.folderFd_ = -1;
+    other.tempName_.clear();
+}
+
+ReplacementFile::~ReplacementFile() {
+    Discard();
+}
+
+void ReplacementFile::Discard() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (folderFd_ >= 0) {
+        if (!tempName_.empty()) {
+            unlinkat(folderFd_, tempName_.c_str(), 0);
+            tempName_.clear();
+        }
+        close(folderFd_);
+        folderFd_ = -1;
+    }
+}
+
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+    // A target that the system cannot take by its path could be neither checked nor read back.
+    if (target.size() >= PATH_MAX) {
+        return std::nullopt;
+    }
+    const Location location = LocationOf(target);
+    struct stat existing {};
+    const bool replacing = stat(target.c_str(), &existing) == 0;
+    const int folderFd = open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return std::nullopt;
+    }
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<unsigned> digit(0, 35);
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        std::string name(1, '.');
+        name.append(location.name, 0, kMaxTempStem);
+        name.push_back('.');
+        for (int i = 0; i < 8; ++i) {
+            name.push_back(kDigits[digit(random)]);
+        }
+        name += ".tmp";
+        // 0666 lets the umask decide a new file's mode, as creating the file directly would.
+        const int fd =
+            openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            break;
+        }
+        ReplacementFile file(fd, folderFd, location.folder, std::move(name), location.name);
+        if (replacing && fchmod(fd, existing.st_mode & 07777) != 0) {
+            return std::nullopt;
+        }
+        return file;
+    }
+    close(folderFd);
+    return std::nullopt;
+}
+
+bool ReplacementFile::Commit() {
+    if (fd_ < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd_) == 0;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed ||
+        renameat(folderFd_, tempName_.c_str(), folderFd_, targetName_.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    tempName_.clear();
+    fsync(folderFd_);  // the rename has happened; a failure here cannot be undone
+    Discard();
+    return true;
+}
+
+bool WriteAllAt(int fd, std::string_view data, off_t offset) {
+    while (!data.empty()) {
+        const ssize_t written = pwrite(fd, data.data(), data.size(), offset);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+bool RewriteInPlace(const std::string& path, std::string_view content) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    // Room for a longer content is taken before the first byte is overwritten: a disk too full
+    // for it then leaves the file as it was instead of cut short after the new bytes.
+    struct stat info {};
+    const auto length = static_cast<off_t>(content.size());
+    if (fstat(fd, &info) != 0 ||
+        (length > info.st_size && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
+         errno != EOPNOTSUPP)) {
+        close(fd);
+        return false;
+    }
+    const bool written = WriteAllAt(fd, content, 0) &&
+                         ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
+    return close(fd) == 0 && written;
+}
+
+}  // namespace core

@@ -1,0 +1,54 @@
+// The buffered stream a compilation is written through, with a seam for the raw writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace core {
+
+// Writes up to size bytes at offset, like pwrite: returns the count written, or -1 with errno
+// set. Tests put their own in place to make a chosen write fail as a full disk would.
+using WriteFunction =
+    std::function<std::ptrdiff_t(int fd, const void* data, std::size_t size, std::int64_t offset)>;
+
+class OutputStream {
+  public:
+    // write: the raw write to use; empty means pwrite.
+    explicit OutputStream(int fd, WriteFunction write = {});
+
+    // False once any write has failed; from then on nothing more is written.
+    bool ok() const { return ok_; }
+    // Bytes written so far, buffered ones included.
+    std::int64_t position() const { return flushed_ + static_cast<std::int64_t>(used_); }
+
+    void write(std::span<const std::uint8_t> bytes);
+    void fill(std::uint8_t value, std::size_t count);
+
+    // Free buffer space of at least minimum bytes (at most the buffer's size) to read into
+    // directly; commit tells how much of it was filled.
+    std::span<std::uint8_t> reserve(std::size_t minimum);
+    void commit(std::size_t count);
+
+    // Overwrites bytes already written at offset (a header whose length is known only later).
+    void patch(std::int64_t offset, std::span<const std::uint8_t> bytes);
+
+    // Hands every buffered byte to the file.
+    bool flush();
+
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+  private:
+    bool writeRaw(const std::uint8_t* data, std::size_t size, std::int64_t offset);
+
+    int fd_;
+    WriteFunction write_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t used_ = 0;
+    std::int64_t flushed_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace core

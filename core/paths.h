@@ -1,0 +1,23 @@
+// Joining and splitting paths: the one place that knows the directory separator.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+inline constexpr char kPathSeparator = '/';
+
+// directory + separator + fileName, never cut short.
+std::string JoinPath(std::string_view directory, std::string_view fileName);
+
+struct SplitPathResult {
+    std::string directory;  // text before the last separator (may be empty: "/x" gives "")
+    std::string fileName;   // text after it
+};
+
+// Splits at the last separator; nothing when the path has none.
+std::optional<SplitPathResult> SplitPath(std::string_view path);
+
+}  // namespace core

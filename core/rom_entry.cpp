@@ -1,0 +1,132 @@
+// Game entries: checksum, padded size, default title and flags, and making an entry.
+#include "core/rom_entry.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "core/input_file.h"
+#include "core/paths.h"
+#include "core/settings_memory.h"
+#include "core/utf8.h"
+
+namespace core {
+namespace {
+
+// The checksum ignores the first bytes of a game: they hold no part of the game itself.
+constexpr std::size_t kChecksumSkip = 16;
+constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+
+}  // namespace
+
+std::uint32_t RomChecksum(std::FILE* file) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        return static_cast<std::uint32_t>(crc);
+    }
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);
+    std::size_t toSkip = kChecksumSkip;
+    for (;;) {
+        const std::size_t got = std::fread(buffer.get(), 1, kReadChunk, file);
+        if (got == 0) {
+            break;  // the end, or a read error: the checksum ends there
+        }
+        const std::size_t skipped = std::min(toSkip, got);
+        toSkip -= skipped;
+        crc = crc32(crc, buffer.get() + skipped, static_cast<uInt>(got - skipped));
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::int64_t PaddedSize(std::FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const off_t length = ftello(file);
+    if (length < 0) {
+        return -1;
+    }
+    return (static_cast<std::int64_t>(length) + 3) & ~std::int64_t{3};
+}
+
+std::uint32_t DefaultFlags(std::string_view fileName) {
+    const bool gameGear = fileName.find(".gg") != std::string_view::npos ||
+                          fileName.find(".WS") != std::string_view::npos;
+    return gameGear ? FLAG_GAMEGEAR : 0;
+}
+
+std::string CutTitle(std::string_view text) {
+    if (text.size() <= kTitleCapacity) {
+        return std::string(text);
+    }
+    std::size_t at = 0;
+    while (at < kTitleCapacity) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            ++at;  // a stray byte stands for itself
+        } else if (at + length > kTitleCapacity) {
+            return std::string(text.substr(0, at));
+        } else {
+            at += length;
+        }
+    }
+    return std::string(text.substr(0, kTitleCapacity));
+}
+
+std::string DefaultTitle(std::string_view fileName) {
+    std::string title = CutTitle(fileName);
+    // Only the copied part is searched, so an extension beyond it survives as text.
+    if (const std::size_t dot = title.rfind('.'); dot != std::string::npos) {
+        title.resize(dot);
+    }
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        if (title[i] == '(') {
+            title.resize(i);
+            break;
+        }
+        if (title[i] == '_') {
+            title[i] = ' ';
+        }
+    }
+    if (!title.empty() && title.back() == ' ') {
+        title.pop_back();
+    }
+    return title;
+}
+
+std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> directory,
+                                     std::string_view fileName, const SettingsMemory& memory) {
+    if (!directory) {
+        directory = std::make_shared<const std::string>();
+    }
+    const UniqueFile file = OpenForReading(JoinPath(*directory, fileName));
+    if (!file || !FitsEntry(FileLength(file.get()))) {
+        return std::nullopt;
+    }
+    RomEntry entry;
+    entry.checksum = RomChecksum(file.get());
+    const std::int64_t padded = PaddedSize(file.get());
+    if (!FitsEntry(padded)) {
+        return std::nullopt;  // grew while it was read
+    }
+    entry.storedSize = static_cast<std::int32_t>(padded + 64);
+    entry.directory = std::move(directory);
+    entry.fileName = std::string(fileName);
+    if (const auto remembered = memory.Recall(entry.checksum)) {
+        entry.title = remembered->title;
+        entry.flags = remembered->flags;
+        entry.followValue = remembered->followValue;
+    } else {
+        entry.title = DefaultTitle(fileName);
+        entry.flags = DefaultFlags(fileName);
+        entry.followValue = 0;
+    }
+    return entry;
+}
+
+std::string EntryPath(const RomEntry& entry) {
+    return JoinPath(entry.directory ? std::string_view(*entry.directory) : std::string_view(),
+                    entry.fileName);
+}
+
+}  // namespace core

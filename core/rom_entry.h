@@ -1,0 +1,63 @@
+// One game of the list: its record, the measurements taken from its file and its defaults.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+class SettingsMemory;
+
+inline constexpr std::uint32_t FLAG_PAL = 0x01;
+inline constexpr std::uint32_t FLAG_GAMEGEAR = 0x04;
+inline constexpr std::uint32_t FLAG_SMS2 = 0x08;
+inline constexpr std::uint32_t FLAG_SPEEDHACK = 0x10;
+inline constexpr std::uint32_t FLAG_FOLLOWMEM = 0x20;
+
+// A title holds at most this many bytes; the header keeps one more for its terminating zero.
+inline constexpr std::size_t kTitleCapacity = 31;
+
+// The largest padded image length that fits the header's fields and a signed storedSize.
+inline constexpr std::int64_t kMaxImageLength = 0x7FFFFFFF - 64 - 3;
+
+struct RomEntry {
+    // Shared by every entry of one batch (one chooser result or one drop); never changes.
+    std::shared_ptr<const std::string> directory;
+    std::string fileName;
+    std::string title;  // at most kTitleCapacity bytes, never a split UTF-8 sequence
+    std::uint32_t flags = 0;
+    std::int32_t followValue = 0;
+    std::int32_t storedSize = 0;  // PaddedSize of the file + 64, measured when the entry was made
+    std::uint32_t checksum = 0;   // 0 marks a BIOS image
+};
+
+// CRC-32 (IEEE 802.3) of the file's bytes from offset 16 to its end. Moves the file position.
+std::uint32_t RomChecksum(std::FILE* file);
+
+// The file's length rounded up to a multiple of 4; -1 when it cannot be measured.
+// Leaves the file positioned at its end.
+std::int64_t PaddedSize(std::FILE* file);
+
+// FLAG_GAMEGEAR when the name contains ".gg" or ".WS" (case-sensitive), else 0.
+std::uint32_t DefaultFlags(std::string_view fileName);
+
+// The first title of a game that has none remembered.
+std::string DefaultTitle(std::string_view fileName);
+
+// Cuts a text to at most kTitleCapacity bytes without splitting a UTF-8 sequence;
+// bytes that are not UTF-8 are cut at kTitleCapacity as they are.
+std::string CutTitle(std::string_view text);
+
+// Makes the entry of directory/fileName, or nothing when the file does not open
+// (or is too large for a compilation). Remembered settings replace the defaults.
+std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> directory,
+                                     std::string_view fileName, const SettingsMemory& memory);
+
+// directory/fileName of an entry.
+std::string EntryPath(const RomEntry& entry);
+
+}  // namespace core

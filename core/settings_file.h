@@ -1,0 +1,63 @@
+// NGP.ini: single-key access to the settings file, its keys, and the remembered list.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+inline constexpr std::string_view kSettingsFileName = "NGP.ini";
+
+inline constexpr std::string_view kSectionConfig = "config";
+inline constexpr std::string_view kSectionRomList = "romlist";
+
+inline constexpr std::string_view kKeySaveList = "savelist";      // integer, default 1
+inline constexpr std::string_view kKeyBiosGames = "biosgames";    // integer, default 0
+inline constexpr std::string_view kKeySmsBios = "smsbios";        // path, default empty
+inline constexpr std::string_view kKeyGgBios = "ggbios";          // path, default empty
+inline constexpr std::string_view kKeySplashFile = "splashfile";  // path, default empty
+inline constexpr std::string_view kKeyLastDir = "lastdir";        // path, default "."
+inline constexpr std::string_view kKeyCount = "count";            // integer, default 0
+
+inline constexpr std::int32_t kSaveListDefault = 1;
+inline constexpr std::int32_t kBiosGamesDefault = 0;
+inline constexpr std::string_view kLastDirDefault = ".";
+
+// Every value that holds a path is read with this capacity (the platform's path limit + 1).
+inline constexpr std::size_t kPathCapacity = 4096;
+
+// An empty path stands for no settings file: every read gives its default, writes do nothing.
+class SettingsFile {
+  public:
+    explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+    // Optionally signed decimal; the default when the file, section or key is missing.
+    std::int32_t readInt(std::string_view section, std::string_view key,
+                         std::int32_t defaultValue) const;
+    // The value cut to capacity - 1 bytes; the default when the file, section or key is missing.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue, std::size_t capacity) const;
+    // Stores one value; the file is either left as it was or wholly rewritten. Reports nothing.
+    void writeString(std::string_view section, std::string_view key, std::string_view value) const;
+    // Stores several values of one section in one rewrite, as if written one by one in order.
+    void writeStrings(std::string_view section,
+                      std::span<const std::pair<std::string, std::string>> keyValues) const;
+
+  private:
+    std::string path_;
+};
+
+// The paths of romlist keys 0 to count - 1 that are present, in key order, read in one pass
+// whose cost follows the keys in the file, not count. The first [romlist] section is read; names
+// match in any letter case with blanks around them ignored; of duplicate keys the first wins; a
+// key counts only when its name is exactly what "%i" writes for its number, so "01" and "+1" are
+// not key 1. Values are cut to kPathCapacity - 1 bytes. Every present value is returned, also
+// one without a directory separator: the game list skips those itself.
+std::vector<std::string> ReadRememberedList(const SettingsFile& settings);
+
+}  // namespace core

@@ -1,0 +1,15 @@
+// Reading UTF-8: titles are cut and checked by whole characters.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace core {
+
+// Length of the well-formed UTF-8 sequence that starts at text[at] (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when none starts there.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace core

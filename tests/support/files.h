@@ -1,0 +1,49 @@
+// What the tests share: byte strings, small files, and a fresh folder per test as the current
+// directory (the builder opens the emulator image there).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToBytes(std::string_view text);
+Bytes Concat(std::initializer_list<Bytes> parts);
+// count bytes that differ from file to file, so that a misplaced block shows.
+Bytes Pattern(std::size_t count, std::uint8_t seed);
+
+// Writes a file (creating or replacing it) and returns its path.
+std::string WriteFile(const std::string& path, const Bytes& bytes);
+std::string WriteFile(const std::string& path, std::string_view text);
+Bytes ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
+// Whether the name exists, also as a link to nothing.
+bool Exists(const std::string& path);
+// Names in a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+// Each test gets its own folder as the current directory, and the former current directory
+// back when it ends. Tests may run in parallel.
+class TempDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // dir/name, an absolute path inside this test's folder.
+    std::string Path(std::string_view name) const;
+    const std::string& dir() const { return dir_; }
+
+  private:
+    std::string dir_;
+    std::filesystem::path formerDirectory_;
+};
+
+}  // namespace test_support
