@@ -1,0 +1,30 @@
+#!/bin/sh
+# Fills a folder with what a demonstration build needs: stand-in emulator images for both
+# programs (a few hundred bytes of text, not a program of any kind), a few sample game files
+# and a splash bitmap, all of made-up bytes. The same bytes every time.
+# Usage: make_demo_files.sh FOLDER    (the games go to FOLDER/games)
+set -eu
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 FOLDER" >&2
+  exit 2
+fi
+folder=$1
+mkdir -p "$folder/games"
+
+# file SIZE TEXT: SIZE bytes of TEXT repeated line after line.
+fill() {
+  yes "$3" | head -c "$2" > "$1"
+}
+
+for program in pellicor quenmark; do
+  fill "$folder/$program.gba" 320 "STAND-IN $program EMULATOR IMAGE FOR THE DEMO, NOT A PROGRAM"
+done
+
+fill "$folder/games/Sample Quest (Demo).ngp" 20000 "sample quest: made-up game bytes"
+fill "$folder/games/Tiny_Racer.ngp" 6001 "tiny racer: made-up game bytes"
+fill "$folder/games/Puzzle Box.gg" 12345 "puzzle box: made-up game bytes"
+fill "$folder/games/Orbit.ws" 8192 "orbit: made-up game bytes"
+fill "$folder/splash.raw" 76800 "splash"
+
+echo "Demo files are in $folder"

@@ -1,0 +1,742 @@
+"""Drives the real windowed programs under a private X server, as a person would.
+
+Each test gets a session of its own: an Xvfb on a display number it picks itself, openbox on
+top of it, a temporary folder and a home folder inside it. Everything the session starts is
+ended when the session ends, also when the test fails.
+
+Nothing here waits by a fixed sleep alone: short pauses only give the toolkit time between a
+person's keys; everything that matters is polled (a window appearing or going, a file written).
+"""
+
+import argparse
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from format import read_ini
+
+SCREEN = "1024x768x24"
+
+# The controls of the dialog template IDD_MAIN: place and size in dialog units.
+CONTROLS = {
+    "IDC_GAMELIST": (3, 4, 148, 124),
+    "IDC_ADD": (4, 135, 17, 15),
+    "IDC_REMOVE": (24, 135, 17, 15),
+    "IDC_SORT": (119, 135, 20, 15),
+    "IDC_MOVE": (140, 134, 11, 16),
+    "IDC_REMEMBER": (7, 159, 60, 10),
+    "IDC_MORE": (115, 156, 34, 15),
+    "IDC_TITLE": (164, 11, 145, 12),
+    "IDC_SPEEDHACK": (240, 29, 68, 10),
+    "IDC_PAL": (240, 41, 64, 10),
+    "IDC_FOLLOWSPRITE": (164, 95, 53, 10),
+    "IDC_FOLLOWMEM": (164, 106, 51, 10),
+    "IDC_FOLLOWVALUE": (222, 99, 28, 13),
+    "IDC_SPLASH": (253, 129, 61, 10),
+    "IDC_FILENAME": (160, 154, 129, 8),
+    "IDC_SIZE": (291, 155, 22, 8),
+    "IDC_TOTAL": (281, 165, 32, 8),
+    "IDC_SMS": (163, 29, 31, 10),
+    "IDC_SMS2": (163, 40, 35, 10),
+    "IDC_GAMEGEAR": (163, 51, 50, 10),
+    "IDC_SAVE": (47, 135, 66, 15),
+    "IDC_BIOS1": (161, 129, 50, 10),
+    "IDC_BIOS2": (161, 141, 69, 10),
+    "IDC_BIOSGAMES": (253, 141, 55, 10),
+}
+DIALOG_UNITS = (320, 178)  # the full layout's client area
+LAYOUT_STEP = 248  # pixels of outer width between the compact and the full layout
+
+
+def px_x(units):
+    return units * 15 // 10
+
+
+def px_y(units):
+    return units * 13 // 8
+
+
+def control_rect(name):
+    """The control's rectangle in client pixels: left, top, width, height."""
+    x, y, w, h = CONTROLS[name]
+    left, top = px_x(x), px_y(y)
+    return left, top, px_x(x + w) - left, px_y(y + h) - top
+
+
+class Failure(AssertionError):
+    pass
+
+
+def log(*parts):
+    print(time.strftime("%H:%M:%S"), *parts, flush=True)
+
+
+def wait_until(predicate, timeout, what, interval=0.05):
+    """Polls predicate until it returns something true, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Geometry:
+    def __init__(self, x, y, width, height):
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+    def __repr__(self):
+        return f"{self.width}x{self.height}+{self.x}+{self.y}"
+
+
+class Session:
+    """One private X display with a window manager, a temporary folder and the processes
+    started on it. Use as a context manager."""
+
+    def __init__(self, name, artifacts, keep=False):
+        self.name = name
+        self.artifacts = Path(artifacts)
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        self.keep = keep
+        self.processes = []  # (what, Popen), ended in reverse order
+        self.tmp = Path(tempfile.mkdtemp(prefix=f"e2e-{name}-"))
+        self.home = self.tmp / "home"
+        self.home.mkdir()
+        self.display = None
+        self.last_click = 0.0
+        self.shots = 0
+        self.started = 0
+        self.failed = False
+
+    # -- the display ------------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start_display()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        self.failed = kind is not None
+        if self.failed and self.display is not None:
+            try:
+                self.screenshot("failure")
+                self._log_windows()
+            except Exception as error:  # the display may be gone already
+                log("no failure screenshot:", error)
+        self.close()
+        return False
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
+                            "-nolisten", "tcp", "-noreset"], "xvfb", pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or xvfb.poll() is not None:
+                os.close(read_end)
+                raise Failure("Xvfb did not report a display number")
+            ready, _, _ = select.select([read_end], [], [], remaining)
+            if ready:
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        wait_until(lambda: self._quiet(["xdpyinfo"]) == 0, 10, "the X server to answer")
+
+        # The tests run under openbox, as a person's desktop has a window manager. Without one
+        # (E2E_NO_WM=1, for telling the window manager's part in a failure) keys still reach
+        # the windows the harness focuses, and the frame no longer offsets the client area.
+        if os.environ.get("E2E_NO_WM") == "1":
+            log("display", self.display, "without a window manager")
+            return
+        self._spawn(["openbox", "--sm-disable"], "openbox")
+        wait_until(self._wm_running, 10, "openbox to manage the screen")
+        log("display", self.display, "with openbox")
+
+    def _log_windows(self):
+        """Names the visible windows of the programs still running: an unexpected message
+        box (a toolkit's assertion among them) often explains a failure."""
+        for what, process in self.processes:
+            if process.poll() is not None:
+                continue
+            for window in self.search("--onlyvisible", "--pid", str(process.pid)):
+                info = self.window_info(window)
+                if info and info["viewable"]:
+                    log(f"{what} shows window {hex(window)} {self.window_name(window)!r} "
+                        f"{info['geometry']}")
+
+    def _wm_running(self):
+        out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in out
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.display or "",
+            "HOME": str(self.home),
+            "XDG_CONFIG_HOME": str(self.home / ".config"),
+            "XDG_DATA_HOME": str(self.home / ".local/share"),
+            "XDG_CACHE_HOME": str(self.home / ".cache"),
+            "GSETTINGS_BACKEND": "memory",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        })
+        env.pop("XDG_RUNTIME_DIR", None)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        if extra:
+            env.update(extra)
+        return env
+
+    def _spawn(self, command, what, cwd=None, **options):
+        """Starts a process in a process group of its own, its output logged as an artifact;
+        returns the Popen and the log's path."""
+        self.started += 1
+        log_path = self.artifacts / f"{self.name}.{self.started}-{what}.log"
+        with log_path.open("wb") as out:
+            process = subprocess.Popen([str(c) for c in command], cwd=cwd, env=self.env(),
+                                       stdin=subprocess.DEVNULL, stdout=out,
+                                       stderr=subprocess.STDOUT, start_new_session=True,
+                                       **options)
+        self.processes.append((what, process))
+        process.log_path = log_path
+        return process
+
+    def _quiet(self, command):
+        return subprocess.run(command, env=self.env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=20).returncode
+
+    def x(self, command, check=True, timeout=20):
+        """Runs an X client (xdotool, xwininfo, ...) on this display and returns its output."""
+        result = subprocess.run(command, env=self.env(), capture_output=True, text=True,
+                                timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(command)} failed ({result.returncode}): "
+                          f"{result.stderr.strip()}")
+        return result.stdout
+
+    def close(self):
+        for what, process in reversed(self.processes):
+            end_process(process, what)
+        self.processes.clear()
+        if self.failed or self.keep:
+            log("kept the test folder", self.tmp)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- programs ---------------------------------------------------------------------------
+    def start(self, command, cwd, what=None):
+        what = what or Path(command[0]).name
+        process = self._spawn(command, what, cwd=str(cwd))
+        log("started", what, "pid", process.pid, "in", cwd)
+        return Program(self, process, what, process.log_path)
+
+    # -- windows ----------------------------------------------------------------------------
+    def search(self, *criteria):
+        out = self.x(["timeout", "10", "xdotool", "search", *criteria], check=False, timeout=15)
+        return [int(line) for line in out.split()]
+
+    def window_name(self, window):
+        return self.x(["xdotool", "getwindowname", str(window)], check=False).rstrip("\n")
+
+    def window_info(self, window):
+        """xwininfo's view of a window: the client area on the screen (the frame excluded)
+        and whether it is mapped; None when the window is gone."""
+        result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env(),
+                                capture_output=True, text=True, timeout=20)
+        if result.returncode != 0:
+            return None
+        fields = dict(re.findall(r"^\s*([A-Za-z -]+):\s*(.*)$", result.stdout, re.M))
+        return {
+            "geometry": Geometry(int(fields["Absolute upper-left X"]),
+                                 int(fields["Absolute upper-left Y"]),
+                                 int(fields["Width"]), int(fields["Height"])),
+            "viewable": fields.get("Map State") == "IsViewable",
+        }
+
+    def geometry(self, window):
+        info = self.window_info(window)
+        if info is None:
+            raise Failure(f"window {window} is gone")
+        return info["geometry"]
+
+    def is_viewable(self, window):
+        info = self.window_info(window)
+        return info is not None and info["viewable"]
+
+    def wait_gone(self, window, timeout=10, what="a window to close"):
+        wait_until(lambda: not self.is_viewable(window), timeout, what)
+
+    def focus(self, window):
+        if os.environ.get("E2E_NO_WM") != "1":
+            self.x(["timeout", "10", "xdotool", "windowactivate", "--sync", str(window)],
+                   check=False, timeout=15)
+        self.x(["timeout", "10", "xdotool", "windowfocus", "--sync", str(window)], timeout=15)
+        # GTK takes the focus change through its own event queue; give it that moment.
+        time.sleep(0.15)
+
+    # -- a person's hands -------------------------------------------------------------------
+    def click_at(self, x, y, button=1):
+        # Two clicks close together would be taken as a double click (or a triple one).
+        gap = time.monotonic() - self.last_click
+        if gap < 0.5:
+            time.sleep(0.5 - gap)
+        self.x(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
+        self.last_click = time.monotonic()
+        time.sleep(0.15)
+
+    def double_click_at(self, x, y):
+        gap = time.monotonic() - self.last_click
+        if gap < 0.5:
+            time.sleep(0.5 - gap)
+        self.x(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2",
+                "--delay", "80", "1"])
+        self.last_click = time.monotonic()
+        time.sleep(0.2)
+
+    def key(self, *keys):
+        for k in keys:
+            self.x(["xdotool", "key", "--clearmodifiers", k])
+            time.sleep(0.12)
+
+    def type(self, text):
+        self.x(["xdotool", "type", "--delay", "25", "--", text], timeout=60)
+        time.sleep(0.15)
+
+    def drag(self, start, target):
+        """Presses at start, moves to target, nudges and releases there: the steps GTK's drag
+        and drop needs to see as separate events."""
+        sx, sy = start
+        tx, ty = target
+        self.x(["xdotool", "mousemove", str(sx), str(sy)])
+        time.sleep(0.2)
+        self.x(["xdotool", "mousedown", "1"])
+        time.sleep(0.2)
+        for step in range(1, 6):  # a person's drag crosses the screen; GTK needs the motion
+            self.x(["xdotool", "mousemove", str(sx + (tx - sx) * step // 5),
+                    str(sy + (ty - sy) * step // 5)])
+            time.sleep(0.05)
+        time.sleep(0.15)
+        self.x(["xdotool", "mousemove", str(tx + 1), str(ty)])
+        time.sleep(0.15)
+        self.x(["xdotool", "mousemove", str(tx), str(ty + 1)])
+        time.sleep(0.15)
+        self.x(["xdotool", "mouseup", "1"])
+        self.last_click = time.monotonic()
+
+    # -- seeing -----------------------------------------------------------------------------
+    def screenshot(self, label, crop=None):
+        """Saves the screen (or the rectangle crop, a Geometry) as <test>.<label>.png."""
+        self.shots += 1
+        path = self.artifacts / f"{self.name}.{self.shots:02d}-{label}.png"
+        command = ["import", "-window", "root"]
+        if crop is not None:
+            command += ["-crop", f"{crop.width}x{crop.height}+{crop.x}+{crop.y}", "+repage"]
+        self.x(command + [str(path)], timeout=30)
+        log("screenshot", path)
+        return path
+
+    def pixels(self, rect):
+        """The screen's pixels inside rect (a Geometry) as rows of (r, g, b)."""
+        data = subprocess.run(
+            ["import", "-window", "root", "-crop",
+             f"{rect.width}x{rect.height}+{rect.x}+{rect.y}", "+repage", "-depth", "8", "ppm:-"],
+            env=self.env(), capture_output=True, timeout=30, check=True).stdout
+        return parse_ppm(data)
+
+
+def parse_ppm(data):
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise Failure("unexpected picture format from import")
+    width, height = int(fields[1]), int(fields[2])
+    rows = []
+    for y in range(height):
+        row = data[pos + y * width * 3: pos + (y + 1) * width * 3]
+        rows.append([tuple(row[i:i + 3]) for i in range(0, len(row), 3)])
+    return rows
+
+
+def end_process(process, what):
+    """Ends a process this session started, with its process group: politely, then not."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait(timeout=5)
+        log("ended", what)
+
+
+class Program:
+    """A started program and its windows."""
+
+    def __init__(self, session, process, what, log_path):
+        self.session = session
+        self.process = process
+        self.what = what
+        self.log_path = log_path
+        self.window = None
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def main_window(self, title, timeout=15):
+        s = self.session
+        # xdotool's criteria are alternatives unless --all says otherwise.
+        found = wait_until(lambda: self._alive_or_fail() and
+                           s.search("--all", "--sync", "--onlyvisible", "--pid", str(self.pid),
+                                    "--name", f"^{re.escape(title)}$"),
+                           timeout, f"the window titled {title!r}", interval=0.1)
+        self.window = found[0]
+        wait_until(lambda: s.is_viewable(self.window), 5, "the main window to be viewable")
+        s.focus(self.window)
+        log("main window", hex(self.window), s.geometry(self.window))
+        return self.window
+
+    def _alive_or_fail(self):
+        if not self.running():
+            raise Failure(f"{self.what} ended early with status {self.process.returncode}")
+        return True
+
+    def windows(self):
+        """The program's visible windows that a person would call windows: named, not tiny."""
+        s = self.session
+        result = []
+        for window in s.search("--onlyvisible", "--pid", str(self.pid)):
+            info = s.window_info(window)
+            if info is None or not info["viewable"]:
+                continue
+            g = info["geometry"]
+            if g.width < 60 or g.height < 40:
+                continue
+            result.append(window)
+        return result
+
+    def wait_window(self, title=None, timeout=15, exclude=()):
+        """Waits for a visible window of this program, other than the main window and those in
+        exclude, whose title matches the regular expression title (any title when None);
+        focuses it and returns its id."""
+        s = self.session
+        skip = set(exclude) | {self.window}
+
+        def find():
+            self._alive_or_fail()
+            for window in self.windows():
+                if window in skip:
+                    continue
+                if title is None or re.fullmatch(title, s.window_name(window)):
+                    return window
+            return None
+
+        window = wait_until(find, timeout, f"a window titled {title!r}", interval=0.1)
+        s.focus(window)
+        log("window", hex(window), repr(s.window_name(window)), s.geometry(window))
+        return window
+
+    def screenshot(self, label):
+        """Saves the whole screen and, beside it, the main window with its frame."""
+        s = self.session
+        time.sleep(0.2)  # let the last change be painted
+        path = s.screenshot(label)
+        if self.window is not None and s.is_viewable(self.window):
+            g = s.geometry(self.window)
+            top = 24 if os.environ.get("E2E_NO_WM") != "1" else 0  # openbox's title bar
+            x, y = max(g.x - 2, 0), max(g.y - top, 0)
+            crop = Geometry(x, y, g.x + g.width + 2 - x, g.y + g.height + 2 - y)
+            s.screenshot(label + "-window", crop)
+        return path
+
+    def check_quiet_log(self):
+        """GTK's critical warnings mean a widget was misused: a person would not see them,
+        but they point at a fault."""
+        text = self.log_path.read_text(errors="replace")
+        bad = [line for line in text.splitlines() if "CRITICAL" in line]
+        if bad:
+            raise Failure(f"{self.what} printed critical warnings:\n" + "\n".join(bad[:10]))
+
+    def client_origin(self):
+        g = self.session.geometry(self.window)
+        return g.x, g.y
+
+    def control_center(self, name):
+        ox, oy = self.client_origin()
+        left, top, width, height = control_rect(name)
+        return ox + left + width // 2, oy + top + height // 2
+
+    def control_screen_rect(self, name):
+        ox, oy = self.client_origin()
+        left, top, width, height = control_rect(name)
+        return Geometry(ox + left, oy + top, width, height)
+
+    def click(self, name, dx=0, dy=0):
+        x, y = self.control_center(name)
+        log("click", name)
+        self.session.click_at(x + dx, y + dy)
+
+    def close_box(self, helper):
+        """Closes the main window as its title bar's close box does."""
+        log("close box")
+        subprocess.run([str(helper), str(self.window)], env=self.session.env(), check=True,
+                       timeout=20)
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.what} did not end within {timeout} s")
+
+
+# -- the dialog's own actions, as a person does them -----------------------------------------
+
+def choose_path(app, button, title, path):
+    """Clicks button, waits for the chooser titled title (a regular expression), and picks
+    path by typing it into the chooser's location field."""
+    s = app.session
+    app.click(button)
+    chooser = app.wait_window(title)
+    s.key("ctrl+l")
+    s.type(str(path))
+    time.sleep(0.3)
+    s.key("Return")
+    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+
+
+def choose_all(app, button, title, folder=None, label="chooser"):
+    """Clicks button, waits for the chooser titled title, goes to folder (when given) and
+    picks every file the chooser shows there."""
+    s = app.session
+    app.click(button)
+    chooser = app.wait_window(title)
+    if folder is not None:
+        s.key("ctrl+l")
+        s.type(str(folder).rstrip("/") + "/")
+        time.sleep(0.3)
+        s.key("Return")
+    wait_chooser_listed(s, chooser)
+    s.screenshot(label)
+    s.key("ctrl+a")
+    s.key("Return")
+    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+
+
+def wait_chooser_listed(s, chooser):
+    """Waits until the chooser's file list shows its highlighted first row: GTK fills the
+    list from the folder in the background, and ctrl+a before that selects nothing."""
+    g = s.geometry(chooser)
+    x = min(max(g.x + g.width // 2, 0), 1023)
+    top = max(g.y, 0)
+    column = Geometry(x, top, 1, min(g.y + g.height // 2, 767) - top)
+
+    def highlighted():
+        return any(b > r + 80 and b > 150 for r, _, b in (row[0] for row in s.pixels(column)))
+
+    try:
+        wait_until(highlighted, 5, "the chooser to list the folder", interval=0.1)
+    except Failure:
+        log("the chooser shows no highlighted row; going on")
+    time.sleep(0.3)  # the list may still be growing behind its first row
+
+
+def wait_lastdir(ini, folder, timeout=10):
+    """Waits until NGP.ini names folder as the last folder games were added from."""
+    def check(_):
+        try:
+            return read_ini(ini).get("config", {}).get("lastdir") == str(folder)
+        except OSError:
+            return False
+
+    wait_file(ini, timeout, check, f"NGP.ini's lastdir to become {folder}")
+
+
+class GameList:
+    """The list box as a person sees it: the highlighted row tells which item is selected.
+    Rows are measured from the highlight of item 0, which an add to an empty list selects."""
+
+    def __init__(self, app):
+        self.app = app
+        self.top = None
+        self.row_height = None
+
+    def _rect(self):
+        return self.app.control_screen_rect("IDC_GAMELIST")
+
+    def highlighted(self):
+        """The highlighted bands of the list as (top, bottom) screen rows, bottom exclusive."""
+        rect = self._rect()
+        column = Geometry(rect.x + rect.width - 12, rect.y, 1, rect.height)
+        pixels = self.app.session.pixels(column)
+        bands = []
+        start = None
+        for y, row in enumerate(pixels):
+            r, g, b = row[0]
+            coloured = 2 <= y < rect.height - 2 and max(r, g, b) - min(r, g, b) > 60
+            if coloured and start is None:
+                start = y
+            elif not coloured and start is not None:
+                bands.append((rect.y + start, rect.y + y))
+                start = None
+        if start is not None:
+            bands.append((rect.y + start, rect.y + rect.height))
+        return bands
+
+    def calibrate(self):
+        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, 5,
+                           "one highlighted row in the list")
+        top, bottom = bands[0]
+        if not 14 <= bottom - top <= 30:
+            raise Failure(f"the highlighted row is {bottom - top} px tall")
+        self.top, self.row_height = top, bottom - top
+        log("list rows start at", top, "and are", self.row_height, "px tall")
+
+    def row_center(self, index):
+        rect = self._rect()
+        return rect.x + rect.width // 3, self.top + index * self.row_height + self.row_height // 2
+
+    def click(self, index):
+        log("click list row", index)
+        self.app.session.click_at(*self.row_center(index))
+
+    def selected(self):
+        """The index of the highlighted row, or None when no row (or more than one) is."""
+        bands = self.highlighted()
+        if len(bands) != 1:
+            return None
+        top, _ = bands[0]
+        index, offset = divmod(top - self.top, self.row_height)
+        return index if offset in (0, 1, self.row_height - 1) else None
+
+    def expect_selected(self, index, why):
+        try:
+            wait_until(lambda: self.selected() == index, 3, f"row {index} to be highlighted")
+        except Failure:
+            self.app.session.screenshot("selection")
+            raise Failure(f"{why}: row {index} should be highlighted, the list shows "
+                          f"{self.highlighted()} (rows start at {self.top}, "
+                          f"{self.row_height} px each)")
+
+
+def save_compilation(app, output, title):
+    """Presses "Save ...", types output (a path without extension) into the save chooser, or
+    takes the name and folder it proposes when output is None, and closes the "Done!" box;
+    returns when the program has ended, with its status."""
+    s = app.session
+    app.click("IDC_SAVE")
+    chooser = app.wait_window(None)
+    s.screenshot("save-chooser")
+    if output is not None:
+        s.key("ctrl+a")
+        s.type(str(output))
+    time.sleep(0.3)  # a Return right after typing a name is lost
+    s.key("Return")
+    s.wait_gone(chooser, what="the save chooser to close")
+    box = app.wait_window(None, timeout=30)
+    name = s.window_name(box)
+    app.screenshot("message")
+    if name != title:
+        raise Failure(f"the build showed a box titled {name!r}, not the \"Done!\" box")
+    s.key("Return")
+    status = app.wait_exit(timeout=20)
+    app.check_quiet_log()
+    return status
+
+
+def wait_file(path, timeout=15, check=None, what=None):
+    """Waits until path exists and check(content bytes), when given, is true; returns the
+    content. Polls, as the program writes the file whenever its handler runs."""
+    path = Path(path)
+
+    def probe():
+        try:
+            data = path.read_bytes()
+        except OSError:
+            return None
+        if check is not None and not check(data):
+            return None
+        return (data,)
+
+    return wait_until(probe, timeout, what or f"{path} to be written")[0]
+
+
+PROFILES = {
+    "pellicor": {"title": "Pellicor", "emulator": "pellicor.gba"},
+    "quenmark": {"title": "Quenmark", "emulator": "quenmark.gba"},
+}
+
+
+def options(cases=None):
+    """The command line every e2e script takes (CTest passes it)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, help="the windowed program to drive")
+    parser.add_argument("--profile", choices=sorted(PROFILES), default="pellicor")
+    parser.add_argument("--close-helper", required=True,
+                        help="program that sends WM_DELETE_WINDOW to a window id")
+    parser.add_argument("--drag-source", help="program that offers files for dragging")
+    parser.add_argument("--artifacts", required=True, help="folder for screenshots and logs")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    if cases:
+        parser.add_argument("case", choices=cases)
+    return parser.parse_args()
+
+
+def make_file(path, size, seed):
+    """Writes size made-up bytes, the same for the same seed; returns them."""
+    path = Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    data = bytes((seed * 131 + i * 7 + (i >> 8) * 13) & 0xFF for i in range(size))
+    path.write_bytes(data)
+    return data
+
+
+def main(test):
+    """Runs test() from a script: prints the outcome and exits 0 or 1."""
+    started = time.monotonic()
+    # Ended from outside (a timeout, a person's Ctrl+C): unwind, so the session cleans up.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        test()
+    except Failure as failure:
+        log("FAILED:", failure)
+        sys.exit(1)
+    log(f"passed in {time.monotonic() - started:.1f} s")

@@ -1,0 +1,82 @@
+"""The window: it opens under its title in the compact layout, "More >>" and "<< Hide" switch
+the layout by 248 pixels without moving it, Enter leaves it open, the close box writes the
+five config keys of NGP.ini, and Escape ends the program writing nothing."""
+
+import time
+
+import format as fmt
+import harness as h
+
+CONFIG_KEYS = {"savelist": "1", "biosgames": "0", "splashfile": "", "smsbios": "", "ggbios": ""}
+
+
+def test():
+    args = h.options()
+    title = h.PROFILES[args.profile]["title"]
+    full_width = h.px_x(h.DIALOG_UNITS[0])
+    full_height = h.px_y(h.DIALOG_UNITS[1])
+
+    with h.Session(f"window-{args.profile}", args.artifacts, args.keep) as s:
+        start = s.tmp / "start"
+        start.mkdir()
+        ini = start / "NGP.ini"
+        app = s.start([args.program], cwd=start)
+        window = app.main_window(title)
+
+        compact = h.wait_until(lambda: s.geometry(window), 5, "the window's geometry")
+        app.screenshot("compact")
+        if (compact.width, compact.height) != (full_width - h.LAYOUT_STEP, full_height):
+            raise h.Failure(f"compact client area is {compact.width}x{compact.height}, "
+                            f"expected {full_width - h.LAYOUT_STEP}x{full_height}")
+
+        app.click("IDC_MORE")
+        full = h.wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
+                            5, "the window to widen")
+        app.screenshot("full")
+        if full.width - compact.width != h.LAYOUT_STEP:
+            raise h.Failure(f"More >> widened the window by {full.width - compact.width} px")
+        if (full.x, full.y, full.height) != (compact.x, compact.y, compact.height):
+            raise h.Failure(f"More >> moved or resized the window: {compact} -> {full}")
+
+        app.click("IDC_MORE")
+        back = h.wait_until(lambda: (g := s.geometry(window)).width != full.width and g,
+                            5, "the window to narrow")
+        if (back.x, back.y, back.width, back.height) != (
+                compact.x, compact.y, compact.width, compact.height):
+            raise h.Failure(f"<< Hide did not restore the window: {compact} -> {back}")
+
+        # Enter is dropped wherever the focus is; the dialog stays.
+        s.focus(window)
+        s.key("Return")
+        time.sleep(0.7)
+        if not app.running() or not s.is_viewable(window):
+            raise h.Failure("Enter ended the dialog")
+        if ini.exists():
+            raise h.Failure("NGP.ini was written before the window closed")
+
+        app.close_box(args.close_helper)
+        status = app.wait_exit()
+        if status != 0:
+            raise h.Failure(f"the program ended with status {status} after the close box")
+        config = fmt.read_ini(ini).get("config", {})
+        if config != CONFIG_KEYS:
+            raise h.Failure(f"NGP.ini's config after the close box: {config}, "
+                            f"expected {CONFIG_KEYS}")
+        app.check_quiet_log()
+
+        # A first run ended with Escape leaves no settings behind.
+        again = s.tmp / "again"
+        again.mkdir()
+        app = s.start([args.program], cwd=again)
+        window = app.main_window(title)
+        s.key("Escape")
+        status = app.wait_exit()
+        if status != 0:
+            raise h.Failure(f"the program ended with status {status} after Escape")
+        if (again / "NGP.ini").exists():
+            raise h.Failure("Escape wrote NGP.ini: " + (again / "NGP.ini").read_text())
+        app.check_quiet_log()
+
+
+if __name__ == "__main__":
+    h.main(test)
