@@ -1,0 +1,280 @@
+// Parsing the command line: long options with "=value" or a separate value, "-o", and "--".
+#include "cli/options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/utf8.h"
+
+namespace cli {
+namespace {
+
+enum class OptionId {
+    Output,
+    Each,
+    List,
+    Splash,
+    Bios1,
+    Bios2,
+    BiosGames,
+    Settings,
+    Title,
+    Pal,
+    Machine,
+    FollowMem,
+    FollowValue,
+    Help,
+    Version,
+};
+
+struct OptionSpec {
+    std::string_view longName;
+    char shortName;  // 0: none
+    OptionId id;
+    bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"output", 'o', OptionId::Output, true},
+    {"each", 0, OptionId::Each, true},
+    {"list", 0, OptionId::List, true},
+    {"splash", 0, OptionId::Splash, true},
+    {"bios1", 0, OptionId::Bios1, true},
+    {"bios2", 0, OptionId::Bios2, true},
+    {"bios-games", 0, OptionId::BiosGames, false},
+    {"settings", 0, OptionId::Settings, true},
+    {"title", 0, OptionId::Title, true},
+    {"pal", 0, OptionId::Pal, false},
+    {"machine", 0, OptionId::Machine, true},
+    {"follow-mem", 0, OptionId::FollowMem, false},
+    {"follow-value", 0, OptionId::FollowValue, true},
+    {"help", 'h', OptionId::Help, false},
+    {"version", 0, OptionId::Version, false},
+};
+
+// The largest number the window's follow value box takes.
+constexpr std::int32_t kMaxFollowValue = 9999;
+
+bool IsPerGame(OptionId id) {
+    switch (id) {
+        case OptionId::Title:
+        case OptionId::Pal:
+        case OptionId::Machine:
+        case OptionId::FollowMem:
+        case OptionId::FollowValue:
+            return true;
+        default:
+            return false;
+    }
+}
+
+const OptionSpec* FindLong(std::string_view name) {
+    const auto it = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                 [&](const OptionSpec& spec) { return spec.longName == name; });
+    return it == std::end(kOptions) ? nullptr : &*it;
+}
+
+const OptionSpec* FindShort(char name) {
+    const auto it = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                 [&](const OptionSpec& spec) { return spec.shortName == name; });
+    return it == std::end(kOptions) ? nullptr : &*it;
+}
+
+std::optional<Machine> ParseMachine(std::string_view text) {
+    if (text == "sms") {
+        return Machine::Sms;
+    }
+    if (text == "sms2") {
+        return Machine::Sms2;
+    }
+    if (text == "gamegear") {
+        return Machine::GameGear;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> ParseFollowValue(std::string_view text) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > kMaxFollowValue) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+bool IsStorableTitle(std::string_view title) {
+    if (title.size() > 31) {
+        return false;
+    }
+    return core::IsValidUtf8(title);
+}
+
+ParseResult ParseOptions(std::span<const std::string_view> args) {
+    ParseResult result;
+    Options& options = result.options;
+    const auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+
+    GameOptions pending;
+    std::string lastPerGame;  // the per-game option still waiting for its GAME
+    bool sawList = false;
+    bool sawBuildOption = false;
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        // "-" alone is a file name, as it is for most programs.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.games.push_back({std::string(arg), pending});
+            pending = {};
+            lastPerGame.clear();
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        const OptionSpec* spec = nullptr;
+        std::optional<std::string_view> value;
+        std::string shown;
+        if (arg.starts_with("--")) {
+            const std::string_view body = arg.substr(2);
+            const std::size_t equals = body.find('=');
+            const std::string_view name = body.substr(0, equals);
+            if (equals != std::string_view::npos) {
+                value = body.substr(equals + 1);
+            }
+            spec = FindLong(name);
+            shown = "--" + std::string(name);
+        } else {
+            spec = FindShort(arg[1]);
+            shown = std::string(arg.substr(0, 2));
+            if (arg.size() > 2) {
+                value = arg.substr(2);  // -oOUT
+            }
+        }
+        if (spec == nullptr) {
+            return fail("unknown option " + shown);
+        }
+        if (spec->takesValue && !value) {
+            if (i + 1 >= args.size()) {
+                return fail("option " + shown + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (!spec->takesValue && value) {
+            return fail("option " + shown + " takes no value");
+        }
+
+        if (IsPerGame(spec->id)) {
+            lastPerGame = shown;
+        }
+        if (spec->id != OptionId::List) {
+            sawBuildOption = true;
+        }
+        const std::string text = value ? std::string(*value) : std::string();
+        switch (spec->id) {
+            case OptionId::Help:
+                options.command = Command::Help;
+                return result;
+            case OptionId::Version:
+                options.command = Command::Version;
+                return result;
+            case OptionId::Output:
+                if (text.empty()) {
+                    return fail("option " + shown + " needs a file name");
+                }
+                options.output = text;
+                break;
+            case OptionId::Each:
+                if (text.empty()) {
+                    return fail("option --each needs a folder");
+                }
+                options.eachDirectory = text;
+                break;
+            case OptionId::List:
+                if (text.empty()) {
+                    return fail("option --list needs a file name");
+                }
+                options.listFile = text;
+                sawList = true;
+                break;
+            case OptionId::Splash:
+                options.splash = text;
+                break;
+            case OptionId::Bios1:
+                options.bios1 = text;
+                break;
+            case OptionId::Bios2:
+                options.bios2 = text;
+                break;
+            case OptionId::BiosGames:
+                options.biosGames = true;
+                break;
+            case OptionId::Settings:
+                if (text.empty()) {
+                    return fail("option --settings needs a file name");
+                }
+                options.settings = text;
+                break;
+            case OptionId::Title:
+                if (!IsStorableTitle(text)) {
+                    return fail("--title \"" + text +
+                                "\": a title holds at most 31 bytes of whole UTF-8 characters");
+                }
+                pending.title = text;
+                break;
+            case OptionId::Pal:
+                pending.pal = true;
+                break;
+            case OptionId::Machine:
+                pending.machine = ParseMachine(text);
+                if (!pending.machine) {
+                    return fail("--machine \"" + text + "\": use sms, sms2 or gamegear");
+                }
+                break;
+            case OptionId::FollowMem:
+                pending.followMem = true;
+                break;
+            case OptionId::FollowValue:
+                pending.followValue = ParseFollowValue(text);
+                if (!pending.followValue) {
+                    return fail("--follow-value \"" + text + "\": use a whole number from 0 to " +
+                                std::to_string(kMaxFollowValue));
+                }
+                break;
+        }
+    }
+
+    if (sawList) {
+        if (sawBuildOption || !options.games.empty()) {
+            return fail("--list takes no other option and no GAME");
+        }
+        options.command = Command::List;
+        return result;
+    }
+    if (!lastPerGame.empty()) {
+        return fail(lastPerGame + " applies to the GAME after it, and none follows");
+    }
+    if (options.output && options.eachDirectory) {
+        return fail("-o and --each cannot be used together");
+    }
+    if (!options.output && !options.eachDirectory) {
+        return fail("say where to write: -o OUT or --each DIR");
+    }
+    if (options.games.empty() && !options.settings) {
+        return fail("no GAME given");
+    }
+    return result;
+}
+
+}  // namespace cli

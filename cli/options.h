@@ -1,0 +1,66 @@
+// The command line of pellicor-build and quenmark-build, parsed into a plain record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+enum class Command { Build, List, Help, Version };
+
+enum class Machine { Sms, Sms2, GameGear };
+
+// What the per-game options say about the one GAME that follows them.
+struct GameOptions {
+    std::optional<std::string> title;
+    bool pal = false;
+    std::optional<Machine> machine;
+    bool followMem = false;
+    std::optional<std::int32_t> followValue;
+
+    bool empty() const { return !title && !pal && !machine && !followMem && !followValue; }
+};
+
+struct GameArgument {
+    std::string path;  // as it was typed
+    GameOptions options;
+};
+
+struct Options {
+    Command command = Command::Build;
+
+    // Build: exactly one of output and eachDirectory.
+    std::optional<std::string> output;
+    std::optional<std::string> eachDirectory;
+    // A path that was given replaces the settings file's; an empty one means none.
+    std::optional<std::string> splash;
+    std::optional<std::string> bios1;
+    std::optional<std::string> bios2;
+    bool biosGames = false;
+    std::optional<std::string> settings;
+    std::vector<GameArgument> games;
+
+    // List.
+    std::string listFile;
+};
+
+// Either the options or, for a command line that cannot be run, the reason (a usage error).
+struct ParseResult {
+    Options options;
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+// args: the arguments after the program's name.
+ParseResult ParseOptions(std::span<const std::string_view> args);
+
+// Whether a title can be stored as it is: at most 31 bytes of well-formed UTF-8, so that no
+// character is cut short.
+bool IsStorableTitle(std::string_view title);
+
+}  // namespace cli

@@ -1,0 +1,40 @@
+// Fixtures for the command-line tests: a fresh folder per test and a way to run the programs.
+#pragma once
+
+#include "tests/support/files.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli_test {
+
+using namespace test_support;
+
+struct RunResult {
+    int status = -1;  // the exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with arguments in a folder and waits for it.
+RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& directory);
+
+// The built programs, as the build handed them to the tests.
+const std::string& PellicorBuild();
+const std::string& QuenmarkBuild();
+
+// A fresh folder per test, made the current directory, that can run the programs in it.
+class ProgramTest : public TempDirTest {
+  protected:
+    // Runs a program in this test's folder.
+    RunResult RunHere(const std::string& program, const std::vector<std::string>& args) const {
+        return RunProgramIn(program, args, dir());
+    }
+};
+
+}  // namespace cli_test

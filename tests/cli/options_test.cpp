@@ -1,0 +1,145 @@
+// The command line parsed into its record: accepted forms, per-game scope and usage errors.
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cli {
+namespace {
+
+ParseResult Parse(std::vector<std::string_view> args) {
+    return ParseOptions(args);
+}
+
+TEST(OptionsTest, ValuesAttachedOrSeparate) {
+    for (const auto& args : std::vector<std::vector<std::string_view>>{
+             {"-o", "out.gba", "--splash", "s.bin", "--bios1", "b1", "--bios2", "b2", "g.ngp"},
+             {"-oout.gba", "--splash=s.bin", "--bios1=b1", "--bios2=b2", "g.ngp"},
+             {"--output=out.gba", "--splash", "s.bin", "--bios1=b1", "--bios2", "b2", "g.ngp"},
+         }) {
+        const ParseResult result = Parse(args);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.options.command, Command::Build);
+        EXPECT_EQ(result.options.output, "out.gba");
+        EXPECT_EQ(result.options.splash, "s.bin");
+        EXPECT_EQ(result.options.bios1, "b1");
+        EXPECT_EQ(result.options.bios2, "b2");
+        ASSERT_EQ(result.options.games.size(), 1u);
+        EXPECT_EQ(result.options.games[0].path, "g.ngp");
+    }
+}
+
+TEST(OptionsTest, PerGameOptionsReachOnlyTheNextGame) {
+    const ParseResult result =
+        Parse({"-o", "o", "--title", "First", "--pal", "--machine=sms2", "--follow-mem",
+               "--follow-value", "42", "a.ngp", "b.ngp", "--machine", "gamegear", "c.ngp"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.options.games.size(), 3u);
+    const GameOptions& a = result.options.games[0].options;
+    EXPECT_EQ(a.title, "First");
+    EXPECT_TRUE(a.pal);
+    EXPECT_EQ(a.machine, Machine::Sms2);
+    EXPECT_TRUE(a.followMem);
+    EXPECT_EQ(a.followValue, 42);
+    EXPECT_TRUE(result.options.games[1].options.empty());
+    EXPECT_EQ(result.options.games[2].options.machine, Machine::GameGear);
+    EXPECT_FALSE(result.options.games[2].options.pal);
+}
+
+TEST(OptionsTest, DoubleDashEndsOptions) {
+    const ParseResult result = Parse({"-o", "o", "--pal", "--", "--title", "-"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.options.games.size(), 2u);
+    EXPECT_EQ(result.options.games[0].path, "--title");
+    EXPECT_TRUE(result.options.games[0].options.pal);
+    EXPECT_EQ(result.options.games[1].path, "-");
+}
+
+TEST(OptionsTest, SettingsAloneNeedsNoGameAndEmptyPathsMeanNone) {
+    const ParseResult result = Parse({"--settings", "NGP.ini", "--each", "out", "--splash="});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.settings, "NGP.ini");
+    EXPECT_EQ(result.options.eachDirectory, "out");
+    EXPECT_EQ(result.options.splash, "");
+    EXPECT_FALSE(result.options.bios1.has_value());
+    EXPECT_TRUE(result.options.games.empty());
+}
+
+TEST(OptionsTest, HelpVersionAndList) {
+    EXPECT_EQ(Parse({"-o", "o", "--help", "--bogus"}).options.command, Command::Help);
+    EXPECT_EQ(Parse({"-h"}).options.command, Command::Help);
+    EXPECT_EQ(Parse({"--version"}).options.command, Command::Version);
+    const ParseResult list = Parse({"--list=c.gba"});
+    ASSERT_TRUE(list.ok()) << list.error;
+    EXPECT_EQ(list.options.command, Command::List);
+    EXPECT_EQ(list.options.listFile, "c.gba");
+}
+
+TEST(OptionsTest, FollowValueAndTitleLimits) {
+    EXPECT_EQ(Parse({"-o", "o", "--follow-value=0", "g"}).options.games[0].options.followValue, 0);
+    EXPECT_EQ(Parse({"-o", "o", "--follow-value=9999", "g"}).options.games[0].options.followValue,
+              9999);
+    EXPECT_EQ(Parse({"-o", "o", "--follow-value=007", "g"}).options.games[0].options.followValue,
+              7);
+    const std::string thirtyOne(31, 'x');
+    EXPECT_TRUE(Parse({"-o", "o", "--title", thirtyOne, "g"}).ok());
+    EXPECT_TRUE(Parse({"-o", "o", "--title=", "g"}).ok());
+
+    // Whole UTF-8 characters up to 31 bytes pass; a character cut short, or any byte that is
+    // not UTF-8, does not.
+    EXPECT_TRUE(IsStorableTitle(std::string(29, 'x') + "\xC3\xA9"));
+    EXPECT_TRUE(IsStorableTitle(std::string(27, 'x') + "\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsStorableTitle("caf\xE9!"));
+    EXPECT_FALSE(
+        IsStorableTitle("\x80"
+                        "abc"));
+    EXPECT_FALSE(IsStorableTitle("\xC0\xAF"));
+    EXPECT_FALSE(IsStorableTitle(std::string(30, 'x') + "\xC3\xA9"));
+    EXPECT_FALSE(IsStorableTitle("abc\xC3"));
+    EXPECT_FALSE(IsStorableTitle("abc\xE2\x82"));
+    EXPECT_FALSE(IsStorableTitle("a\xF0\x9F\x98z"));
+}
+
+TEST(OptionsTest, UsageErrors) {
+    const std::string thirtyTwo(32, 'x');
+    const struct {
+        std::vector<std::string_view> args;
+        std::string_view error;  // a part of the message
+    } cases[] = {
+        {{}, "-o OUT or --each DIR"},
+        {{"g.ngp"}, "-o OUT or --each DIR"},
+        {{"-o", "o"}, "no GAME"},
+        {{"-o", "o", "--each", "d", "g"}, "cannot be used together"},
+        {{"-o", "o", "--frobnicate", "g"}, "unknown option --frobnicate"},
+        {{"-o", "o", "-x", "g"}, "unknown option -x"},
+        {{"-o"}, "option -o needs a value"},
+        {{"-o", "o", "g", "--title"}, "option --title needs a value"},
+        {{"-o", "o", "--pal=yes", "g"}, "option --pal takes no value"},
+        {{"-o", "o", "g", "--pal"}, "--pal applies to the GAME after it"},
+        {{"-o", "o", "--title", thirtyTwo, "g"}, "at most 31 bytes"},
+        {{"-o", "o", "--title", "split\xE2\x82", "g"}, "whole UTF-8 characters"},
+        {{"-o", "o", "--machine", "nes", "g"}, "sms, sms2 or gamegear"},
+        {{"-o", "o", "--machine", "SMS", "g"}, "sms, sms2 or gamegear"},
+        {{"-o", "o", "--follow-value", "10000", "g"}, "0 to 9999"},
+        {{"-o", "o", "--follow-value", "-1", "g"}, "0 to 9999"},
+        {{"-o", "o", "--follow-value", "+5", "g"}, "0 to 9999"},
+        {{"-o", "o", "--follow-value", "12a", "g"}, "0 to 9999"},
+        {{"-o", "o", "--follow-value", "", "g"}, "0 to 9999"},
+        {{"-o", "o", "--follow-value", "99999999999999999999", "g"}, "0 to 9999"},
+        {{"--output=", "g"}, "needs a file name"},
+        {{"--list", "c.gba", "--pal"}, "--list takes no other option"},
+        {{"--list", "c.gba", "g.ngp"}, "--list takes no other option"},
+        {{"-o", "o", "--list", "c.gba"}, "--list takes no other option"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult result = Parse(c.args);
+        EXPECT_FALSE(result.ok()) << c.error;
+        EXPECT_NE(result.error.find(c.error), std::string::npos)
+            << "got \"" << result.error << "\", expected it to hold \"" << c.error << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace cli

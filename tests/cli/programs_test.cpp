@@ -1,0 +1,370 @@
+// The built programs end to end: builds, per-game options, settings, --each, --list, failures.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "cli/listing.h"
+#include "core/builder.h"
+#include "core/settings_memory.h"
+#include "tests/cli/cli_fixture.h"
+
+namespace cli_test {
+namespace {
+
+using Modify = std::function<void(core::RomEntry&)>;
+
+struct Profiled {
+    const core::BuildProfile* profile;
+    const std::string* program;
+};
+
+class ProgramsTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        // Made-up stand-ins: lengths that need padding, contents that tell the files apart.
+        WriteFile(Path("pellicor.gba"), Pattern(1001, 1));
+        WriteFile(Path("quenmark.gba"), Pattern(998, 2));
+        WriteFile(Path("one.ngp"), Pattern(3000, 3));
+        WriteFile(Path("Two (Japan).gg"), Pattern(513, 4));
+        WriteFile(Path("three.ngp"), Pattern(77, 5));
+        WriteFile(Path("bios1.bin"), Pattern(1026, 6));
+        WriteFile(Path("bios2.bin"), Pattern(1024, 7));
+        WriteFile(Path("splash.bin"), Pattern(76799, 8));
+    }
+
+    // What the core itself writes for these inputs, as the window would call it.
+    Bytes Expected(const core::BuildProfile& profile, const std::vector<std::string>& games,
+                   std::string splash, std::string bios1, std::string bios2, bool biosGames,
+                   const std::vector<Modify>& modify = {}) {
+        const core::SettingsMemory memory;
+        const auto directory = std::make_shared<const std::string>(dir());
+        std::vector<core::RomEntry> entries;
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            auto entry = core::MakeRomEntry(directory, games[i], memory);
+            EXPECT_TRUE(entry.has_value()) << games[i];
+            if (!entry) {
+                return {};
+            }
+            if (i < modify.size() && modify[i]) {
+                modify[i](*entry);
+            }
+            entries.push_back(std::move(*entry));
+        }
+        std::vector<const core::RomEntry*> pointers;
+        for (const auto& entry : entries) {
+            pointers.push_back(&entry);
+        }
+        const std::string output = Path("expected.out");
+        const core::SettingsFile settings(Path("never-written.ini"));
+        const bool built =
+            core::BuildCompilation(profile, output, splash, bios1, bios2, pointers, false,
+                                   biosGames, settings, [](const core::BuildMessage&) {});
+        EXPECT_TRUE(built);
+        EXPECT_FALSE(Exists(settings.path()));
+        Bytes bytes = ReadBytes(output);
+        std::filesystem::remove(output);
+        return bytes;
+    }
+
+    std::vector<core::EntryHeader> Headers(const std::string& name) {
+        const cli::Listing listing =
+            cli::ListCompilationFile(Path(name), core::kPellicorProfile.entryMagic, std::nullopt);
+        EXPECT_TRUE(listing.ok()) << listing.error;
+        std::vector<core::EntryHeader> headers;
+        for (const cli::Block& block : listing.blocks) {
+            if (block.kind != cli::BlockKind::LeadingBlock) {
+                headers.push_back(block.header);
+            }
+        }
+        return headers;
+    }
+
+    std::string Summary(const std::string& name, int entries) {
+        const auto size = std::filesystem::file_size(Path(name));
+        return name + ": " + std::to_string(entries) + (entries == 1 ? " entry, " : " entries, ") +
+               std::to_string(size / 1024) + " KiB\n";
+    }
+};
+
+TEST_F(ProgramsTest, BuildEqualsTheCoresBytesInBothProfiles) {
+    for (const Profiled& p : {Profiled{&core::kPellicorProfile, &PellicorBuild()},
+                              Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
+        WriteFile(Path("out.gba"), "an older file, to be replaced");
+        const RunResult run =
+            RunHere(*p.program,
+                    {"-o", "out.gba", "--splash", "splash.bin", "--bios1=bios1.bin", "--bios2",
+                     Path("bios2.bin"), "--bios-games", "one.ngp", "Two (Japan).gg", "three.ngp"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, Summary("out.gba", 6));
+        const Bytes expected =
+            Expected(*p.profile, {"one.ngp", "Two (Japan).gg", "three.ngp"}, Path("splash.bin"),
+                     Path("bios1.bin"), Path("bios2.bin"), true);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(ReadBytes(Path("out.gba")) == expected) << p.profile->windowTitle;
+    }
+}
+
+TEST_F(ProgramsTest, PerGameOptionsReachTheHeadersOfTheirGameOnly) {
+    const RunResult run = RunHere(
+        PellicorBuild(), {"-o", "out.gba", "--title", "Premi\xC3\xA8re", "--pal", "--machine",
+                          "sms2", "--follow-mem", "--follow-value=77", "Two (Japan).gg",
+                          "Two (Japan).gg", "--machine=sms", "--title=", "Two (Japan).gg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto headers = Headers("out.gba");
+    ASSERT_EQ(headers.size(), 3u);
+    EXPECT_EQ(headers[0].title, "Premi\xC3\xA8re");
+    EXPECT_EQ(headers[0].flags, core::FLAG_PAL | core::FLAG_SMS2 | core::FLAG_FOLLOWMEM);
+    EXPECT_EQ(headers[0].followValue, 77);
+    // The defaults, as the window gives them: title from the name, machine from ".gg".
+    EXPECT_EQ(headers[1].title, "Two");
+    EXPECT_EQ(headers[1].flags, core::FLAG_GAMEGEAR);
+    EXPECT_EQ(headers[1].followValue, 0);
+    EXPECT_EQ(headers[2].title, "");
+    EXPECT_EQ(headers[2].flags, 0u);
+}
+
+TEST_F(ProgramsTest, SettingsGiveThePathsAndTheRememberedListAndStayUntouched) {
+    const std::string ini = "[config]\nsavelist=1\nbiosgames=1\nsmsbios=" + Path("bios1.bin") +
+                            "\nggbios=\nsplashfile=" + Path("splash.bin") + "\nlastdir=/x\n" +
+                            "[romlist]\ncount=4\n0=" + Path("one.ngp") +
+                            "\n1=three.ngp\n2=" + Path("missing.ngp") +
+                            "\n3=" + Path("Two (Japan).gg") + "\n";
+    WriteFile(Path("NGP.ini"), ini);
+    struct stat before {};
+    ASSERT_EQ(stat(Path("NGP.ini").c_str(), &before), 0);
+    sleep(1);  // a write would show in the modification time
+
+    // The remembered games come first; the command line adds one and a second BIOS.
+    RunResult run = RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba", "--bios2",
+                                              "bios2.bin", "three.ngp"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "warning: Can't open " + Path("missing.ngp") + " (a remembered game, left out)\n");
+    EXPECT_TRUE(ReadBytes(Path("out.gba")) ==
+                Expected(core::kPellicorProfile, {"one.ngp", "Two (Japan).gg", "three.ngp"},
+                         Path("splash.bin"), Path("bios1.bin"), Path("bios2.bin"), true));
+
+    // No GAME is needed; an empty path on the command line takes the settings' one away.
+    run = RunHere(PellicorBuild(), {"--settings=NGP.ini", "-o", "out.gba", "--splash="});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadBytes(Path("out.gba")) == Expected(core::kPellicorProfile,
+                                                       {"one.ngp", "Two (Japan).gg"}, "",
+                                                       Path("bios1.bin"), "", true));
+
+    struct stat after {};
+    ASSERT_EQ(stat(Path("NGP.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_TRUE(ReadBytes(Path("NGP.ini")) == ToBytes(ini));
+    EXPECT_FALSE(Exists(Path("expected.out")));
+}
+
+TEST_F(ProgramsTest, SettingsWithoutARememberedListNeedAGame) {
+    WriteFile(Path("NGP.ini"), "[config]\nsavelist=0\n[romlist]\ncount=1\n0=" + Path("one.ngp"));
+    RunResult run = RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("error: no GAME given, and NGP.ini remembers none\n"))
+        << run.err;
+    EXPECT_FALSE(Exists(Path("out.gba")));
+
+    run = RunHere(PellicorBuild(), {"--settings", "nowhere.ini", "-o", "out.gba", "one.ngp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "error: Can't open nowhere.ini\n");
+}
+
+TEST_F(ProgramsTest, EachGameGetsItsOwnCompilation) {
+    std::filesystem::create_directory(Path("out"));
+    WriteFile(Path("out/one.gba"), "an older file, to be replaced");
+    const RunResult run = RunHere(PellicorBuild(), {"--each", "out", "--bios1", "bios1.bin",
+                                                    "one.ngp", "--pal", "Two (Japan).gg"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Summary("out/one.gba", 2) + Summary("out/Two (Japan).gba", 2));
+    EXPECT_TRUE(ReadBytes(Path("out/one.gba")) ==
+                Expected(core::kPellicorProfile, {"one.ngp"}, "", Path("bios1.bin"), "", false));
+    const Modify pal = [](core::RomEntry& entry) { entry.flags |= core::FLAG_PAL; };
+    EXPECT_TRUE(ReadBytes(Path("out/Two (Japan).gba")) ==
+                Expected(core::kPellicorProfile, {"Two (Japan).gg"}, "", Path("bios1.bin"), "",
+                         false, {pal}));
+}
+
+TEST_F(ProgramsTest, EachRefusesClashesBeforeBuildingAnything) {
+    WriteFile(Path("one.gg"), Pattern(100, 9));
+    WriteFile(Path("pellicor.ngp"), Pattern(100, 10));
+    WriteFile(Path("game.gba"), Pattern(100, 11));
+    std::filesystem::create_directory(Path("out"));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--each", "out", "three.ngp", "one.ngp", "one.gg"},
+         "error: one.ngp and one.gg would both be written to out/one.gba\n"},
+        {{"--each", ".", "three.ngp", "pellicor.ngp"},
+         "error: ./pellicor.gba would replace pellicor.gba, a file of this build\n"},
+        {{"--each", dir(), "game.gba"},
+         "error: " + Path("game.gba") + " would replace game.gba, a file of this build\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunHere(PellicorBuild(), c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(Exists(Path("out/three.gba")));
+        EXPECT_FALSE(Exists(Path("three.gba")));
+    }
+    EXPECT_TRUE(ReadBytes(Path("pellicor.gba")) == Pattern(1001, 1));
+    EXPECT_TRUE(ReadBytes(Path("game.gba")) == Pattern(100, 11));
+}
+
+TEST_F(ProgramsTest, ListReadsBackABuild) {
+    ASSERT_EQ(RunHere(PellicorBuild(),
+                      {"-o", "out.gba", "--splash", "splash.bin", "--bios2", "bios2.bin",
+                       "--bios-games", "--title", "Say \"hi\"", "--follow-value", "5", "one.ngp"})
+                  .status,
+              0);
+    const RunResult run = RunHere(PellicorBuild(), {"--list", "out.gba"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string expected =
+        "0x00000000  emulator image      1004\n"
+        "0x000003ec  splash             76800\n"
+        "0x00012fec  BIOS                1088  flags=gamegear              follow=0      bios=1  "
+        "title=\"\"\n"
+        "0x0001342c  game                3064  flags=-                     follow=5      bios=0  "
+        "title=\"Say \\\"hi\\\"\"\n"
+        "0x00014024  empty slot         16448  flags=-                     follow=0      bios=0  "
+        "title=\"-- Empty --\"\n";
+    EXPECT_EQ(run.out, expected);
+
+    // Without the emulator image in the folder, the leading block cannot be split.
+    std::filesystem::create_directory(Path("elsewhere"));
+    const RunResult away =
+        RunProgramIn(PellicorBuild(), {"--list", Path("out.gba")}, Path("elsewhere"));
+    EXPECT_EQ(away.status, 0) << away.err;
+    EXPECT_TRUE(
+        away.out.starts_with("0x00000000  leading block      77804\n"
+                             "0x00012fec  BIOS"))
+        << away.out;
+}
+
+TEST_F(ProgramsTest, ListRefusesWhatIsNoCompilationOfItsProfile) {
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "out.gba", "one.ngp", "three.ngp"}).status, 0);
+    Bytes cut = ReadBytes(Path("out.gba"));
+    cut.resize(cut.size() - 10);
+    WriteFile(Path("cut.gba"), cut);
+    WriteFile(Path("random.bin"), Pattern(200000, 12));
+    const struct {
+        std::string program;
+        std::string file;
+        std::string err;
+    } cases[] = {
+        {PellicorBuild(), "cut.gba",
+         "error: cut.gba: not a complete compilation: no chain of entries reaches the end of the "
+         "file (it may be cut short)\n"},
+        {PellicorBuild(), "random.bin",
+         "error: random.bin: not a compilation of this program: it holds no entry of its kind\n"},
+        {QuenmarkBuild(), "out.gba",
+         "error: out.gba: not a compilation of this program: it holds no entry of its kind\n"},
+        {PellicorBuild(), "none.gba", "error: none.gba: Can't open none.gba\n"},
+        {PellicorBuild(), ".", "error: .: . is not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunHere(c.program, {"--list", c.file});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(ProgramsTest, FailuresAndTheirMessages) {
+    WriteFile(Path("taken.gba"), "keep me");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the whole of standard error, or its start when ending in "..."
+        bool removeEmulator = false;
+    } cases[] = {
+        {{"-o", "taken.gba", "one.ngp"}, 1, "error: Can't open pellicor.gba\n", true},
+        {{"-o", "taken.gba", "one.ngp", "nothere.ngp", "gone.ngp"},
+         1,
+         "error: Can't open nothere.ngp\nerror: Can't open gone.ngp\n"},
+        {{"-o", "no/such/folder/out.gba", "one.ngp"},
+         1,
+         "error: Can't write to no/such/folder/out.gba.\n"},
+        {{"-o", "one.ngp", "one.ngp"}, 1, "error: Can't write to one.ngp. ..."},
+        {{"-o", "taken.gba", "--frobnicate", "one.ngp"},
+         2,
+         "error: unknown option --frobnicate\nTry 'pellicor-build --help' for more.\n"},
+        {{"-o", "taken.gba"}, 2, "error: no GAME given\nTry 'pellicor-build --help' for more.\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.removeEmulator) {
+            std::filesystem::rename(Path("pellicor.gba"), Path("aside"));
+        }
+        const RunResult run = RunHere(PellicorBuild(), c.args);
+        if (c.removeEmulator) {
+            std::filesystem::rename(Path("aside"), Path("pellicor.gba"));
+        }
+        EXPECT_EQ(run.status, c.status) << c.err;
+        if (c.err.ends_with("...")) {
+            EXPECT_TRUE(run.err.starts_with(c.err.substr(0, c.err.size() - 3))) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        } else {
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(ReadBytes(Path("taken.gba")) == ToBytes("keep me"));
+        EXPECT_TRUE(ReadBytes(Path("one.ngp")) == Pattern(3000, 3));
+    }
+}
+
+TEST_F(ProgramsTest, WarningsAreOneLineAndTheBuildGoesOn) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-o", "out.gba", "--splash", "bios1.bin", "one.ngp"},
+         "warning: Skipping splash screen. (wrong format)\n"},
+        {{"-o", "out.gba", "--splash", "none.bin", "--bios1", "none1", "--bios2", "none2",
+          "one.ngp"},
+         "warning: Can't open splash file.\nwarning: Can't open SMS BIOS.\n"
+         "warning: Can't open GG BIOS.\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunHere(PellicorBuild(), c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, Summary("out.gba", 1));
+    }
+}
+
+TEST_F(ProgramsTest, ACompilationBeyondTheCartridgeIsWrittenWithAWarning) {
+    // Sparse, so the fixture costs no disk and little time.
+    const std::string big = Path("big.ngp");
+    WriteFile(big, Bytes{});
+    std::filesystem::resize_file(big, 33 << 20);
+    const RunResult run = RunHere(PellicorBuild(), {"-o", "out.gba", "big.ngp"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "warning: out.gba is larger than 32 MiB, the most a GBA cartridge can address\n");
+    EXPECT_EQ(run.out, "out.gba: 1 entry, 33793 KiB\n");
+}
+
+TEST_F(ProgramsTest, HelpAndVersion) {
+    const RunResult help = RunHere(QuenmarkBuild(), {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quenmark-build -o OUT")) << help.out;
+    EXPECT_NE(help.out.find("quenmark.gba"), std::string::npos);
+    const RunResult version = RunHere(PellicorBuild(), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("pellicor-build ")) << version.out;
+}
+
+}  // namespace
+}  // namespace cli_test
