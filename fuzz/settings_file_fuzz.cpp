@@ -1,0 +1,251 @@
+// Fuzzing NGP.ini: any bytes as the file, then reads and writes of keys decoded from the input.
+// A written key reads back its value, every line the write did not touch keeps its text and
+// order, and no other key reads differently afterwards.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ini_text.h"
+#include "core/settings_file.h"
+#include "fuzz_input.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::size_t kMaxOperations = 16;
+// Keys whose values are compared before and after each write; the latest ones are kept.
+constexpr std::size_t kMaxProbes = 16;
+constexpr std::size_t kMaxNameBytes = 12;
+constexpr std::size_t kMaxValueBytes = 48;
+
+const char* const kKnownNames[] = {
+    "config", "romlist", "CONFIG",     "RomList", "savelist", "biosgames", "smsbios",
+    "ggbios", "lastdir", "splashfile", "count",   "COUNT",    "0",         "1",
+    "2",      "01",      "a",          "A",       "",
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string TrimBlanks(std::string text) {
+    while (!text.empty() && IsBlank(text.back())) {
+        text.pop_back();
+    }
+    std::size_t start = 0;
+    while (start < text.size() && IsBlank(text[start])) {
+        ++start;
+    }
+    return text.substr(start);
+}
+
+std::string Without(std::string text, std::string_view forbidden) {
+    std::erase_if(text, [&](char c) { return forbidden.find(c) != std::string_view::npos; });
+    return TrimBlanks(std::move(text));
+}
+
+// A section or key name the file can hold: no '=', brackets, line breaks, NUL or outer blanks.
+std::string TakeName(fuzz::FuzzInput& in) {
+    const std::size_t choice = in.byte();
+    if (choice < 2 * std::size(kKnownNames)) {
+        return kKnownNames[choice % std::size(kKnownNames)];
+    }
+    return Without(in.text(in.below(kMaxNameBytes + 1)), std::string_view("=[]\r\n\0", 6));
+}
+
+// A value the file can hold: no line breaks, NUL or outer blanks.
+std::string TakeValue(fuzz::FuzzInput& in) {
+    return Without(in.text(in.below(kMaxValueBytes + 1)), std::string_view("\r\n\0", 3));
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// The texts of the file's lines, line ends taken off (LF, or CR LF).
+std::vector<std::string> LineTexts(const std::string& content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) {
+            end = content.size();
+        }
+        std::size_t textEnd = end;
+        if (!last && textEnd > start && content[textEnd - 1] == '\r') {
+            --textEnd;
+        }
+        lines.push_back(content.substr(start, textEnd - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The key name of a line that holds one, compared as the reader compares names.
+std::optional<std::string> KeyNameOf(const std::string& line) {
+    const std::string trimmed = TrimBlanks(line);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+        return std::nullopt;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        return std::nullopt;
+    }
+    return Lower(TrimBlanks(line.substr(0, equals)));
+}
+
+// The values a write stores: the last one given for each name, in the order first given.
+KeyValues FinalValues(const KeyValues& written) {
+    KeyValues result;
+    for (const auto& keyValue : written) {
+        const auto same = std::find_if(result.begin(), result.end(), [&](const auto& kv) {
+            return Lower(kv.first) == Lower(keyValue.first);
+        });
+        if (same != result.end()) {
+            *same = keyValue;
+        } else {
+            result.push_back(keyValue);
+        }
+    }
+    return result;
+}
+
+// The new lines are the old ones in their order, except that a line of a written key may hold
+// its new value and that the written key lines and the section's own line may have been added.
+void CheckUntouchedLinesKept(const std::string& before, const std::string& after,
+                             const std::string& section, const KeyValues& written) {
+    const std::vector<std::string> oldLines = LineTexts(before);
+    const std::vector<std::string> newLines = LineTexts(after);
+    const auto writtenLine = [&](const std::string& text) -> const std::string* {
+        for (const auto& [key, value] : written) {
+            if (text == key + "=" + value) {
+                return &key;
+            }
+        }
+        return nullptr;
+    };
+    std::size_t replaced = 0;
+    std::size_t added = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < oldLines.size() || j < newLines.size()) {
+        if (i < oldLines.size() && j < newLines.size() && oldLines[i] == newLines[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const std::string* key = j < newLines.size() ? writtenLine(newLines[j]) : nullptr;
+        if (i < oldLines.size() && key != nullptr && KeyNameOf(oldLines[i]) == Lower(*key)) {
+            ++replaced;
+            ++i;
+            ++j;
+            continue;
+        }
+        FUZZ_CHECK(j < newLines.size());  // an old line was lost
+        FUZZ_CHECK(key != nullptr || newLines[j] == "[" + section + "]");
+        ++added;
+        ++j;
+    }
+    FUZZ_CHECK(replaced <= written.size());
+    FUZZ_CHECK(added <= written.size() + 1);
+}
+
+struct Probe {
+    std::string section;
+    std::string key;
+    friend bool operator==(const Probe&, const Probe&) = default;
+};
+
+void AddProbe(std::vector<Probe>& probes, Probe probe) {
+    if (std::find(probes.begin(), probes.end(), probe) != probes.end()) {
+        return;
+    }
+    if (probes.size() == kMaxProbes) {
+        probes.erase(probes.begin());
+    }
+    probes.push_back(std::move(probe));
+}
+
+void Write(const core::SettingsFile& settings, const std::string& section,
+           const KeyValues& keyValues, const std::vector<Probe>& probes) {
+    const std::string before = fuzz::ReadWholeFile(settings.path());
+    if (keyValues.size() == 1) {
+        settings.writeString(section, keyValues[0].first, keyValues[0].second);
+    } else {
+        settings.writeStrings(section, keyValues);
+    }
+    const std::string after = fuzz::ReadWholeFile(settings.path());
+    const KeyValues stored = FinalValues(keyValues);
+
+    for (const auto& [key, value] : stored) {
+        const std::string read = settings.readString(section, key, "\n", value.size() + 1);
+        FUZZ_CHECK(read == value);
+        if (!value.empty()) {
+            FUZZ_CHECK(settings.readString(section, key, "", value.size()) ==
+                       value.substr(0, value.size() - 1));
+        }
+    }
+    CheckUntouchedLinesKept(before, after, section, stored);
+
+    for (const Probe& probe : probes) {
+        const bool written = core::IniNamesEqual(probe.section, section) &&
+                             std::any_of(stored.begin(), stored.end(), [&](const auto& kv) {
+                                 return core::IniNamesEqual(kv.first, probe.key);
+                             });
+        if (!written) {
+            FUZZ_CHECK(core::FindIniValue(before, probe.section, probe.key) ==
+                       core::FindIniValue(after, probe.section, probe.key));
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInput in(data, size);
+    const std::size_t fileBytes = in.below(in.remaining() + 1);
+    const core::SettingsFile settings(fuzz::WriteScratchFile("NGP.ini", in.text(fileBytes)));
+
+    std::vector<Probe> probes = {{"config", "savelist"}, {"romlist", "count"}, {"romlist", "0"}};
+    for (std::size_t op = 0; op < kMaxOperations && !in.empty(); ++op) {
+        const std::uint8_t kind = in.byte() % 5;
+        std::string section = TakeName(in);
+        if (kind == 0) {
+            const std::string key = TakeName(in);
+            const std::size_t capacity = in.below(64);
+            const std::string read = settings.readString(section, key, "default", capacity);
+            FUZZ_CHECK(read.size() + 1 <= std::max<std::size_t>(capacity, 1));
+            FUZZ_CHECK(read.find_first_of(std::string_view("\n\0", 2)) == std::string::npos);
+            AddProbe(probes, {std::move(section), key});
+        } else if (kind == 1) {
+            const std::string key = TakeName(in);
+            settings.readInt(section, key, -7);
+            AddProbe(probes, {std::move(section), key});
+        } else if (kind == 2 || kind == 3) {
+            KeyValues keyValues;
+            const std::size_t count = kind == 2 ? 1 : 1 + in.below(3);
+            for (std::size_t k = 0; k < count; ++k) {
+                std::string key = TakeName(in);
+                keyValues.emplace_back(key, TakeValue(in));
+                AddProbe(probes, {section, std::move(key)});
+            }
+            Write(settings, section, keyValues, probes);
+        } else {
+            for (const std::string& path : core::ReadRememberedList(settings)) {
+                FUZZ_CHECK(path.size() < core::kPathCapacity);
+            }
+        }
+    }
+    return 0;
+}

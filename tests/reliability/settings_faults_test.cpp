@@ -1,0 +1,337 @@
+// NGP.ini as a person may leave it: edited by hand into odd shapes, not a file at all, or in a
+// folder that cannot be written. Reading gives what can be read; writing loses no other line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <functional>
+#include <optional>
+
+#include "core/settings_file.h"
+#include "reliability_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+using core::SettingsFile;
+using reliability_test::FillUp;
+using reliability_test::ReadText;
+using reliability_test::WriteFile;
+
+// What the program reads at start from a settings file.
+struct StartValues {
+    int savelist = 1;
+    int biosgames = 0;
+    std::string smsbios;
+    std::string ggbios;
+    std::string splashfile;
+    std::string lastdir = ".";
+    std::vector<std::string> list;
+    friend bool operator==(const StartValues&, const StartValues&) = default;
+};
+
+void PrintTo(const StartValues& v, std::ostream* out) {
+    *out << "savelist=" << v.savelist << " biosgames=" << v.biosgames << " smsbios=" << v.smsbios
+         << " ggbios=" << v.ggbios << " splashfile=" << v.splashfile << " lastdir=" << v.lastdir
+         << " list of " << v.list.size();
+}
+
+StartValues ReadStart(const SettingsFile& settings) {
+    const auto text = [&](std::string_view key, std::string_view fallback) {
+        return settings.readString(core::kSectionConfig, key, fallback, core::kPathCapacity);
+    };
+    return {settings.readInt(core::kSectionConfig, core::kKeySaveList, core::kSaveListDefault),
+            settings.readInt(core::kSectionConfig, core::kKeyBiosGames, core::kBiosGamesDefault),
+            text(core::kKeySmsBios, ""),
+            text(core::kKeyGgBios, ""),
+            text(core::kKeySplashFile, ""),
+            text(core::kKeyLastDir, core::kLastDirDefault),
+            core::ReadRememberedList(settings)};
+}
+
+// The writes of one run: lastdir after adding games, the list at a build, the close.
+void WriteAsARunDoes(const SettingsFile& settings) {
+    settings.writeString(core::kSectionConfig, core::kKeyLastDir, "/games");
+    const std::vector<std::pair<std::string, std::string>> list = {{"count", "1"},
+                                                                   {"0", "/games/a.ngp"}};
+    settings.writeStrings(core::kSectionRomList, list);
+    settings.writeString(core::kSectionConfig, core::kKeySaveList, "1");
+    settings.writeString(core::kSectionConfig, core::kKeyBiosGames, "0");
+    settings.writeString(core::kSectionConfig, core::kKeySplashFile, "");
+    settings.writeString(core::kSectionConfig, core::kKeySmsBios, "/bios/sms.bin");
+    settings.writeString(core::kSectionConfig, core::kKeyGgBios, "");
+}
+
+const StartValues kAfterARun{1, 0, "/bios/sms.bin", "", "", "/games", {"/games/a.ngp"}};
+
+// The texts of a file's lines, without their LF or CR LF ends.
+std::vector<std::string> LineTexts(const std::string& content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t newline = content.find('\n', start);
+        if (newline == std::string::npos) {
+            lines.push_back(content.substr(start));
+            break;
+        }
+        std::size_t end = newline;
+        if (end > start && content[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back(content.substr(start, end - start));
+        start = newline + 1;
+    }
+    return lines;
+}
+
+bool IsLineOfAWrittenKey(const std::string& line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        return false;
+    }
+    std::string name = line.substr(0, equals);
+    std::erase_if(name, [](char c) { return c == ' ' || c == '\t'; });
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* key :
+         {"lastdir", "count", "0", "savelist", "biosgames", "splashfile", "smsbios", "ggbios"}) {
+        if (name == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every line of before that is not a line of a key the run writes is in after, in its order.
+::testing::AssertionResult KeepsEveryOtherLine(const std::string& before,
+                                               const std::string& after) {
+    const std::vector<std::string> now = LineTexts(after);
+    std::size_t at = 0;
+    for (const std::string& line : LineTexts(before)) {
+        if (IsLineOfAWrittenKey(line)) {
+            continue;
+        }
+        while (at < now.size() && now[at] != line) {
+            ++at;
+        }
+        if (at == now.size()) {
+            return ::testing::AssertionFailure()
+                   << "lost or moved: \"" << line.substr(0, 60) << "\"";
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class SettingsFaultsTest : public reliability_test::ReliabilityTest {
+  protected:
+    SettingsFile Settings() const { return SettingsFile(Path("NGP.ini")); }
+};
+
+TEST_F(SettingsFaultsTest, HandEditedFilesReadWhatTheyCanAndAWriteLosesNoOtherLine) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage.push_back(static_cast<char>((i * 7919 + 13) % 256));
+    }
+    // Without brackets, so that no section line arises in it.
+    std::string plainGarbage = garbage;
+    std::erase_if(plainGarbage, [](char c) { return c == '[' || c == ']'; });
+    const std::string megabyteLine(1 << 20, 'x');
+    const std::string megabytePath = "/" + std::string((1 << 20) - 1, 'p');
+    struct Case {
+        const char* what;
+        std::string content;
+        StartValues expected;
+    };
+    const Case cases[] = {
+        {"binary garbage", garbage, {}},
+        {"garbage around readable lines",
+         plainGarbage + "\n[config]\nsavelist=0\n" + plainGarbage +
+             "\nsmsbios=/s\n[romlist]\ncount=1\n0=/g",
+         {0, 0, "/s", "", "", ".", {"/g"}}},
+        {"NUL bytes in names and values",
+         "[config]\nsmsbios=/a\0b\ngg\0bios=/x\nlast\0dir\0=/d\nsplashfile=\0/s\n"s,
+         {1, 0, "/a", "", "", ".", {}}},
+        {"a line of 1 MiB without an equals sign",
+         "[config]\n" + megabyteLine + "\nbiosgames=1\n",
+         {1, 1, "", "", "", ".", {}}},
+        {"a path of 1 MiB, cut to the path limit",
+         "[config]\nsmsbios=" + megabytePath + "\n[romlist]\ncount=1\n0=" + megabytePath + "\n",
+         {1, 0, megabytePath.substr(0, 4095), "", "", ".", {megabytePath.substr(0, 4095)}}},
+        {"no final line end", "[config]\nsavelist=0\nlastdir=/l", {0, 0, "", "", "", "/l", {}}},
+        {"a final carriage return without line feed",
+         "[config]\r\nsavelist=0\r\nlastdir=/l\r",
+         {0, 0, "", "", "", "/l\r", {}}},
+        {"carriage returns alone: one long line", "[config]\rsavelist=0\rbiosgames=1\r", {}},
+        {"duplicate sections: the first counts",
+         "[config]\nsmsbios=/first\n[romlist]\ncount=1\n0=/a\n[CONFIG]\nsmsbios=/second\n"
+         "biosgames=1\n[romlist]\ncount=2\n1=/b\n",
+         {1, 0, "/first", "", "", ".", {"/a"}}},
+        {"duplicate keys: the first counts",
+         "[config]\nsavelist=0\nsavelist=1\nlastdir=/1\nLASTDIR=/2\n",
+         {0, 0, "", "", "", "/1", {}}},
+        {"count at the largest integer",
+         "[romlist]\ncount=2147483647\n0=/a\n2147483646=/last\n2147483647=/beyond\n",
+         {1, 0, "", "", "", ".", {"/a", "/last"}}},
+        {"counts beyond any integer, signs and words",
+         "[config]\nsavelist=99999999999999999999\nbiosgames=-99999999999999999999\n"
+         "[romlist]\ncount=3 games\n0=/a\n2=/c\n",
+         {2147483647, -2147483647 - 1, "", "", "", ".", {"/a", "/c"}}},
+        {"a section line without its bracket",
+         "[config\nsavelist=0\n[romlist\ncount=1\n0=/a\n",
+         {0, 0, "", "", "", ".", {"/a"}}},
+        {"a byte order mark before the first section",
+         "\xEF\xBB\xBF[config]\nsavelist=0\n[romlist]\ncount=1\n0=/a\n",
+         {0, 0, "", "", "", ".", {"/a"}}},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("NGP.ini"), c.content);
+        EXPECT_EQ(ReadStart(Settings()), c.expected) << c.what;
+        WriteAsARunDoes(Settings());
+        const std::string after = ReadText(Path("NGP.ini"));
+        EXPECT_TRUE(KeepsEveryOtherLine(c.content, after)) << c.what;
+        EXPECT_EQ(ReadStart(Settings()), kAfterARun) << c.what;
+        EXPECT_EQ(reliability_test::PictureOf(dir()).size(), 2u) << c.what << ": a file left over";
+    }
+}
+
+TEST_F(SettingsFaultsTest, WritesGoToTheFirstOfDuplicateSectionsAndLeaveTheRest) {
+    WriteFile(Path("NGP.ini"),
+              "[config]\nsmsbios=/first\n[romlist]\ncount=1\n[config]\nsmsbios=/second\n");
+    WriteAsARunDoes(Settings());
+    EXPECT_EQ(ReadText(Path("NGP.ini")),
+              "[config]\nsmsbios=/bios/sms.bin\nlastdir=/games\nsavelist=1\nbiosgames=0\n"
+              "splashfile=\nggbios=\n[romlist]\ncount=1\n0=/games/a.ngp\n[config]\n"
+              "smsbios=/second\n");
+}
+
+TEST_F(SettingsFaultsTest, AFinalCarriageReturnStaysPartOfItsLine) {
+    // Adding a line after a last line without a line end must not turn its carriage return
+    // into half of the new line end: the value would read differently afterwards.
+    WriteFile(Path("NGP.ini"), "[config]\nlastdir=/l\r");
+    Settings().writeString("config", "savelist", "0");
+    EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\nlastdir=/l\r\r\nsavelist=0\n");
+    EXPECT_EQ(Settings().readString("config", "lastdir", "", 64), "/l\r");
+
+    WriteFile(Path("NGP.ini"), "[config]\r");
+    Settings().writeString("romlist", "count", "0");
+    EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\r\r\n[romlist]\ncount=0\n");
+}
+
+TEST_F(SettingsFaultsTest, NotARegularFileGivesTheDefaultsAndIsLeftAlone) {
+    struct Case {
+        const char* what;
+        const char* settings;  // the settings file's name in the case's folder
+        std::function<void(const std::string& folder)> make;
+    };
+    const Case cases[] = {
+        {"a folder", "NGP.ini",
+         [](const std::string& f) { ASSERT_EQ(mkdir((f + "/NGP.ini").c_str(), 0755), 0); }},
+        {"a pipe without a writer", "NGP.ini",
+         [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/NGP.ini").c_str(), 0644), 0); }},
+        {"a link to an endless device", "NGP.ini",
+         [](const std::string& f) {
+             ASSERT_EQ(symlink("/dev/zero", (f + "/NGP.ini").c_str()), 0);
+         }},
+        {"a link to a folder", "NGP.ini",
+         [](const std::string& f) {
+             ASSERT_EQ(mkdir((f + "/folder").c_str(), 0755), 0);
+             ASSERT_EQ(symlink("folder", (f + "/NGP.ini").c_str()), 0);
+         }},
+        {"a link into a folder that does not exist", "NGP.ini",
+         [](const std::string& f) {
+             ASSERT_EQ(symlink("nowhere/NGP.ini", (f + "/NGP.ini").c_str()), 0);
+         }},
+        {"a path through a file", "file/NGP.ini",
+         [](const std::string& f) { WriteFile(f + "/file", "a file, not a folder"); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = Path("case" + std::to_string(++number));
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        c.make(folder);
+        const auto picture = reliability_test::PictureOf(folder);
+        const SettingsFile settings(folder + "/" + c.settings);
+        EXPECT_EQ(ReadStart(settings), StartValues{});
+        WriteAsARunDoes(settings);
+        EXPECT_EQ(reliability_test::PictureOf(folder), picture);
+    }
+}
+
+TEST_F(SettingsFaultsTest, ALinkLoopIsReplacedByAFileOfItsOwn) {
+    ASSERT_EQ(symlink("loop", Path("NGP.ini").c_str()), 0);
+    ASSERT_EQ(symlink("NGP.ini", Path("loop").c_str()), 0);
+    EXPECT_EQ(ReadStart(Settings()), StartValues{});
+    Settings().writeString("config", "savelist", "0");
+    // The loop held nothing; one of its names now holds the settings, and both read them.
+    EXPECT_EQ(Settings().readInt("config", "savelist", 1), 0);
+    EXPECT_EQ(SettingsFile(Path("loop")).readInt("config", "savelist", 1), 0);
+}
+
+TEST_F(SettingsFaultsTest, AReadOnlyFolderKeepsTheFileAsItWas) {
+    ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
+    const std::string content = "[config]\nsavelist=0\nlastdir=/l\n";
+    WriteFile(Path("ro/NGP.ini"), content);
+    if (!MountReadOnly(Path("ro"))) {
+        GTEST_SKIP() << "this process may not bind-mount (not root, or no mount namespace)";
+    }
+    const SettingsFile settings(Path("ro/NGP.ini"));
+    EXPECT_EQ(ReadStart(settings), (StartValues{0, 0, "", "", "", "/l", {}}));
+    WriteAsARunDoes(settings);
+    EXPECT_EQ(ReadText(settings.path()), content);
+    // And a settings file that does not exist there yet is not made.
+    const SettingsFile fresh(Path("ro/other/NGP.ini"));
+    WriteAsARunDoes(fresh);
+    EXPECT_EQ(reliability_test::PictureOf(Path("ro")).size(), 1u);
+}
+
+// A file that fills its page, so that anything longer needs room the full disk does not have.
+std::string FullPageOfSettings() {
+    std::string content = "[config]\nsavelist=0\nlastdir=/l\n[romlist]\ncount=1\n0=/g/a.ngp\n";
+    content += "[notes]\n";
+    while (content.size() < 4090) {
+        content += "n=" + std::to_string(content.size()) + "\n";
+    }
+    return content;
+}
+
+TEST_F(SettingsFaultsTest, AFullDiskKeepsTheFileAsItWas) {
+    const auto disk = MountTmpfs("disk", "size=64k,nr_inodes=64");
+    if (!disk) {
+        GTEST_SKIP() << "this process may not mount a tmpfs (not root, or no mount namespace)";
+    }
+    const std::string content = FullPageOfSettings();
+    const SettingsFile settings(*disk + "/NGP.ini");
+    WriteFile(settings.path(), content);
+    FillUp(*disk + "/filler");
+    WriteAsARunDoes(settings);
+    EXPECT_EQ(ReadText(settings.path()), content);
+    EXPECT_EQ(reliability_test::PictureOf(*disk).size(), 2u) << "a temporary file left over";
+}
+
+TEST_F(SettingsFaultsTest, AFullDiskWithNoRoomForATemporaryFileKeepsTheFileAsItWas) {
+    // One inode for the folder, one for NGP.ini, one for the filler: no temporary file can be
+    // made, so the file is rewritten in place, and that must not start when it cannot finish.
+    const auto disk = MountTmpfs("disk", "size=64k,nr_inodes=3");
+    if (!disk) {
+        GTEST_SKIP() << "this process may not mount a tmpfs (not root, or no mount namespace)";
+    }
+    const std::string content = FullPageOfSettings();
+    const SettingsFile settings(*disk + "/NGP.ini");
+    WriteFile(settings.path(), content);
+    FillUp(*disk + "/filler");
+
+    settings.writeString("config", "lastdir", "/a/longer/folder");
+    EXPECT_EQ(ReadText(settings.path()), content);
+
+    // A write that fits where the file already is still happens.
+    settings.writeString("config", "savelist", "1");
+    std::string expected = content;
+    expected.replace(expected.find("savelist=0"), 10, "savelist=1");
+    EXPECT_EQ(ReadText(settings.path()), expected);
+}
+
+}  // namespace
