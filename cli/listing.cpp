@@ -2,7 +2,6 @@
 #include "cli/listing.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,27 +87,6 @@ Listing Failure(std::string message) {
     listing.error = std::move(message);
     return listing;
 }
-
-// A read-only mapping of a whole file, undone when it goes.
-class MappedFile {
-  public:
-    MappedFile(void* address, std::size_t size) : address_(address), size_(size) {}
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile() {
-        if (address_ != nullptr) {
-            munmap(address_, size_);
-        }
-    }
-    Bytes bytes() const {
-        return address_ == nullptr ? Bytes()
-                                   : Bytes(static_cast<const std::uint8_t*>(address_), size_);
-    }
-
-  private:
-    void* address_;
-    std::size_t size_;
-};
 
 struct FileDescriptor {
     int fd;
@@ -217,16 +195,29 @@ Listing ListCompilationFile(const std::string& path, const Magic& magic,
     if (fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return Failure(path + " is not a regular file");
     }
-    if (status.st_size == 0) {
-        return ListCompilation({}, magic, emulatorLength);
+    if (status.st_size > kMaxListedSize) {
+        return Failure(path + " is too large to be a compilation (2 GiB or more)");
     }
-    const auto size = static_cast<std::size_t>(status.st_size);
-    void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
-    if (address == MAP_FAILED) {
-        return Failure("Can't read " + path + ": " + std::strerror(errno));
+    // Read rather than mapped: a mapped file that another program cuts short while it is
+    // listed kills the reader with SIGBUS, where a read just sees the bytes that are left.
+    // What the chain check then finds is reported as for any other bytes.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = read(file.fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return Failure("Can't read " + path + ": " + std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
     }
-    const MappedFile mapped(address, size);
-    return ListCompilation(mapped.bytes(), magic, emulatorLength);
+    bytes.resize(filled);
+    return ListCompilation(bytes, magic, emulatorLength);
 }
 
 std::optional<std::int64_t> EmulatorImageLength(const core::BuildProfile& profile) {

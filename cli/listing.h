@@ -48,7 +48,11 @@ Listing ListCompilation(std::span<const std::uint8_t> bytes,
                         const std::array<std::uint8_t, 4>& magic,
                         std::optional<std::int64_t> emulatorLength);
 
-// The same over a regular file, which is mapped rather than read.
+// Files of more bytes are refused unread, as the builder refuses inputs of 2 GiB: a cartridge
+// holds 32 MiB, and no compilation comes near this.
+inline constexpr std::int64_t kMaxListedSize = (std::int64_t{1} << 31) - 1;
+
+// The same over a regular file of at most kMaxListedSize bytes, read whole.
 Listing ListCompilationFile(const std::string& path, const std::array<std::uint8_t, 4>& magic,
                             std::optional<std::int64_t> emulatorLength);
 

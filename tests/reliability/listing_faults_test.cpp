@@ -39,4 +39,16 @@ TEST_F(ListingFaultsTest, FoldersAndDevicesAreRefused) {
     }
 }
 
+TEST_F(ListingFaultsTest, AFileOfTwoGibibytesIsRefusedUnread) {
+    // Sparse: it takes no room, and reading it would take two gibibytes of memory.
+    const std::string huge = Path("huge.gba");
+    const int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, cli::kMaxListedSize + 1), 0);
+    close(fd);
+    const auto listing =
+        cli::ListCompilationFile(huge, core::kPellicorProfile.entryMagic, std::nullopt);
+    EXPECT_EQ(listing.error, huge + " is too large to be a compilation (2 GiB or more)");
+}
+
 }  // namespace
