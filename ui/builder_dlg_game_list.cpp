@@ -29,6 +29,12 @@ constexpr std::uint32_t kAddFlags =
     OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY;
 constexpr std::size_t kAddBufferSize = 16384;
 
+// The folder to remember for the next add: a file in the root folder has an empty directory
+// (joined back to "/name"), but the chooser must be sent to "/", not to wherever it likes.
+std::string FolderToRemember(const std::string& directory) {
+    return directory.empty() ? std::string(1, core::kPathSeparator) : directory;
+}
+
 std::string SizeText(std::int64_t bytes) {
     return std::to_string(bytes / 1024) + "k";
 }
@@ -165,7 +171,7 @@ void CBuilderDlg::OnAdd() {
         }
         AddGameFile(subfolder, name.substr(cut + 1));
     }
-    Settings().writeString(core::kSectionConfig, core::kKeyLastDir, *directory);
+    Settings().writeString(core::kSectionConfig, core::kKeyLastDir, FolderToRemember(*directory));
 }
 
 void CBuilderDlg::OnDropFiles(Message& message) {
@@ -193,7 +199,8 @@ void CBuilderDlg::OnDropFiles(Message& message) {
         AddGameFile(directory, split->fileName);
     }
     if (firstDirectory) {
-        Settings().writeString(core::kSectionConfig, core::kKeyLastDir, *firstDirectory);
+        Settings().writeString(core::kSectionConfig, core::kKeyLastDir,
+                               FolderToRemember(*firstDirectory));
     }
 }
 

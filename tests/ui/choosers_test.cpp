@@ -230,6 +230,9 @@ TEST_F(ChoosersTest, AFailedBuildKeepsEveryChoiceAndTheNextSaveCloses) {
     EXPECT_EQ(host.messageBoxes()[2].caption, "Pellicor");
     EXPECT_EQ(host.messageBoxes()[2].type, platform::MB_OK);
 
+    // The box of the BIOS that did not open stays checked; only its path was emptied.
+    EXPECT_EQ(Check(IDC_BIOS1), 1);
+
     // Closed from the queue after "Done!", through the close that writes the settings.
     EXPECT_FALSE(dialog->isEnded());
     EXPECT_FALSE(Setting("config", "savelist").has_value());
@@ -244,6 +247,26 @@ TEST_F(ChoosersTest, AFailedBuildKeepsEveryChoiceAndTheNextSaveCloses) {
     EXPECT_EQ(Setting("config", "biosgames"), "1");
     EXPECT_EQ(Setting("romlist", "count"), "1");
     EXPECT_EQ(Setting("romlist", "0"), Path("games/a.ngp"));
+}
+
+TEST_F(ChoosersTest, TheEmulatorImageIsTakenFromTheFolderTheOutputIsSavedIn) {
+    MakeFile("pellicor.gba", 256, 's');  // in the start folder, so not the one that counts
+    fs::create_directory(folder / "saves");
+    OpenWithGame();
+    QueueChosen({Path("saves/Out.GBA")});
+    host.click(IDC_SAVE);
+    ASSERT_EQ(host.messageBoxes().size(), 1u);
+    EXPECT_EQ(host.messageBoxes()[0].text, "Can't open pellicor.gba");
+    EXPECT_FALSE(dialog->isEnded());
+    EXPECT_FALSE(fs::exists(folder / "saves/Out.GBA"));
+    EXPECT_EQ(fs::current_path(), folder / "saves");
+
+    MakeFile("saves/pellicor.gba", 256, 'e');
+    QueueChosen({Path("saves/Out.GBA")});
+    host.click(IDC_SAVE);
+    EXPECT_EQ(host.messageBoxes().back().text, "Done!");
+    EXPECT_TRUE(dialog->isEnded());
+    EXPECT_EQ(Contents("saves/Out.GBA").substr(0, 257), std::string(256, 'e') + 'N');
 }
 
 TEST_F(ChoosersTest, AFullDiskKeepsTheOldOutputAndTheWindowWithItsChoices) {

@@ -484,6 +484,19 @@ TEST_F(GameListTest, DroppingAFolderAddsNothingButRemembersItsParent) {
     EXPECT_EQ(Setting("config", "lastdir"), Path("games"));
 }
 
+TEST_F(GameListTest, AGameInTheRootFolderRemembersTheRootFolder) {
+    // Nothing is added (the files are not there), but the folder is remembered all the same.
+    Open();
+    AddThroughChooser({"/pellicor-test-absent.ngp"});
+    EXPECT_EQ(Setting("config", "lastdir"), "/");
+    host.drop(IDC_GAMELIST, {Path("g/x.ngp")});
+    host.drop(IDC_GAMELIST, {"/pellicor-test-absent.ngp"});
+    EXPECT_EQ(Setting("config", "lastdir"), "/");
+    host.queueChooserCancel();
+    host.click(IDC_ADD);
+    EXPECT_EQ(host.chooserRequests().back().initialDirectory, "/");
+}
+
 TEST_F(GameListTest, ADroppedNameWithoutAFolderIsSkipped) {
     MakeFile("x.ngp", 10);
     const std::string y = MakeFile("g/y.ngp", 10);
