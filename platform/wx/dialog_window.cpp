@@ -232,6 +232,20 @@ void DialogWindow::BindEvents(std::size_t index) {
             break;
         }
         case ControlKind::Edit:
+            // A one-line edit keeps its arrow keys: GTK would move the focus with them, to the
+            // control above or below, or past either end of the text.
+            window->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
+                switch (event.GetKeyCode()) {
+                    case WXK_UP:
+                    case WXK_DOWN:
+                    case WXK_NUMPAD_UP:
+                    case WXK_NUMPAD_DOWN:
+                        return;
+                    default:
+                        event.Skip();
+                }
+            });
+            KeepFocusAtEditEnds(window->GetHandle());
             window->Bind(wxEVT_CHAR,
                          [this, index](wxKeyEvent& event) { OnEditChar(index, event); });
             window->Bind(wxEVT_TEXT, [this, index](wxCommandEvent&) { OnEditText(index); });

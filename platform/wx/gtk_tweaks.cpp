@@ -46,6 +46,10 @@ bool IsPointerPress(GdkEventType type) {
            type == GDK_TOUCH_BEGIN;
 }
 
+gboolean StopKeyboardNavigation(GtkWidget*, GtkDirectionType, gpointer) {
+    return TRUE;  // handled here: the focus stays where it is
+}
+
 }  // namespace
 
 void InstallCompactStyle() {
@@ -77,6 +81,13 @@ void MoveSizeRequestToWindow(void* windowWidget, void* clientWidget) {
     gtk_widget_get_size_request(client, &width, &height);
     gtk_widget_set_size_request(client, -1, -1);
     gtk_widget_set_size_request(window, width, height);
+}
+
+void KeepFocusAtEditEnds(void* entryWidget) {
+    if (GTK_IS_ENTRY(entryWidget)) {
+        g_signal_connect(entryWidget, "keynav-failed", G_CALLBACK(StopKeyboardNavigation),
+                         nullptr);
+    }
 }
 
 bool HandlingPersonInput() {

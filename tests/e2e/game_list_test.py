@@ -2,7 +2,7 @@
 
 chooser: games added through the add chooser (all of a folder, then one file of another),
 one removed, two titles edited (committed when the title edit loses the focus, to a list
-row and to another edit), one moved down with the up-down control; the build then holds the
+row and to another edit; arrow keys keep the focus in the edit), one moved down with the up-down control; the build then holds the
 games in that order with those titles, NGP.ini remembers their paths and the last folder.
 
 drop: files from two folders dropped together on the list are each taken from their own
@@ -95,7 +95,11 @@ def chooser_case(s, args):
     # Title of alpha, committed by moving to another edit: alpha stays selected.
     app.click("IDC_TITLE")
     s.key("ctrl+a")
-    s.type("First Edited")
+    s.type("First Edite")
+    # Arrow keys stay in the edit: GTK would take the focus elsewhere with them.
+    for key in ("Down", "Up", "End", "Right"):
+        s.key(key)
+    s.type("d")
     app.click("IDC_FOLLOWVALUE")
     games.expect_selected(0, "after a title edit the item stays selected")
     app.screenshot("edited")
