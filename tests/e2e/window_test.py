@@ -1,6 +1,7 @@
 """The window: it opens under its title in the compact layout, "More >>" and "<< Hide" switch
-the layout by 248 pixels without moving it, Enter leaves it open, the close box writes the
-five config keys of NGP.ini, and Escape ends the program writing nothing."""
+the layout by 248 pixels without moving it, Enter presses a focused button and elsewhere
+leaves the window as it is, the close box writes the five config keys of NGP.ini, and Escape
+ends the program writing nothing."""
 
 import time
 
@@ -45,12 +46,19 @@ def test():
                 compact.x, compact.y, compact.width, compact.height):
             raise h.Failure(f"<< Hide did not restore the window: {compact} -> {back}")
 
-        # Enter is dropped wherever the focus is; the dialog stays.
+        # Enter presses the focused push button: the focus is still on More >>.
         s.focus(window)
+        s.key("Return")
+        h.wait_until(lambda: s.geometry(window).width == full.width, 5,
+                     "Enter on More >> to widen the window")
+        # Anywhere else Enter is dropped; the dialog stays as it is.
+        app.click("IDC_GAMELIST")
         s.key("Return")
         time.sleep(0.7)
         if not app.running() or not s.is_viewable(window):
             raise h.Failure("Enter ended the dialog")
+        if s.geometry(window).width != full.width:
+            raise h.Failure("Enter in the game list changed the layout")
         if ini.exists():
             raise h.Failure("NGP.ini was written before the window closed")
 
