@@ -1,7 +1,7 @@
 """The window: it opens under its title in the compact layout, "More >>" and "<< Hide" switch
 the layout by 248 pixels without moving it, Enter presses a focused button and elsewhere
 leaves the window as it is, the close box writes the five config keys of NGP.ini, and Escape
-ends the program writing nothing."""
+ends the program writing nothing; options on the command line are not read."""
 
 import time
 
@@ -72,10 +72,11 @@ def test():
                             f"expected {CONFIG_KEYS}")
         app.check_quiet_log()
 
-        # A first run ended with Escape leaves no settings behind.
+        # A first run ended with Escape leaves no settings behind. The program takes no
+        # options: these would print a usage text, or open on another display, if read.
         again = s.tmp / "again"
         again.mkdir()
-        app = s.start([args.program], cwd=again)
+        app = s.start([args.program, "--help", "--display=:9999", "-x"], cwd=again)
         window = app.main_window(title)
         s.key("Escape")
         status = app.wait_exit()
