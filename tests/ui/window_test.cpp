@@ -144,6 +144,35 @@ TEST_F(WindowTest, EnterInTheEditsDoesNothing) {
     EXPECT_EQ(Titles(), std::vector<std::string>{"a"});
 }
 
+TEST_F(WindowTest, TabFollowsTheTemplateOrderOverEnabledTabStops) {
+    // A game and a BIOS path, so that the panel and "BIOS games" take part; the speed hack
+    // box stays disabled and is passed over, as are the radios and the up-down control.
+    WriteSettings("[config]\nsmsbios=/b/sms.ngp\n");
+    MakeFile("g/a.ngp", 10);
+    Open();
+    AddThroughChooser({"g/a.ngp"});
+    const std::vector<int> order = {IDC_ADD,       IDC_REMOVE, IDC_SORT,       IDC_REMEMBER,
+                                    IDC_MORE,      IDC_TITLE,  IDC_PAL,        IDC_FOLLOWVALUE,
+                                    IDC_SPLASH,    IDC_SAVE,   IDC_BIOS1,      IDC_BIOS2,
+                                    IDC_BIOSGAMES, IDC_GAMELIST};
+    host.select(IDC_GAMELIST, 0);
+    ASSERT_EQ(dialog->focus(), IDC_GAMELIST);
+    std::vector<int> forward;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        host.key(Key::Tab);
+        forward.push_back(dialog->focus());
+    }
+    EXPECT_EQ(forward, order);
+    std::vector<int> backward;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        host.key(Key::ShiftTab);
+        backward.push_back(dialog->focus());
+    }
+    std::vector<int> reversed(order.rbegin() + 1, order.rend());
+    reversed.push_back(IDC_GAMELIST);
+    EXPECT_EQ(backward, reversed);
+}
+
 TEST_F(WindowTest, EscapeEndsWithoutWritingTheSettings) {
     const std::string settings = "[config]\nsavelist=7\nbiosgames=3\nsmsbios=/b/sms.ngp\n";
     WriteSettings(settings);
