@@ -3,7 +3,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-// After the toolkit's own message box: GTK 3 shows no icon in it.
+// wx's own drawn message box, instead of GTK's: GTK 3 shows no icon in its box.
 #include <wx/generic/msgdlgg.h>
 
 #include "platform/chooser.h"
