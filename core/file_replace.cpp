@@ -34,6 +34,30 @@ Location LocationOf(const std::string& path) {
             split->fileName};
 }
 
+// ".name.xxxxxxxx.tmp": hidden, beside the file it stands in for, and told apart by its tail.
+std::string TempNameFor(const std::string& name, std::mt19937& random) {
+    std::uniform_int_distribution<unsigned> digit(0, 35);
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string temp(1, '.');
+    temp.append(name, 0, kMaxTempStem);
+    temp.push_back('.');
+    for (int i = 0; i < 8; ++i) {
+        temp.push_back(kDigits[digit(random)]);
+    }
+    temp += ".tmp";
+    return temp;
+}
+
+// An unnamed file in the folder, where the system makes them: it vanishes with the process
+// if the process is killed before it is named. It is named later through /proc, so without
+// /proc the named way is taken from the start.
+int OpenUnnamed(int folderFd) {
+    if (access("/proc/self/fd", X_OK) != 0) {
+        return -1;
+    }
+    return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
 }  // namespace
 
 std::string ResolveLinks(const std::string& path) {
@@ -99,20 +123,18 @@ bool IsWritableFile(const std::string& path) {
     return true;
 }
 
-ReplacementFile::ReplacementFile(int fd, int folderFd, std::string folder, std::string tempName,
+ReplacementFile::ReplacementFile(int fd, int folderFd, std::string tempName,
                                  std::string targetName)
     : fd_(fd),
       folderFd_(folderFd),
       tempName_(std::move(tempName)),
-      targetName_(std::move(targetName)),
-      tempPath_(JoinPath(folder == "/" ? "" : folder, tempName_)) {}
+      targetName_(std::move(targetName)) {}
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : fd_(other.fd_),
       folderFd_(other.folderFd_),
       tempName_(std::move(other.tempName_)),
-      targetName_(std::move(other.targetName_)),
-      tempPath_(std::move(other.tempPath_)) {
+      targetName_(std::move(other.targetName_)) {
     other.fd_ = -1;
     other.folderFd_ = -1;
     other.tempName_.clear();
@@ -149,45 +171,61 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
     if (folderFd < 0) {
         return std::nullopt;
     }
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::uniform_int_distribution<unsigned> digit(0, 35);
-    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        std::string name(1, '.');
-        name.append(location.name, 0, kMaxTempStem);
-        name.push_back('.');
-        for (int i = 0; i < 8; ++i) {
-            name.push_back(kDigits[digit(random)]);
-        }
-        name += ".tmp";
-        // 0666 lets the umask decide a new file's mode, as creating the file directly would.
-        const int fd =
-            openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            break;
-        }
-        ReplacementFile file(fd, folderFd, location.folder, std::move(name), location.name);
+    const auto made = [&](int fd, std::string tempName) -> std::optional<ReplacementFile> {
+        ReplacementFile file(fd, folderFd, std::move(tempName), location.name);
         if (replacing && fchmod(fd, existing.st_mode & 07777) != 0) {
             return std::nullopt;
         }
         return file;
+    };
+    // 0666 lets the umask decide a new file's mode, as creating the file directly would.
+    if (const int fd = OpenUnnamed(folderFd); fd >= 0) {
+        return made(fd, "");
+    }
+    // File systems without unnamed files: a named one, which a kill leaves behind.
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        std::string name = TempNameFor(location.name, random);
+        const int fd =
+            openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return made(fd, std::move(name));
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
     close(folderFd);
     return std::nullopt;
+}
+
+bool ReplacementFile::NameUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        std::string name = TempNameFor(targetName_, random);
+        if (linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempName_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool ReplacementFile::Commit() {
     if (fd_ < 0) {
         return false;
     }
+    // An unnamed file gets its temporary name only now, complete and on disk, just before the
+    // rename: only a kill between the two leaves it behind.
     const bool synced = fsync(fd_) == 0;
+    const bool named = synced && (!tempName_.empty() || NameUnnamed());
     const bool closed = close(fd_) == 0;
     fd_ = -1;
-    if (!synced || !closed ||
+    if (!named || !closed ||
         renameat(folderFd_, tempName_.c_str(), folderFd_, targetName_.c_str()) != 0) {
         Discard();
         return false;

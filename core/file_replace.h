@@ -34,7 +34,9 @@ bool IsWritableFile(const std::string& path);
 
 class ReplacementFile {
   public:
-    // Creates an empty temporary file beside target, whose links must already be resolved.
+    // Creates an empty temporary file beside target, whose links must already be resolved:
+    // an unnamed one where the file system makes them, so that a killed process leaves
+    // nothing behind, else a hidden ".name.xxxxxxxx.tmp".
     // It gets the mode of the existing target, or 0666 less the umask for a new one. The
     // folder is held open and both files are named relative to it, so a target whose path is
     // as long as the system allows still gets its temporary file, whose name is longer.
@@ -47,22 +49,20 @@ class ReplacementFile {
     ~ReplacementFile();  // an uncommitted temporary file is removed
 
     int fd() const { return fd_; }
-    const std::string& tempPath() const { return tempPath_; }
 
     // Flushes the temporary file to disk, closes it and renames it over the target, then
     // flushes the folder. On failure the temporary file is removed and the target is untouched.
     bool Commit();
 
   private:
-    ReplacementFile(int fd, int folderFd, std::string folder, std::string tempName,
-                    std::string targetName);
+    ReplacementFile(int fd, int folderFd, std::string tempName, std::string targetName);
+    bool NameUnnamed();
     void Discard();
 
     int fd_ = -1;
     int folderFd_ = -1;
-    std::string tempName_;    // in the folder
+    std::string tempName_;    // in the folder; empty while the file has no name
     std::string targetName_;  // in the folder
-    std::string tempPath_;
 };
 
 // Writes all of data at offset; false on any failure.

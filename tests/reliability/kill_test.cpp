@@ -1,6 +1,8 @@
 // A process killed with SIGKILL in the middle of a large build or of a settings write: the
-// output name holds the former file or the whole new one, and NGP.ini is whole.
+// output name holds the former file or the whole new one, NGP.ini is whole, and no temporary
+// file is left behind where the file system makes unnamed ones.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,10 +69,65 @@ bool SameContent(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Runs work in a child process and kills it once ready() holds (or at once when it is gone),
-// after a further delay. Returns whether the child had already ended by itself.
-bool RunAndKill(const std::function<void()>& work, const std::function<bool()>& ready,
-                std::chrono::microseconds delay) {
+// The bytes a process has written so far, as the system counts them; -1 when it is gone.
+std::int64_t WrittenBy(pid_t process) {
+    std::ifstream io("/proc/" + std::to_string(process) + "/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// Whether the stopped process holds open a file of folder that is being written: one without a
+// name yet, or a hidden temporary one.
+bool WritingIn(pid_t process, const std::string& folder) {
+    const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+    DIR* listing = opendir(fds.c_str());
+    if (listing == nullptr) {
+        return false;
+    }
+    bool writing = false;
+    while (const dirent* item = readdir(listing)) {
+        char target[4096];
+        const std::string link = fds + "/" + item->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            continue;
+        }
+        const std::string name(target, static_cast<std::size_t>(length));
+        if (name.starts_with(folder + "/") &&
+            (name.ends_with(" (deleted)") || name.ends_with(".tmp"))) {
+            writing = true;
+        }
+    }
+    closedir(listing);
+    return writing;
+}
+
+// Whether the folder's file system makes unnamed files, which a killed process cannot leave.
+bool MakesUnnamedFiles(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+struct KillOutcome {
+    bool endedByItself = false;
+    bool midWrite = false;  // stopped while writing a file of the folder
+};
+
+// Runs work in a child process and, once ready(child) holds and a further delay has passed,
+// stops it, looks whether it is writing a file of folder, and kills it.
+KillOutcome RunAndKill(const std::function<void()>& work, const std::function<bool(pid_t)>& ready,
+                       std::chrono::microseconds delay, const std::string& folder) {
+    KillOutcome outcome;
     const pid_t child = fork();
     if (child == 0) {
         work();
@@ -79,11 +136,10 @@ bool RunAndKill(const std::function<void()>& work, const std::function<bool()>& 
     EXPECT_GT(child, 0);
     const auto start = Clock::now();
     int status = 0;
-    bool ended = false;
-    while (!ready()) {
+    while (!ready(child)) {
         if (waitpid(child, &status, WNOHANG) == child) {
-            ended = true;
-            break;
+            outcome.endedByItself = true;
+            return outcome;
         }
         if (Clock::now() - start > kPatience) {
             ADD_FAILURE() << "the child never got ready";
@@ -91,13 +147,15 @@ bool RunAndKill(const std::function<void()>& work, const std::function<bool()>& 
         }
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-    if (!ended) {
-        std::this_thread::sleep_for(delay);
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGSTOP);
+    if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+        outcome.midWrite = WritingIn(child, folder);
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        ended = WIFEXITED(status);
     }
-    return ended;
+    outcome.endedByItself = WIFEXITED(status);
+    return outcome;
 }
 
 class KillTest : public reliability_test::ReliabilityTest {};
@@ -131,20 +189,13 @@ TEST_F(KillTest, AKilledBuildLeavesTheFormerOutputOrTheWholeNewOne) {
                      " bytes, after " + std::to_string(delays[i]) + " us more");
         WriteFile(output, former);
         WriteFile(Path("NGP.ini"), formerSettings);
-        const auto ready = [&] {
-            for (const std::string& temp : LeftOvers(dir(), "out.gba")) {
-                if (SizeOf(temp) >= thresholds[i]) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        RunAndKill(
+        const auto ready = [&](pid_t child) { return WrittenBy(child) >= thresholds[i]; };
+        const KillOutcome outcome = RunAndKill(
             [&] {
                 BuildPaths childPaths;
                 Build(output, childPaths, games, true);
             },
-            ready, std::chrono::microseconds(delays[i]));
+            ready, std::chrono::microseconds(delays[i]), dir());
 
         if (ReadText(output) == former) {
             ++untouched;
@@ -155,7 +206,12 @@ TEST_F(KillTest, AKilledBuildLeavesTheFormerOutputOrTheWholeNewOne) {
         }
         const std::string settings = ReadText(Path("NGP.ini"));
         EXPECT_TRUE(settings == formerSettings || settings == newSettings) << settings;
-        for (const std::string& temp : LeftOvers(dir(), "out.gba")) {
+        // Killed well before the output was complete, the unnamed file went with the process.
+        const auto left = LeftOvers(dir(), "out.gba");
+        if (i < 3 && !outcome.endedByItself && MakesUnnamedFiles(dir())) {
+            EXPECT_TRUE(left.empty()) << "a temporary file left over: " << left.front();
+        }
+        for (const std::string& temp : left) {
             unlink(temp.c_str());
         }
         for (const std::string& temp : LeftOvers(dir(), "NGP.ini")) {
@@ -188,7 +244,7 @@ TEST_F(KillTest, AKilledSettingsWriteLeavesTheFormerOrTheNewFileWhole) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         WriteFile(settings.path(), content);
-        RunAndKill(
+        const KillOutcome outcome = RunAndKill(
             [&] {
                 for (;;) {
                     settings.writeString("config", "lastdir", first);
@@ -196,14 +252,13 @@ TEST_F(KillTest, AKilledSettingsWriteLeavesTheFormerOrTheNewFileWhole) {
                 }
             },
             // Once the first rewrite is under way, so that the kills land among the writes.
-            [&] { return !LeftOvers(dir(), "NGP.ini").empty(); },
-            std::chrono::microseconds(500 * round));
+            [&](pid_t child) { return WrittenBy(child) > 0; },
+            std::chrono::microseconds(500 * round), dir());
         const std::string now = ReadText(settings.path());
         EXPECT_TRUE(now == content || now == withFirst || now == withSecond)
             << "a settings file of " << now.size() << " bytes that no write made";
-        const auto left = LeftOvers(dir(), "NGP.ini");
-        midWrite += left.empty() ? 0 : 1;
-        for (const std::string& temp : left) {
+        midWrite += outcome.midWrite ? 1 : 0;
+        for (const std::string& temp : LeftOvers(dir(), "NGP.ini")) {
             unlink(temp.c_str());
         }
     }
