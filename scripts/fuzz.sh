@@ -45,14 +45,10 @@ for target in "${targets[@]}"; do
       "$corpus" "$root/fuzz/corpus/$target" > "$logs/driver.log" 2>&1)
   result=$?
   set -e
-  # One log per job with -jobs above 1, else the driver's own.
-  runs=0
-  for log in "$logs"/fuzz-*.log "$logs/driver.log"; do
-    [ -f "$log" ] || continue
-    count=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' |
-            awk '{ sum += $1 } END { print sum + 0 }')
-    runs=$((runs + count))
-  done
+  # The driver's log holds the final figures of every job: with -jobs above 1 libFuzzer
+  # copies each job's own log (fuzz-N.log) into it as the job ends.
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/driver.log" |
+         grep -o '[0-9]*$' | awk '{ sum += $1 } END { print sum + 0 }')
   found=$(find "$artifacts" -type f | wc -l)
   echo "   $runs runs, $found input(s) that broke a check (status $result)"
   if [ "$result" -ne 0 ] || [ "$found" -ne 0 ]; then
