@@ -2,6 +2,7 @@
 // window services it forwards to its host, and message boxes.
 #include "platform/dialog.h"
 
+#include "platform/application.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -67,7 +68,11 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, Dialog* parent)
     }
 }
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog() {
+    if (application_ != nullptr) {
+        application_->SetMainWindow(nullptr);
+    }
+}
 
 int Dialog::DoModal(Host& host) {
     Open(host);
@@ -108,6 +113,9 @@ bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
             Handling handling(*this, message);
             entry->handler(*this, message);
         }
+        return true;
+    }
+    if (code == 0 && application_ != nullptr && application_->OnCmdMsg(id)) {
         return true;
     }
     if (code == 0 && (id == IDCANCEL || id == IDOK)) {

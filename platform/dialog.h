@@ -19,6 +19,7 @@
 
 namespace platform {
 
+class Application;
 class Dialog;
 class Host;
 
@@ -35,7 +36,7 @@ struct MessageMapEntry {
 template <auto Member>
 void Invoke(Dialog& dialog, Message& message);
 
-enum class Key { Enter, Escape, Tab, ShiftTab, Up, Down };
+enum class Key { Enter, Escape, Tab, ShiftTab, Up, Down, Help };
 
 class Dialog {
   public:
@@ -56,8 +57,8 @@ class Dialog {
     // Overridables.
     virtual std::span<const MessageMapEntry> GetMessageMap() const { return {}; }
     virtual bool OnInitDialog() { return true; }
-    // WM_COMMAND: looks the command up in the map; IDCANCEL (and IDOK) without an entry end
-    // the dialog with that result.
+    // WM_COMMAND: looks the command up in the map, then in the application's; IDCANCEL (and
+    // IDOK) without an entry end the dialog with that result.
     virtual bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam);
     virtual void DoDataExchange() {}
 
@@ -136,8 +137,11 @@ class Dialog {
     bool inModal() const { return modalDepth_ > 0; }
 
     Dialog* parent() const { return parent_; }
+    // The application whose main window this is, which takes the commands the map does not.
+    Application* application() const { return application_; }
 
   private:
+    friend class Application;
     friend class Control;
     class Handling;
     bool acceptsInput(int controlId) const;
@@ -148,6 +152,7 @@ class Dialog {
 
     const DialogTemplate& template_;
     Dialog* parent_;
+    Application* application_ = nullptr;
     Host* host_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
     std::string title_;

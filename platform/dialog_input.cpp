@@ -215,6 +215,9 @@ void Dialog::personKey(Key key) {
         case Key::Escape:
             command(IDCANCEL, 0);
             return;
+        case Key::Help:
+            command(ID_HELP, 0);
+            return;
         case Key::Up:
         case Key::Down:
             if (focused == nullptr || !focused->isEnabled()) {

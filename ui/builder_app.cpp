@@ -1,13 +1,23 @@
 // CBuilderApp: the start of the program.
 #include "ui/builder_app.h"
 
+#include "platform/messages.h"
 #include "ui/builder_dlg.h"
 
 namespace ui {
 
+std::span<const platform::Application::CommandEntry> CBuilderApp::GetMessageMap() const {
+    static constexpr CommandEntry kMessageMap[] = {
+        {platform::ID_HELP, [](Application& app) { app.OnHelp(); }},
+    };
+    return kMessageMap;
+}
+
 bool CBuilderApp::InitInstance(platform::Host& host) {
     CBuilderDlg dialog(profile_, context_);
+    SetMainWindow(&dialog);
     dialog.DoModal(host);  // how it ended does not matter: the program ends either way
+    SetMainWindow(nullptr);
     return false;
 }
 

@@ -591,8 +591,8 @@ void DialogWindow::OnCharHook(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    // Enter, Escape and Tab belong to the layer: wx would press a default button, simulate a
-    // cancel button or move the focus in its own order.
+    // Enter, Escape, Tab and the help key belong to the layer: wx would press a default
+    // button, simulate a cancel button or move the focus in its own order.
     std::optional<Key> key;
     switch (event.GetKeyCode()) {
         case WXK_RETURN:
@@ -601,6 +601,10 @@ void DialogWindow::OnCharHook(wxKeyEvent& event) {
             break;
         case WXK_ESCAPE:
             key = Key::Escape;
+            break;
+        case WXK_F1:
+        case WXK_HELP:
+            key = Key::Help;
             break;
         case WXK_TAB:
             if (!event.ControlDown() && !event.AltDown()) {

@@ -1,7 +1,8 @@
 """The window: it opens under its title in the compact layout, "More >>" and "<< Hide" switch
 the layout by 248 pixels without moving it, Enter presses a focused button and elsewhere
 leaves the window as it is, the close box writes the five config keys of NGP.ini, and Escape
-ends the program writing nothing; options on the command line are not read."""
+ends the program writing nothing; the help key says there is no help file; options on the
+command line are not read."""
 
 import time
 
@@ -59,6 +60,14 @@ def test():
             raise h.Failure("Enter ended the dialog")
         if s.geometry(window).width != full.width:
             raise h.Failure("Enter in the game list changed the layout")
+
+        # The help key: the program has no help file and says so in a box of its own name.
+        s.key("F1")
+        box = app.wait_window(args.profile)
+        app.screenshot("help")
+        s.key("Return")
+        s.wait_gone(box, what="the help box to close")
+        s.focus(window)
         if ini.exists():
             raise h.Failure("NGP.ini was written before the window closed")
 

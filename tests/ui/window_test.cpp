@@ -258,24 +258,39 @@ TEST_F(WindowTest, MinimizedPaintDrawsTheIconCentredAndDragUsesIt) {
 }
 
 TEST_F(WindowTest, TheApplicationRunsTheDialogToItsEndAndReturnsFalse) {
-    // A person who closes the window as soon as the loop runs.
+    // A person who asks for help, then closes the window, as soon as the loop runs.
     struct ClosingHost : platform::ScriptedHost {
         void runModalLoop(platform::Dialog& shown) override {
             title = shown.GetWindowText();
             wasShown = isShown();
+            shown.personKey(platform::Key::Help);
+            endedByHelp = shown.isEnded();
             shown.personCloseBox();
             ScriptedHost::runModalLoop(shown);
         }
         std::string title;
         bool wasShown = false;
+        bool endedByHelp = true;
     } closingHost;
     CBuilderApp app(core::kQuenmarkProfile, context);
     EXPECT_FALSE(app.InitInstance(closingHost));
     EXPECT_EQ(closingHost.title, "Quenmark");
     EXPECT_TRUE(closingHost.wasShown);
     EXPECT_FALSE(closingHost.isShown());
+    EXPECT_EQ(app.mainWindow(), nullptr);  // the dialog is gone with InitInstance
     EXPECT_EQ(Setting("config", "savelist"), "1");  // ended through the close
+
+    // The help key's command went past the dialog to the application's one entry, whose
+    // default handler has no help file to show.
+    EXPECT_FALSE(closingHost.endedByHelp);
+    ASSERT_EQ(closingHost.messageBoxes().size(), 1u);
+    EXPECT_EQ(closingHost.messageBoxes()[0].text, platform::kNoHelpText);
+    EXPECT_EQ(closingHost.messageBoxes()[0].caption, "pellicor");
+    EXPECT_EQ(closingHost.messageBoxes()[0].type, platform::MB_OK);
+    ASSERT_EQ(app.GetMessageMap().size(), 1u);
+    EXPECT_EQ(app.GetMessageMap()[0].commandId, 0xE146);
 }
+
 
 }  // namespace
 }  // namespace ui::testing
