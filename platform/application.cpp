@@ -1,8 +1,6 @@
 // The application's main window and its command map.
 #include "platform/application.h"
 
-#include <string>
-
 #include "platform/dialog.h"
 #include "platform/messages.h"
 
@@ -34,7 +32,7 @@ bool Application::OnCmdMsg(int commandId) {
 
 void Application::OnHelp() {
     if (mainWindow_ != nullptr) {
-        mainWindow_->MessageBox(std::string(kNoHelpText), nullptr, MB_OK);
+        mainWindow_->MessageBox(kNoHelpText, nullptr, MB_OK);
     }
 }
 
