@@ -13,6 +13,7 @@
 #include "cli/listing.h"
 #include "core/builder.h"
 #include "core/paths.h"
+#include "core/same_file.h"
 #include "core/settings_file.h"
 #include "core/settings_memory.h"
 
@@ -137,22 +138,6 @@ bool AddCommandLineGames(const Options& options, Inputs& inputs, std::ostream& e
     return allOpened;
 }
 
-// Whether two names are one file: by identity when both exist, else by their canonical names.
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) {
-        return false;
-    }
-    std::error_code error;
-    if (fs::equivalent(a, b, error)) {
-        return true;
-    }
-    std::error_code errorA;
-    std::error_code errorB;
-    const fs::path canonicalA = fs::weakly_canonical(a, errorA);
-    const fs::path canonicalB = fs::weakly_canonical(b, errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
-}
-
 // One build per game, refused as a whole when two games would share an output, or an output
 // would replace a file that one of the builds reads.
 std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile& profile,
@@ -171,6 +156,7 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
     }
 
     bool clash = false;
+    const bool foldNames = core::FolderIgnoresCase(directory);
     std::map<std::string, std::size_t> firstByName;
     for (std::size_t i = 0; i < inputs.games.size(); ++i) {
         const Game& game = inputs.games[i];
@@ -178,7 +164,8 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
             (fs::path(directory) / EachOutputName(game.entry.fileName)).string();
         std::error_code error;
         const std::string name = fs::weakly_canonical(output, error).string();
-        const auto [first, isNew] = firstByName.emplace(error ? output : name, i);
+        const std::string& key = error ? output : name;
+        const auto [first, isNew] = firstByName.emplace(foldNames ? core::FoldCase(key) : key, i);
         if (!isNew) {
             Report(err, "error: ",
                    inputs.games[first->second].shownPath + " and " + game.shownPath +
@@ -186,7 +173,7 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
             clash = true;
         }
         for (const auto& [path, shown] : buildFiles) {
-            if (SameFile(output, path)) {
+            if (core::NamesSameFile(output, path)) {
                 Report(err,
                        "error: ", output + " would replace " + shown + ", a file of this build");
                 clash = true;

@@ -7,6 +7,7 @@
 #include "core/file_replace.h"
 #include "core/input_file.h"
 #include "core/paths.h"
+#include "core/same_file.h"
 
 namespace core {
 namespace {
@@ -14,22 +15,22 @@ namespace {
 constexpr std::string_view kOhNo = "Oh no!";
 constexpr std::string_view kInUseLine = "\n(that file is in use by this build)";
 
-// Whether the output names a file that the build reads or the settings file it writes,
-// by identity, so that links and other names of the same file are caught too.
-bool OutputInUse(const std::string& outputPath, std::FILE* emulator,
+// Whether the output names a file that the build reads or the settings file it writes: by
+// identity, so that links and other names of the same file are caught too, and by spelling, for
+// file systems that ignore letter case and give each spelling of a name its own identity.
+bool OutputInUse(const std::string& outputPath, std::FILE* emulator, std::string_view emulatorFile,
                  std::initializer_list<const std::string*> chosenPaths,
                  std::span<const RomEntry* const> entries, const SettingsFile& settings) {
     const auto output = IdentityOf(outputPath);
-    if (!output) {
-        // Nothing there yet: only the settings file may still be created under that name.
-        return !settings.path().empty() &&
-               CanonicalName(outputPath) == CanonicalName(settings.path());
-    }
-    const auto same = [&](const std::string& path) {
-        return !path.empty() && IdentityOf(path) == output;
-    };
-    if (IdentityOf(fileno(emulator)) == output || same(settings.path())) {
+    if (output && IdentityOf(fileno(emulator)) == output) {
         return true;
+    }
+    const auto same = [&](const std::string& path) { return NamesSameFile(outputPath, path); };
+    if (same(std::string(emulatorFile)) || same(settings.path())) {
+        return true;
+    }
+    if (!output) {
+        return false;  // nothing there yet: no file of the build goes by that name
     }
     for (const std::string* path : chosenPaths) {
         if (same(*path)) {
@@ -131,8 +132,8 @@ bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath
               MessageIcon::Error});
         return false;
     }
-    if (OutputInUse(outputPath, emulator.get(), {&splashPath, &bios1Path, &bios2Path}, entries,
-                    settings)) {
+    if (OutputInUse(outputPath, emulator.get(), profile.emulatorFile,
+                    {&splashPath, &bios1Path, &bios2Path}, entries, settings)) {
         return cantWrite(true);
     }
     const std::string target = ResolveLinks(outputPath);

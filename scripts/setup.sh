@@ -11,6 +11,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev
   xvfb xdotool x11-utils imagemagick fonts-liberation openbox python3
   clang-14 libclang-rt-14-dev
+  exfat-fuse exfatprogs fuse3 ntfs-3g
 )
 missing=()
 for p in "${packages[@]}"; do

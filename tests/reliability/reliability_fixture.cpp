@@ -18,6 +18,32 @@
 namespace reliability_test {
 namespace {
 
+// Runs a shell command with its output thrown away; whether it succeeded.
+bool RunQuietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The first line a shell command prints, when it succeeds.
+std::optional<std::string> OutputOf(const std::string& command) {
+    std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    char line[256] = {};
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    if (pclose(pipe) != 0 || !got) {
+        return std::nullopt;
+    }
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+namespace {
+
 constexpr std::int64_t kHashedLength = std::int64_t{64} << 20;
 
 std::uint64_t HashOfFile(int fd) {
@@ -192,6 +218,10 @@ void ReliabilityTest::TearDown() {
     for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
         umount2(mount->c_str(), MNT_DETACH);
     }
+    // A loop device still held by a FUSE daemon that is shutting down is freed when it lets go.
+    for (const std::string& device : loopDevices_) {
+        RunQuietly("losetup -d " + device);
+    }
     const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         RemoveBelow(fd);
@@ -224,6 +254,46 @@ bool ReliabilityTest::MountReadOnly(const std::string& folder) {
     }
     mounts_.push_back(folder);
     return mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+std::optional<std::string> ReliabilityTest::MountCaseIgnoring(std::string_view name,
+                                                              std::string_view kind,
+                                                              std::string& whyNot) {
+    const bool exfat = kind == "exfat";
+    const std::string format = exfat ? "mkfs.exfat" : "mkntfs";
+    const std::string mounter = exfat ? "mount.exfat-fuse" : "lowntfs-3g";
+    for (const std::string& tool : {std::string("losetup"), format, mounter}) {
+        if (!RunQuietly("command -v " + tool)) {
+            whyNot = tool + " is not installed";
+            return std::nullopt;
+        }
+    }
+    if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) {
+        whyNot = "mounting through FUSE on a loop device needs root and /dev/fuse";
+        return std::nullopt;
+    }
+    const std::string image = Path(std::string(name) + ".img");
+    const std::string point = Path(name);
+    MakeSparseFile(image, 32 << 20);
+    if (mkdir(point.c_str(), 0755) != 0) {
+        whyNot = "cannot make the image file or its mount point";
+        return std::nullopt;
+    }
+    const std::optional<std::string> device = OutputOf("losetup -f --show " + image);
+    if (!device || device->empty()) {
+        whyNot = "no free loop device";
+        return std::nullopt;
+    }
+    loopDevices_.push_back(*device);
+    const std::string make = exfat ? "mkfs.exfat " + *device : "mkntfs -Q -F " + *device;
+    const std::string mountIt = exfat ? "mount.exfat-fuse " + *device + " " + point
+                                      : "lowntfs-3g -o ignore_case " + *device + " " + point;
+    if (!RunQuietly(make) || !RunQuietly(mountIt)) {
+        whyNot = "the " + std::string(kind) + " file system could not be made or mounted";
+        return std::nullopt;
+    }
+    mounts_.push_back(point);
+    return point;
 }
 
 core::RomEntry ReliabilityTest::AddGame(const std::string& name, const Bytes& content) {

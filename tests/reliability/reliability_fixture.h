@@ -78,6 +78,12 @@ class ReliabilityTest : public ::testing::Test {
     std::optional<std::string> MountTmpfs(std::string_view name, std::string_view options);
     // Makes an existing folder read-only by a bind mount, which binds root too.
     bool MountReadOnly(const std::string& folder);
+    // Mounts a fresh small file system that ignores letter case at dir/name, through FUSE on a
+    // loop device: "exfat" (exfat-fuse, which gives each spelling of a name its own inode) or
+    // "ntfs" (lowntfs-3g with ignore_case). Nothing when the machine has no such tools or does
+    // not let this process mount, with the reason in whyNot; the caller then skips.
+    std::optional<std::string> MountCaseIgnoring(std::string_view name, std::string_view kind,
+                                                 std::string& whyNot);
 
     // The game's entry, made from a file written here.
     core::RomEntry AddGame(const std::string& name, const Bytes& content);
@@ -95,6 +101,7 @@ class ReliabilityTest : public ::testing::Test {
     std::string dir_;
     std::filesystem::path formerDirectory_;
     std::vector<std::string> mounts_;
+    std::vector<std::string> loopDevices_;
 };
 
 // A path of exactly length bytes that starts with base and a separator: folders with names of
