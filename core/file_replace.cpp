@@ -58,6 +58,17 @@ int OpenUnnamed(int folderFd) {
     return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
+// A file may be replaced only where the user could write it in place: the folder's permission
+// alone would let a rename replace a file the user may not change, and a file without any
+// write bit is read-only even to a process that may write anywhere.
+bool MayChange(const std::string& path, const struct stat& info) {
+    return (info.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The permissions a replacement takes over: never set-user-ID, set-group-ID or sticky, which
+// would make a program of another user's run with the rights of whoever replaced it.
+constexpr mode_t kKeptModeBits = 0777;
+
 }  // namespace
 
 std::string ResolveLinks(const std::string& path) {
@@ -112,7 +123,7 @@ std::optional<FileIdentity> IdentityOf(int fd) {
 
 bool IsWritableFile(const std::string& path) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !MayChange(path, info)) {
         return false;
     }
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -123,8 +134,7 @@ bool IsWritableFile(const std::string& path) {
     return true;
 }
 
-ReplacementFile::ReplacementFile(int fd, int folderFd, std::string tempName,
-                                 std::string targetName)
+ReplacementFile::ReplacementFile(int fd, int folderFd, std::string tempName, std::string targetName)
     : fd_(fd),
       folderFd_(folderFd),
       tempName_(std::move(tempName)),
@@ -167,13 +177,16 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
     const Location location = LocationOf(target);
     struct stat existing {};
     const bool replacing = stat(target.c_str(), &existing) == 0;
+    if (replacing && !MayChange(target, existing)) {
+        return std::nullopt;
+    }
     const int folderFd = open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
         return std::nullopt;
     }
     const auto made = [&](int fd, std::string tempName) -> std::optional<ReplacementFile> {
         ReplacementFile file(fd, folderFd, std::move(tempName), location.name);
-        if (replacing && fchmod(fd, existing.st_mode & 07777) != 0) {
+        if (replacing && fchmod(fd, existing.st_mode & kKeptModeBits) != 0) {
             return std::nullopt;
         }
         return file;

@@ -27,9 +27,9 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 std::optional<FileIdentity> IdentityOf(int fd);
 
-// Whether an existing file could be opened for writing. Checked by opening, not by permission
-// bits, so the answer also holds for a process that may write anywhere: a folder or other
-// non-regular file is never writable here.
+// Whether an existing file may be changed: a regular file that the user may write and that has
+// a write bit (a file without one is read-only even to a process that may write anywhere), and
+// that opens for writing. A folder or other non-regular file is never writable here.
 bool IsWritableFile(const std::string& path);
 
 class ReplacementFile {
@@ -37,7 +37,9 @@ class ReplacementFile {
     // Creates an empty temporary file beside target, whose links must already be resolved:
     // an unnamed one where the file system makes them, so that a killed process leaves
     // nothing behind, else a hidden ".name.xxxxxxxx.tmp".
-    // It gets the mode of the existing target, or 0666 less the umask for a new one. The
+    // Nothing when the target exists and IsWritableFile would say no for it.
+    // It gets the permission bits of the existing target (never its set-user-ID, set-group-ID
+    // or sticky bit), or 0666 less the umask for a new one. The
     // folder is held open and both files are named relative to it, so a target whose path is
     // as long as the system allows still gets its temporary file, whose name is longer.
     static std::optional<ReplacementFile> Create(const std::string& target);

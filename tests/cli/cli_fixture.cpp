@@ -10,7 +10,7 @@
 namespace cli_test {
 
 RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& directory) {
+                       const std::string& directory, const std::function<void()>& inChild) {
     // The output goes to files beside the test's folder, so a full pipe can never stall a run.
     const std::string outPath = directory + ".stdout";
     const std::string errPath = directory + ".stderr";
@@ -28,6 +28,9 @@ RunResult RunProgramIn(const std::string& program, const std::vector<std::string
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(directory.c_str()) != 0) {
             _exit(127);
+        }
+        if (inChild) {
+            inChild();
         }
         execv(program.c_str(), argv.data());
         _exit(127);

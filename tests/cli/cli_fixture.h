@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,9 +21,10 @@ struct RunResult {
     std::string err;
 };
 
-// Runs a program with arguments in a folder and waits for it.
+// Runs a program with arguments in a folder and waits for it. inChild, when given, runs in the
+// child just before the program starts, with its output already going to the captured files.
 RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& directory);
+                       const std::string& directory, const std::function<void()>& inChild = {});
 
 // The built programs, as the build handed them to the tests.
 const std::string& PellicorBuild();

@@ -1,4 +1,5 @@
 // The built programs end to end: builds, per-game options, settings, --each, --list, failures.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +323,43 @@ TEST_F(ProgramsTest, FailuresAndTheirMessages) {
         EXPECT_TRUE(ReadBytes(Path("taken.gba")) == ToBytes("keep me"));
         EXPECT_TRUE(ReadBytes(Path("one.ngp")) == Pattern(3000, 3));
     }
+}
+
+// A program started without standard streams must not let a file it opens take their place (a
+// warning would be written into the compilation), and one over a file-size limit must fail the
+// write instead of dying of SIGXFSZ.
+TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
+    const auto closeStreams = [] {
+        close(0);
+        close(1);
+        close(2);
+    };
+    for (const std::string* program : {&PellicorBuild(), &QuenmarkBuild()}) {
+        const std::vector<std::string> args = {"--splash", "missing.raw", "one.ngp"};
+        const auto with = [&](const char* output) {
+            std::vector<std::string> all = {"-o", output};
+            all.insert(all.end(), args.begin(), args.end());
+            return all;
+        };
+        ASSERT_EQ(RunHere(*program, with("open.gba")).status, 0);
+        EXPECT_EQ(RunProgramIn(*program, with("closed.gba"), dir(), closeStreams).status, 0);
+        EXPECT_TRUE(ReadBytes(Path("closed.gba")) == ReadBytes(Path("open.gba"))) << *program;
+    }
+
+    WriteFile(Path("taken.gba"), "keep me");
+    const auto limitFileSize = [] {
+        const rlimit limit{2048, 2048};  // less than the compilation of one.ngp
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const RunResult run =
+        RunProgramIn(PellicorBuild(), {"-o", "taken.gba", "one.ngp"}, dir(), limitFileSize);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "error: Can't write to taken.gba.\n");
+    EXPECT_TRUE(ReadBytes(Path("taken.gba")) == ToBytes("keep me"));
+    EXPECT_EQ(ListFolder(dir()),
+              (std::vector<std::string>{"Two (Japan).gg", "bios1.bin", "bios2.bin", "closed.gba",
+                                        "one.ngp", "open.gba", "pellicor.gba", "quenmark.gba",
+                                        "splash.bin", "taken.gba", "three.ngp"}));
 }
 
 TEST_F(ProgramsTest, WarningsAreOneLineAndTheBuildGoesOn) {

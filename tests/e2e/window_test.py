@@ -2,9 +2,13 @@
 the layout by 248 pixels without moving it, Enter presses a focused button and elsewhere
 leaves the window as it is, the close box writes the five config keys of NGP.ini, and Escape
 ends the program writing nothing; the help key says there is no help file; options on the
-command line are not read."""
+command line are not read; started without standard streams it holds the null device on
+them."""
 
+import os
+import signal
 import time
+from pathlib import Path
 
 import format as fmt
 import harness as h
@@ -94,6 +98,24 @@ def test():
         if (again / "NGP.ini").exists():
             raise h.Failure("Escape wrote NGP.ini: " + (again / "NGP.ini").read_text())
         app.check_quiet_log()
+
+        # Started without standard streams, the program puts the null device on them before it
+        # opens a file, and a file-size limit makes its writes fail instead of ending it.
+        closed = s.tmp / "closed"
+        closed.mkdir()
+        app = s.start(["sh", "-c", 'exec "$0" 0<&- 1>&- 2>&-', args.program], cwd=closed,
+                      what=f"{args.profile}-closed")
+        app.main_window(title)
+        streams = [os.readlink(f"/proc/{app.pid}/fd/{fd}") for fd in (0, 1, 2)]
+        if streams != ["/dev/null"] * 3:
+            raise h.Failure(f"standard streams of a program started without them: {streams}")
+        ignored = next(int(line.split()[1], 16) for line in
+                       Path(f"/proc/{app.pid}/status").read_text().splitlines()
+                       if line.startswith("SigIgn:"))
+        if not ignored & (1 << (signal.SIGXFSZ - 1)):
+            raise h.Failure("the program does not ignore SIGXFSZ")
+        s.key("Escape")
+        app.wait_exit()
 
 
 if __name__ == "__main__":
