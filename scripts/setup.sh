@@ -24,5 +24,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake --preset "$preset" -G Ninja >/dev/null
+cmake --preset "$preset" -G Ninja
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Runs every test of the project: the core, the dialog through the scripted host,
+# Builds and runs every test of the project: the core, the dialog through the scripted host,
 # the command-line programs and the real windows under Xvfb.
-# Usage: bash scripts/test.sh [preset]   (default preset: release)
+# Usage: bash scripts/test.sh [preset] [ctest arguments...]   (default preset: release)
+#   bash scripts/test.sh release -R CaseIgnoring      one group of tests
+#   bash scripts/test.sh -L e2e                      the real windows only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=${1:-release}
+preset=release
+if [ $# -gt 0 ] && [[ $1 != -* ]]; then
+  preset=$1
+  shift
+fi
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-ctest --preset "$preset" -j "$(nproc)" --timeout 600
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)" --timeout 600 "$@"
