@@ -115,14 +115,158 @@ bool IsStorableTitle(std::string_view title) {
     return core::IsValidUtf8(title);
 }
 
+namespace {
+
+// One option as written: what it is, its value if any, and how to name it in a message.
+struct ReadOptionResult {
+    const OptionSpec* spec = nullptr;
+    std::optional<std::string_view> value;
+    std::string shown;
+    std::string error;
+};
+
+// Reads the option at args[i], taking the next argument as its value where it needs one.
+ReadOptionResult ReadOption(std::span<const std::string_view> args, std::size_t& i) {
+    const std::string_view arg = args[i];
+    ReadOptionResult read;
+    if (arg.starts_with("--")) {
+        const std::string_view body = arg.substr(2);
+        const std::size_t equals = body.find('=');
+        const std::string_view name = body.substr(0, equals);
+        if (equals != std::string_view::npos) {
+            read.value = body.substr(equals + 1);
+        }
+        read.spec = FindLong(name);
+        read.shown = "--" + std::string(name);
+    } else {
+        read.spec = FindShort(arg[1]);
+        read.shown = std::string(arg.substr(0, 2));
+        if (arg.size() > 2) {
+            read.value = arg.substr(2);  // -oOUT
+        }
+    }
+    if (read.spec == nullptr) {
+        read.error = "unknown option " + read.shown;
+    } else if (read.spec->takesValue && !read.value) {
+        if (i + 1 >= args.size()) {
+            read.error = "option " + read.shown + " needs a value";
+        } else {
+            read.value = args[++i];
+        }
+    } else if (!read.spec->takesValue && read.value) {
+        read.error = "option " + read.shown + " takes no value";
+    }
+    return read;
+}
+
+// Puts one option into the options, or into the options of the GAME that follows; the error
+// message when its value does not fit.
+std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
+                                       const std::string& text, Options& options,
+                                       GameOptions& pending) {
+    switch (id) {
+        case OptionId::Help:
+            options.command = Command::Help;
+            break;
+        case OptionId::Version:
+            options.command = Command::Version;
+            break;
+        case OptionId::Output:
+            if (text.empty()) {
+                return "option " + shown + " needs a file name";
+            }
+            options.output = text;
+            break;
+        case OptionId::Each:
+            if (text.empty()) {
+                return "option --each needs a folder";
+            }
+            options.eachDirectory = text;
+            break;
+        case OptionId::List:
+            if (text.empty()) {
+                return "option --list needs a file name";
+            }
+            options.listFile = text;
+            break;
+        case OptionId::Splash:
+            options.splash = text;
+            break;
+        case OptionId::Bios1:
+            options.bios1 = text;
+            break;
+        case OptionId::Bios2:
+            options.bios2 = text;
+            break;
+        case OptionId::BiosGames:
+            options.biosGames = true;
+            break;
+        case OptionId::Settings:
+            if (text.empty()) {
+                return "option --settings needs a file name";
+            }
+            options.settings = text;
+            break;
+        case OptionId::Title:
+            if (!IsStorableTitle(text)) {
+                return "--title \"" + text +
+                       "\": a title holds at most 31 bytes of whole UTF-8 characters";
+            }
+            pending.title = text;
+            break;
+        case OptionId::Pal:
+            pending.pal = true;
+            break;
+        case OptionId::Machine:
+            pending.machine = ParseMachine(text);
+            if (!pending.machine) {
+                return "--machine \"" + text + "\": use sms, sms2 or gamegear";
+            }
+            break;
+        case OptionId::FollowMem:
+            pending.followMem = true;
+            break;
+        case OptionId::FollowValue:
+            pending.followValue = ParseFollowValue(text);
+            if (!pending.followValue) {
+                return "--follow-value \"" + text + "\": use a whole number from 0 to " +
+                       std::to_string(kMaxFollowValue);
+            }
+            break;
+    }
+    return std::nullopt;
+}
+
+// What the options read together ask for: a listing, or a build that says where to write
+// and what; the error message when they do not go together.
+std::optional<std::string> CheckCommand(Options& options, bool sawList, bool sawBuildOption,
+                                        const std::string& lastPerGame) {
+    if (sawList) {
+        if (sawBuildOption || !options.games.empty()) {
+            return "--list takes no other option and no GAME";
+        }
+        options.command = Command::List;
+        return std::nullopt;
+    }
+    if (!lastPerGame.empty()) {
+        return lastPerGame + " applies to the GAME after it, and none follows";
+    }
+    if (options.output && options.eachDirectory) {
+        return "-o and --each cannot be used together";
+    }
+    if (!options.output && !options.eachDirectory) {
+        return "say where to write: -o OUT or --each DIR";
+    }
+    if (options.games.empty() && !options.settings) {
+        return "no GAME given";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ParseResult ParseOptions(std::span<const std::string_view> args) {
     ParseResult result;
-    Options& options = result.options;
-    const auto fail = [&](std::string message) {
-        result.error = std::move(message);
-        return result;
-    };
-
     GameOptions pending;
     std::string lastPerGame;  // the per-game option still waiting for its GAME
     bool sawList = false;
@@ -133,7 +277,7 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
         const std::string_view arg = args[i];
         // "-" alone is a file name, as it is for most programs.
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            options.games.push_back({std::string(arg), pending});
+            result.options.games.push_back({std::string(arg), pending});
             pending = {};
             lastPerGame.clear();
             continue;
@@ -142,137 +286,28 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
             optionsEnded = true;
             continue;
         }
-
-        const OptionSpec* spec = nullptr;
-        std::optional<std::string_view> value;
-        std::string shown;
-        if (arg.starts_with("--")) {
-            const std::string_view body = arg.substr(2);
-            const std::size_t equals = body.find('=');
-            const std::string_view name = body.substr(0, equals);
-            if (equals != std::string_view::npos) {
-                value = body.substr(equals + 1);
-            }
-            spec = FindLong(name);
-            shown = "--" + std::string(name);
-        } else {
-            spec = FindShort(arg[1]);
-            shown = std::string(arg.substr(0, 2));
-            if (arg.size() > 2) {
-                value = arg.substr(2);  // -oOUT
-            }
+        const ReadOptionResult read = ReadOption(args, i);
+        if (!read.error.empty()) {
+            result.error = read.error;
+            return result;
         }
-        if (spec == nullptr) {
-            return fail("unknown option " + shown);
+        const OptionId id = read.spec->id;
+        if (IsPerGame(id)) {
+            lastPerGame = read.shown;
         }
-        if (spec->takesValue && !value) {
-            if (i + 1 >= args.size()) {
-                return fail("option " + shown + " needs a value");
-            }
-            value = args[++i];
+        sawList = sawList || id == OptionId::List;
+        sawBuildOption = sawBuildOption || id != OptionId::List;
+        const std::string text = read.value ? std::string(*read.value) : std::string();
+        if (auto error = ApplyOption(id, read.shown, text, result.options, pending)) {
+            result.error = std::move(*error);
+            return result;
         }
-        if (!spec->takesValue && value) {
-            return fail("option " + shown + " takes no value");
-        }
-
-        if (IsPerGame(spec->id)) {
-            lastPerGame = shown;
-        }
-        if (spec->id != OptionId::List) {
-            sawBuildOption = true;
-        }
-        const std::string text = value ? std::string(*value) : std::string();
-        switch (spec->id) {
-            case OptionId::Help:
-                options.command = Command::Help;
-                return result;
-            case OptionId::Version:
-                options.command = Command::Version;
-                return result;
-            case OptionId::Output:
-                if (text.empty()) {
-                    return fail("option " + shown + " needs a file name");
-                }
-                options.output = text;
-                break;
-            case OptionId::Each:
-                if (text.empty()) {
-                    return fail("option --each needs a folder");
-                }
-                options.eachDirectory = text;
-                break;
-            case OptionId::List:
-                if (text.empty()) {
-                    return fail("option --list needs a file name");
-                }
-                options.listFile = text;
-                sawList = true;
-                break;
-            case OptionId::Splash:
-                options.splash = text;
-                break;
-            case OptionId::Bios1:
-                options.bios1 = text;
-                break;
-            case OptionId::Bios2:
-                options.bios2 = text;
-                break;
-            case OptionId::BiosGames:
-                options.biosGames = true;
-                break;
-            case OptionId::Settings:
-                if (text.empty()) {
-                    return fail("option --settings needs a file name");
-                }
-                options.settings = text;
-                break;
-            case OptionId::Title:
-                if (!IsStorableTitle(text)) {
-                    return fail("--title \"" + text +
-                                "\": a title holds at most 31 bytes of whole UTF-8 characters");
-                }
-                pending.title = text;
-                break;
-            case OptionId::Pal:
-                pending.pal = true;
-                break;
-            case OptionId::Machine:
-                pending.machine = ParseMachine(text);
-                if (!pending.machine) {
-                    return fail("--machine \"" + text + "\": use sms, sms2 or gamegear");
-                }
-                break;
-            case OptionId::FollowMem:
-                pending.followMem = true;
-                break;
-            case OptionId::FollowValue:
-                pending.followValue = ParseFollowValue(text);
-                if (!pending.followValue) {
-                    return fail("--follow-value \"" + text + "\": use a whole number from 0 to " +
-                                std::to_string(kMaxFollowValue));
-                }
-                break;
+        if (id == OptionId::Help || id == OptionId::Version) {
+            return result;
         }
     }
-
-    if (sawList) {
-        if (sawBuildOption || !options.games.empty()) {
-            return fail("--list takes no other option and no GAME");
-        }
-        options.command = Command::List;
-        return result;
-    }
-    if (!lastPerGame.empty()) {
-        return fail(lastPerGame + " applies to the GAME after it, and none follows");
-    }
-    if (options.output && options.eachDirectory) {
-        return fail("-o and --each cannot be used together");
-    }
-    if (!options.output && !options.eachDirectory) {
-        return fail("say where to write: -o OUT or --each DIR");
-    }
-    if (options.games.empty() && !options.settings) {
-        return fail("no GAME given");
+    if (auto error = CheckCommand(result.options, sawList, sawBuildOption, lastPerGame)) {
+        result.error = std::move(*error);
     }
     return result;
 }

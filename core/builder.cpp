@@ -99,14 +99,6 @@ void WriteSplash(std::string& splashPath, OutputStream& output, const MessageSin
 bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
                       std::string& splashPath, std::string& bios1Path, std::string& bios2Path,
                       std::span<const RomEntry* const> entries, bool rememberList, bool biosGames,
-                      const SettingsFile& settings, const MessageSink& report) {
-    return BuildCompilation(profile, outputPath, splashPath, bios1Path, bios2Path, entries,
-                            rememberList, biosGames, settings, report, BuildOptions{});
-}
-
-bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
-                      std::string& splashPath, std::string& bios1Path, std::string& bios2Path,
-                      std::span<const RomEntry* const> entries, bool rememberList, bool biosGames,
                       const SettingsFile& settings, const MessageSink& report,
                       const BuildOptions& options) {
     const MessageSink ignore = [](const BuildMessage&) {};

@@ -23,6 +23,11 @@ struct BuildMessage {
 // Called once for each message, at the moment it arises; the build goes on when it returns.
 using MessageSink = std::function<void(const BuildMessage&)>;
 
+// What a caller may change about how a build writes its output.
+struct BuildOptions {
+    WriteFunction write;  // the raw write of the output file; empty means pwrite
+};
+
 // Returns true when the compilation was written and "Done!" reported. The three paths are
 // emptied where their files did not open; on false they are handed back as they were and
 // section romlist is left alone. The compilation is written to a temporary file beside the
@@ -32,17 +37,7 @@ using MessageSink = std::function<void(const BuildMessage&)>;
 bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
                       std::string& splashPath, std::string& bios1Path, std::string& bios2Path,
                       std::span<const RomEntry* const> entries, bool rememberList, bool biosGames,
-                      const SettingsFile& settings, const MessageSink& report);
-
-// What a caller may change about how a build writes its output.
-struct BuildOptions {
-    WriteFunction write;  // the raw write of the output file; empty means pwrite
-};
-
-bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
-                      std::string& splashPath, std::string& bios1Path, std::string& bios2Path,
-                      std::span<const RomEntry* const> entries, bool rememberList, bool biosGames,
                       const SettingsFile& settings, const MessageSink& report,
-                      const BuildOptions& options);
+                      const BuildOptions& options = {});
 
 }  // namespace core
