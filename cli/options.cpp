@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/format.h"
 #include "core/utf8.h"
 
 namespace cli {
@@ -109,7 +110,7 @@ std::optional<std::int32_t> ParseFollowValue(std::string_view text) {
 }  // namespace
 
 bool IsStorableTitle(std::string_view title) {
-    if (title.size() > 31) {
+    if (title.size() > core::kTitleCapacity) {
         return false;
     }
     return core::IsValidUtf8(title);
@@ -209,8 +210,8 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
             break;
         case OptionId::Title:
             if (!IsStorableTitle(text)) {
-                return "--title \"" + text +
-                       "\": a title holds at most 31 bytes of whole UTF-8 characters";
+                return "--title \"" + text + "\": a title holds at most " +
+                       std::to_string(core::kTitleCapacity) + " bytes of whole UTF-8 characters";
             }
             pending.title = text;
             break;

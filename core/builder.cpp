@@ -70,7 +70,7 @@ void WriteBiosSlot(const BuildProfile& profile, std::string& path, std::uint32_t
     entry.directory = std::make_shared<const std::string>(split->directory);
     entry.fileName = split->fileName;
     entry.flags = flags;
-    entry.storedSize = static_cast<std::int32_t>(padded + 64);
+    entry.storedSize = static_cast<std::int32_t>(StoredSize(padded));
     WriteEntry(profile, entry, output, false, 0, romList);
 }
 

@@ -8,14 +8,6 @@
 namespace core {
 namespace {
 
-constexpr std::size_t kMagicOffset = 0;
-constexpr std::size_t kImageLengthOffset = 4;
-constexpr std::size_t kFlagsOffset = 8;
-constexpr std::size_t kFollowValueOffset = 12;
-constexpr std::size_t kBiosMarkerOffset = 16;
-constexpr std::size_t kTitleOffset = 32;
-constexpr std::size_t kTitleField = 32;
-
 using HeaderBytes = std::array<std::uint8_t, kEntryHeaderSize>;
 
 void PutLittleEndian(HeaderBytes& bytes, std::size_t offset, std::uint32_t value,
@@ -44,7 +36,7 @@ std::array<std::uint8_t, kEntryHeaderSize> EncodeEntryHeader(const EntryHeader& 
     HeaderBytes bytes{};
     std::copy(header.magic.begin(), header.magic.end(), bytes.begin() + kMagicOffset);
     PutLittleEndian(bytes, kImageLengthOffset, header.imageLength, 4);
-    PutLittleEndian(bytes, kFlagsOffset, header.flags, 2);
+    PutLittleEndian(bytes, kFlagsOffset, header.flags, kFlagsWidth);
     PutLittleEndian(bytes, kFollowValueOffset, static_cast<std::uint32_t>(header.followValue), 4);
     bytes[kBiosMarkerOffset] = header.biosMarker;
     // The title is a C string in the file: it ends at its first zero byte.
@@ -56,8 +48,10 @@ std::array<std::uint8_t, kEntryHeaderSize> EncodeEntryHeader(const EntryHeader& 
 
 std::optional<EntryHeader> DecodeEntryHeader(
     std::span<const std::uint8_t, kEntryHeaderSize> bytes) {
-    const auto reservedFlags = bytes.subspan(kFlagsOffset + 2, 2);
-    const auto reservedMarker = bytes.subspan(kBiosMarkerOffset + 1, kTitleOffset - 17);
+    const auto reservedFlags =
+        bytes.subspan(kFlagsOffset + kFlagsWidth, kFollowValueOffset - kFlagsOffset - kFlagsWidth);
+    const auto reservedMarker =
+        bytes.subspan(kBiosMarkerOffset + 1, kTitleOffset - kBiosMarkerOffset - 1);
     const auto titleField = bytes.subspan(kTitleOffset, kTitleField);
     const auto end = std::find(titleField.begin(), titleField.end(), std::uint8_t{0});
     if (!AllZero(reservedFlags) || !AllZero(reservedMarker) || end == titleField.end() ||
@@ -67,7 +61,7 @@ std::optional<EntryHeader> DecodeEntryHeader(
     EntryHeader header;
     std::copy_n(bytes.begin() + kMagicOffset, 4, header.magic.begin());
     header.imageLength = GetLittleEndian(bytes, kImageLengthOffset, 4);
-    header.flags = static_cast<std::uint16_t>(GetLittleEndian(bytes, kFlagsOffset, 2));
+    header.flags = static_cast<std::uint16_t>(GetLittleEndian(bytes, kFlagsOffset, kFlagsWidth));
     header.followValue = static_cast<std::int32_t>(GetLittleEndian(bytes, kFollowValueOffset, 4));
     header.biosMarker = bytes[kBiosMarkerOffset];
     header.title.assign(titleField.begin(), end);

@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace core {
+#include "core/format.h"
 
-inline constexpr std::size_t kEntryHeaderSize = 64;
-inline constexpr std::int64_t kSplashSize = 76800;     // one 240 x 160 screen, 2 bytes a pixel
-inline constexpr std::int64_t kEmptySlotSize = 16384;  // the empty slot's image, all 0xFF
-inline constexpr std::string_view kEmptySlotTitle = "-- Empty --";
+namespace core {
 
 struct EntryHeader {
     std::array<std::uint8_t, 4> magic{};

@@ -9,7 +9,6 @@ namespace {
 constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 // Less free buffer than this is handed to the file first, so small files share one write.
 constexpr std::size_t kMinimumRead = std::size_t{64} << 10;
-constexpr std::uint8_t kEmptySlotByte = 0xFF;
 
 }  // namespace
 

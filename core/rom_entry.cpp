@@ -46,7 +46,7 @@ std::int64_t PaddedSize(std::FILE* file) {
     if (length < 0) {
         return -1;
     }
-    return (static_cast<std::int64_t>(length) + 3) & ~std::int64_t{3};
+    return PaddedLength(static_cast<std::int64_t>(length));
 }
 
 std::uint32_t DefaultFlags(std::string_view fileName) {
@@ -109,7 +109,7 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
     if (!FitsEntry(padded)) {
         return std::nullopt;  // grew while it was read
     }
-    entry.storedSize = static_cast<std::int32_t>(padded + 64);
+    entry.storedSize = static_cast<std::int32_t>(StoredSize(padded));
     entry.directory = std::move(directory);
     entry.fileName = std::string(fileName);
     if (const auto remembered = memory.Recall(entry.checksum)) {

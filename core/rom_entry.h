@@ -8,21 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/format.h"
+
 namespace core {
 
 class SettingsMemory;
-
-inline constexpr std::uint32_t FLAG_PAL = 0x01;
-inline constexpr std::uint32_t FLAG_GAMEGEAR = 0x04;
-inline constexpr std::uint32_t FLAG_SMS2 = 0x08;
-inline constexpr std::uint32_t FLAG_SPEEDHACK = 0x10;
-inline constexpr std::uint32_t FLAG_FOLLOWMEM = 0x20;
-
-// A title holds at most this many bytes; the header keeps one more for its terminating zero.
-inline constexpr std::size_t kTitleCapacity = 31;
-
-// The largest padded image length that fits the header's fields and a signed storedSize.
-inline constexpr std::int64_t kMaxImageLength = 0x7FFFFFFF - 64 - 3;
 
 struct RomEntry {
     // Shared by every entry of one batch (one chooser result or one drop); never changes.
