@@ -19,7 +19,7 @@
 #include "core/settings_file.h"
 #include "core/settings_memory.h"
 #include "core_bench_fixture.h"
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "res/resource.h"
 #include "ui/builder_dlg.h"
 #include "ui/process_context.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/build_profile.h"
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "res/resource.h"
 #include "ui/builder_dlg.h"
 #include "ui/process_context.h"

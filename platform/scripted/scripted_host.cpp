@@ -1,6 +1,6 @@
 // The host of the tests: a window that exists only as a rectangle, a person played by the
 // test, and choosers and message boxes answered from queues.
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 #include <utility>
 
