@@ -1,8 +1,8 @@
 // pellicor-build: the command-line builder and inspector with the Pellicor profile.
 #include "cli/program.h"
-#include "core/process_start.h"
+#include "core/fs/file_system.h"
 
 int main(int argc, char** argv) {
-    core::PrepareProcess();
+    core::fs::PrepareProcess();
     return cli::Main(core::kPellicorProfile, "pellicor-build", argc, argv);
 }

@@ -12,8 +12,8 @@
 #include "cli/exit_status.h"
 #include "cli/listing.h"
 #include "core/builder.h"
+#include "core/fs/file_system.h"
 #include "core/paths.h"
-#include "core/same_file.h"
 #include "core/settings_file.h"
 #include "core/settings_memory.h"
 
@@ -156,7 +156,7 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
     }
 
     bool clash = false;
-    const bool foldNames = core::FolderIgnoresCase(directory);
+    const bool foldNames = core::fs::FolderIgnoresCase(directory);
     std::map<std::string, std::size_t> firstByName;
     for (std::size_t i = 0; i < inputs.games.size(); ++i) {
         const Game& game = inputs.games[i];
@@ -165,7 +165,8 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
         std::error_code error;
         const std::string name = fs::weakly_canonical(output, error).string();
         const std::string& key = error ? output : name;
-        const auto [first, isNew] = firstByName.emplace(foldNames ? core::FoldCase(key) : key, i);
+        const auto [first, isNew] =
+            firstByName.emplace(foldNames ? core::fs::FoldCase(key) : key, i);
         if (!isNew) {
             Report(err, "error: ",
                    inputs.games[first->second].shownPath + " and " + game.shownPath +
@@ -173,7 +174,7 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
             clash = true;
         }
         for (const auto& [path, shown] : buildFiles) {
-            if (core::NamesSameFile(output, path)) {
+            if (core::fs::NamesSameFile(output, path)) {
                 Report(err,
                        "error: ", output + " would replace " + shown + ", a file of this build");
                 clash = true;

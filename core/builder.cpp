@@ -1,13 +1,10 @@
 // BuildCompilation: the emulator image, splash, BIOS slots, games and empty slot, in that order.
 #include "core/builder.h"
 
-#include <sys/stat.h>
-
 #include "core/entry_writer.h"
-#include "core/file_replace.h"
-#include "core/input_file.h"
+#include "core/fs/file_system.h"
+#include "core/output_stream.h"
 #include "core/paths.h"
-#include "core/same_file.h"
 
 namespace core {
 namespace {
@@ -21,11 +18,11 @@ constexpr std::string_view kInUseLine = "\n(that file is in use by this build)";
 bool OutputInUse(const std::string& outputPath, std::FILE* emulator, std::string_view emulatorFile,
                  std::initializer_list<const std::string*> chosenPaths,
                  std::span<const RomEntry* const> entries, const SettingsFile& settings) {
-    const auto output = IdentityOf(outputPath);
-    if (output && IdentityOf(fileno(emulator)) == output) {
+    const auto output = fs::IdentityOf(outputPath);
+    if (output && fs::IdentityOf(emulator) == output) {
         return true;
     }
-    const auto same = [&](const std::string& path) { return NamesSameFile(outputPath, path); };
+    const auto same = [&](const std::string& path) { return fs::NamesSameFile(outputPath, path); };
     if (same(std::string(emulatorFile)) || same(settings.path())) {
         return true;
     }
@@ -54,7 +51,8 @@ void WriteBiosSlot(const BuildProfile& profile, std::string& path, std::uint32_t
         return;
     }
     std::int64_t padded = -1;
-    if (UniqueFile file = OpenForReading(path); file && FitsEntry(FileLength(file.get()))) {
+    if (fs::UniqueFile file = fs::OpenForReading(path);
+        file && FitsEntry(fs::LengthOf(file.get()))) {
         padded = PaddedSize(file.get());
     }
     if (!FitsEntry(padded)) {
@@ -78,7 +76,7 @@ void WriteSplash(std::string& splashPath, OutputStream& output, const MessageSin
     if (splashPath.empty()) {
         return;
     }
-    UniqueFile file = OpenForReading(splashPath);
+    fs::UniqueFile file = fs::OpenForReading(splashPath);
     if (!file) {
         report({"Can't open splash file.", std::string(kOhNo), MessageIcon::Warning});
         splashPath.clear();
@@ -118,7 +116,7 @@ bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath
         return false;
     };
 
-    UniqueFile emulator = OpenForReading(std::string(profile.emulatorFile));
+    fs::UniqueFile emulator = fs::OpenForReading(std::string(profile.emulatorFile));
     if (!emulator) {
         tell({"Can't open " + std::string(profile.emulatorFile), std::string(kOhNo),
               MessageIcon::Error});
@@ -128,17 +126,17 @@ bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath
                     {&splashPath, &bios1Path, &bios2Path}, entries, settings)) {
         return cantWrite(true);
     }
-    const std::string target = ResolveLinks(outputPath);
-    struct stat existing {};
-    if (outputPath.empty() || (stat(target.c_str(), &existing) == 0 && !IsWritableFile(target))) {
+    const std::string target = fs::ResolveLinks(outputPath);
+    if (outputPath.empty() ||
+        (fs::KindOf(target) != fs::Kind::Missing && !fs::IsWritableFile(target))) {
         return cantWrite(false);
     }
-    auto replacement = ReplacementFile::Create(target);
+    auto replacement = fs::ReplacementFile::Create(target);
     if (!replacement) {
         return cantWrite(false);
     }
 
-    OutputStream output(replacement->fd(), options.write);
+    OutputStream output(*replacement, options.write);
     RomListKeys romList;
     CopyPadded(output, std::move(emulator));
     if (output.ok()) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "build_profile.h"
-#include "output_stream.h"
 #include "rom_entry.h"
 #include "settings_file.h"
+#include "write_fault.h"
 
 namespace core {
 
@@ -25,7 +25,7 @@ using MessageSink = std::function<void(const BuildMessage&)>;
 
 // What a caller may change about how a build writes its output.
 struct BuildOptions {
-    WriteFunction write;  // the raw write of the output file; empty means pwrite
+    WriteFault write;  // stands in for chosen raw writes of the output file
 };
 
 // Returns true when the compilation was written and "Done!" reported. The three paths are

@@ -22,7 +22,7 @@ EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry) {
     return header;
 }
 
-std::int64_t CopyPadded(OutputStream& output, UniqueFile input, std::int64_t limit) {
+std::int64_t CopyPadded(OutputStream& output, fs::UniqueFile input, std::int64_t limit) {
     std::int64_t copied = 0;
     if (std::fseek(input.get(), 0, SEEK_SET) == 0) {
         while (output.ok() && copied < limit) {
@@ -47,8 +47,8 @@ std::int64_t CopyPadded(OutputStream& output, UniqueFile input, std::int64_t lim
 bool WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
                 bool record, std::size_t index, RomListKeys& romList) {
     const std::string path = EntryPath(entry);
-    UniqueFile file = OpenForReading(path);
-    if (!file || !FitsEntry(FileLength(file.get()))) {
+    fs::UniqueFile file = fs::OpenForReading(path);
+    if (!file || !FitsEntry(fs::LengthOf(file.get()))) {
         return false;
     }
     if (record) {

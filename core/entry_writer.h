@@ -9,7 +9,7 @@
 
 #include "core/build_profile.h"
 #include "core/entry_header.h"
-#include "core/input_file.h"
+#include "core/fs/file_system.h"
 #include "core/output_stream.h"
 #include "core/rom_entry.h"
 
@@ -23,7 +23,7 @@ EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry);
 
 // Copies input from its start to the output, at most limit bytes, followed by zero bytes up to
 // a multiple of 4, and closes it. Returns the bytes written, pad included.
-std::int64_t CopyPadded(OutputStream& output, UniqueFile input,
+std::int64_t CopyPadded(OutputStream& output, fs::UniqueFile input,
                         std::int64_t limit = std::numeric_limits<std::int64_t>::max());
 
 // Writes one entry, header and image, when its file opens, and returns whether it did. The

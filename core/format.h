@@ -43,6 +43,11 @@ constexpr std::int64_t StoredSize(std::int64_t paddedLength) {
 inline constexpr std::int64_t kMaxImageLength =
     0x7FFFFFFF - static_cast<std::int64_t>(kEntryHeaderSize) - 3;
 
+// Whether a file of this length can be stored behind an entry header.
+constexpr bool FitsEntry(std::int64_t length) {
+    return length >= 0 && length <= kMaxImageLength;
+}
+
 // The splash block: one 240 x 160 screen of two bytes a pixel, right after the emulator image.
 inline constexpr std::int64_t kSplashSize = 76800;
 

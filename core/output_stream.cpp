@@ -1,23 +1,20 @@
 // The buffered output stream of a compilation.
 #include "core/output_stream.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace core {
 
-OutputStream::OutputStream(int fd, WriteFunction write)
-    : fd_(fd),
-      write_(std::move(write)),
+OutputStream::OutputStream(fs::ReplacementFile& file, WriteFault fault)
+    : file_(file),
+      fault_(std::move(fault)),
       buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
 
 bool OutputStream::writeRaw(const std::uint8_t* data, std::size_t size, std::int64_t offset) {
     while (ok_ && size > 0) {
-        const std::ptrdiff_t written = write_ ? write_(fd_, data, size, offset)
-                                              : pwrite(fd_, data, size, static_cast<off_t>(offset));
+        const std::ptrdiff_t written = file_.WriteAt(data, size, offset, fault_);
         if (written < 0 && errno == EINTR) {
             continue;
         }

@@ -7,17 +7,15 @@
 #include <memory>
 #include <span>
 
-namespace core {
+#include "core/fs/file_system.h"
+#include "core/write_fault.h"
 
-// Writes up to size bytes at offset, like pwrite: returns the count written, or -1 with errno
-// set. Tests put their own in place to make a chosen write fail as a full disk would.
-using WriteFunction =
-    std::function<std::ptrdiff_t(int fd, const void* data, std::size_t size, std::int64_t offset)>;
+namespace core {
 
 class OutputStream {
   public:
-    // write: the raw write to use; empty means pwrite.
-    explicit OutputStream(int fd, WriteFunction write = {});
+    // Writes into file, each raw write through fault when one is given.
+    explicit OutputStream(fs::ReplacementFile& file, WriteFault fault = {});
 
     // False once any write has failed; from then on nothing more is written.
     bool ok() const { return ok_; }
@@ -43,8 +41,8 @@ class OutputStream {
   private:
     bool writeRaw(const std::uint8_t* data, std::size_t size, std::int64_t offset);
 
-    int fd_;
-    WriteFunction write_;
+    fs::ReplacementFile& file_;
+    WriteFault fault_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;
     std::int64_t flushed_ = 0;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/input_file.h"
+#include "core/fs/file_system.h"
 #include "core/paths.h"
 #include "core/settings_memory.h"
 #include "core/utf8.h"
@@ -39,14 +39,8 @@ std::uint32_t RomChecksum(std::FILE* file) {
 }
 
 std::int64_t PaddedSize(std::FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const off_t length = ftello(file);
-    if (length < 0) {
-        return -1;
-    }
-    return PaddedLength(static_cast<std::int64_t>(length));
+    const std::int64_t length = fs::SeekToEnd(file);
+    return length < 0 ? -1 : PaddedLength(length);
 }
 
 std::uint32_t DefaultFlags(std::string_view fileName) {
@@ -99,8 +93,8 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
     if (!directory) {
         directory = std::make_shared<const std::string>();
     }
-    const UniqueFile file = OpenForReading(JoinPath(*directory, fileName));
-    if (!file || !FitsEntry(FileLength(file.get()))) {
+    const fs::UniqueFile file = fs::OpenForReading(JoinPath(*directory, fileName));
+    if (!file || !FitsEntry(fs::LengthOf(file.get()))) {
         return std::nullopt;
     }
     RomEntry entry;

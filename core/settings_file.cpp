@@ -1,22 +1,19 @@
 // NGP.ini: reading single keys, rewriting the file as a whole, and the remembered list.
 #include "core/settings_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
 
-#include "core/file_replace.h"
+#include "core/fs/file_system.h"
 #include "core/ini_text.h"
-#include "core/input_file.h"
 
 namespace core {
 namespace {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const UniqueFile file = OpenForReading(path);
+    const fs::UniqueFile file = fs::OpenForReading(path);
     if (!file) {
         return std::nullopt;
     }
@@ -132,14 +129,15 @@ std::string EditedContent(std::string_view content, std::string_view section,
 // Puts content in place of the file at target: whole or not at all where the folder takes a
 // temporary file, else rewritten in place.
 void StoreContent(const std::string& target, bool exists, std::string_view content) {
-    if (auto replacement = ReplacementFile::Create(target)) {
-        if (WriteAllAt(replacement->fd(), content, 0)) {
+    if (auto replacement = fs::ReplacementFile::Create(target)) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
+        if (replacement->WriteAllAt({bytes, content.size()}, 0)) {
             replacement->Commit();
         }
         return;
     }
-    if (exists && IsWritableFile(target)) {
-        RewriteInPlace(target, content);
+    if (exists && fs::IsWritableFile(target)) {
+        fs::RewriteInPlace(target, content);
     }
 }
 
@@ -174,10 +172,10 @@ void SettingsFile::writeStrings(
     if (path_.empty()) {
         return;
     }
-    const std::string target = ResolveLinks(path_);
-    struct stat info {};
-    const bool exists = stat(target.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
+    const std::string target = fs::ResolveLinks(path_);
+    const fs::Kind kind = fs::KindOf(target);
+    const bool exists = kind != fs::Kind::Missing;
+    if (exists && kind != fs::Kind::Regular) {
         return;
     }
     std::string content;

@@ -1,8 +1,11 @@
 // CBuilderDlg's window: construction, start-up, the layout switch, painting and close.
-#include <filesystem>
-#include <system_error>
-
 #include "ui/builder_dlg.h"
+
+#include <optional>
+#include <string>
+
+#include "core/fs/file_system.h"
+#include "core/paths.h"
 
 namespace ui {
 
@@ -72,12 +75,16 @@ bool CBuilderDlg::OnInitDialog() {
     expanded = 1;
     ToggleLayout();
 
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    startDirectory = here.string();
+    const std::optional<std::string> here = core::fs::CurrentDirectory();
+    startDirectory = here.value_or("");
     // Started in a folder that no longer exists: a relative name would follow the choosers into
     // some other folder, so this run keeps no settings at all.
-    settingsPath = error ? std::string() : (here / core::kSettingsFileName).string();
+    if (here) {
+        // The root folder's name already ends in the separator.
+        const bool root = here->size() == 1 && here->front() == core::kPathSeparator;
+        settingsPath = root ? *here + std::string(core::kSettingsFileName)
+                            : core::JoinPath(*here, core::kSettingsFileName);
+    }
 
     const core::SettingsFile settings = Settings();
     using namespace core;

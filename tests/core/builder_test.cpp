@@ -463,13 +463,14 @@ TEST_F(BuildTest, OutputIsReplacedWholeThroughLinksKeepingItsMode) {
 }
 
 // Makes the n-th raw write of the output fail as a full disk would.
-core::WriteFunction FailingWrite(int failOn, int& calls) {
-    return [failOn, &calls](int fd, const void* data, std::size_t size, std::int64_t offset) {
+core::WriteFault FailingWrite(int failOn, int& calls) {
+    return [failOn, &calls](const core::RawWrite& write, const void* data, std::size_t size,
+                            std::int64_t offset) {
         if (++calls == failOn) {
             errno = ENOSPC;
             return std::ptrdiff_t{-1};
         }
-        return static_cast<std::ptrdiff_t>(pwrite(fd, data, size, offset));
+        return write(data, size, offset);
     };
 }
 
@@ -498,9 +499,9 @@ TEST_F(BuildTest, FailedWriteLeavesTheOldOutputAndHandsThePathsBack) {
     }
 
     // Short writes are not failures.
-    Inputs halves{.options = {[](int fd, const void* data, std::size_t size, std::int64_t offset) {
-                      return static_cast<std::ptrdiff_t>(pwrite(fd, data, (size + 1) / 2, offset));
-                  }}};
+    Inputs halves{
+        .options = {[](const core::RawWrite& write, const void* data, std::size_t size,
+                       std::int64_t offset) { return write(data, (size + 1) / 2, offset); }}};
     ASSERT_TRUE(Build(halves));
     Inputs plain{.output = Path("plain.gba")};
     ASSERT_TRUE(Build(plain));

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/input_file.h"
+#include "core/fs/file_system.h"
 #include "core/settings_memory.h"
 #include "fixture.h"
 
@@ -58,7 +58,7 @@ TEST_F(RomEntryTest, ChecksumAndStoredSize) {
 TEST_F(RomEntryTest, PaddedSizeRoundsUpAndLeavesTheFileAtItsEnd) {
     for (std::size_t length : {0u, 1u, 2u, 3u, 4u, 5u, 4097u}) {
         core_test::WriteFile(Path("f"), Bytes(length, 1));
-        core::UniqueFile file = core::OpenForReading(Path("f"));
+        core::fs::UniqueFile file = core::fs::OpenForReading(Path("f"));
         ASSERT_TRUE(file);
         EXPECT_EQ(core::PaddedSize(file.get()), static_cast<std::int64_t>((length + 3) / 4 * 4));
         EXPECT_EQ(std::ftell(file.get()), static_cast<long>(length));

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "cli/program.h"
-#include "core/same_file.h"
+#include "core/fs/file_system.h"
 #include "reliability_fixture.h"
 
 namespace {
@@ -24,7 +24,7 @@ using reliability_test::WriteFile;
 std::set<std::string> NamesIn(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(core::FoldCase(entry.path().filename().string()));
+        names.insert(core::fs::FoldCase(entry.path().filename().string()));
     }
     return names;
 }
@@ -81,7 +81,7 @@ class CaseIgnoringTest : public reliability_test::ReliabilityTest,
 };
 
 TEST_P(CaseIgnoringTest, AnOutputThatIsAnotherSpellingOfABuildFileIsRefused) {
-    ASSERT_TRUE(core::FolderIgnoresCase(card_));
+    ASSERT_TRUE(core::fs::FolderIgnoresCase(card_));
     for (const char* output : {"GAME.NGP", "Game.ngp", "PELLICOR.GBA", "Splash.Bin", "BIOS1.BIN",
                                "ngp.INI", "SUB/DEEP.NGP", "Sub/deep.ngp", "sub/Deep.ngp"}) {
         const auto before = PictureOf(card_);
@@ -99,7 +99,8 @@ TEST_P(CaseIgnoringTest, ReplacingAFileThereLeavesNothingBehind) {
     ASSERT_TRUE(BuildOnCard("out.gba", true).ok);
     ASSERT_TRUE(BuildOnCard("OUT.GBA", true).ok);  // the same file again, replaced
     core::BuildOptions failing;
-    failing.write = [](int, const void*, std::size_t, std::int64_t) -> std::ptrdiff_t {
+    failing.write = [](const core::RawWrite&, const void*, std::size_t,
+                       std::int64_t) -> std::ptrdiff_t {
         errno = EIO;
         return -1;
     };
@@ -113,7 +114,7 @@ TEST_P(CaseIgnoringTest, ReplacingAFileThereLeavesNothingBehind) {
 TEST_P(CaseIgnoringTest, TheCommandLineRefusesAnotherSpellingBeforeBuildingAnything) {
     WriteFile("a.gba", Pattern(512, 5));
     WriteFile("A.NGP", Pattern(300, 6));  // --each would write it to A.gba, the BIOS
-    ASSERT_TRUE(core::NamesSameFile("A.gba", "a.gba"));
+    ASSERT_TRUE(core::fs::NamesSameFile("A.gba", "a.gba"));
     const std::vector<std::vector<std::string_view>> commands = {
         {"-o", "GAME.NGP", "game.ngp"},
         {"-o", "PELLICOR.GBA", "game.ngp"},
@@ -141,11 +142,11 @@ using CaseKeepingFolderTest = reliability_test::ReliabilityTest;
 TEST_F(CaseKeepingFolderTest, SpellingsThatDifferInCaseAreSeparateFiles) {
     WriteFile(Path("game.ngp"), Pattern(100, 1));
     WriteFile(Path("GAME.NGP"), Pattern(100, 1));
-    EXPECT_FALSE(core::FolderIgnoresCase(dir()));
-    EXPECT_FALSE(core::NamesSameFile(Path("game.ngp"), Path("GAME.NGP")));
-    EXPECT_FALSE(core::NamesSameFile(Path("new.gba"), Path("NEW.GBA")));
-    EXPECT_TRUE(core::NamesSameFile(Path("new.gba"), Path("./new.gba")));
-    EXPECT_TRUE(core::NamesSameFile(Path("game.ngp"), "game.ngp"));
+    EXPECT_FALSE(core::fs::FolderIgnoresCase(dir()));
+    EXPECT_FALSE(core::fs::NamesSameFile(Path("game.ngp"), Path("GAME.NGP")));
+    EXPECT_FALSE(core::fs::NamesSameFile(Path("new.gba"), Path("NEW.GBA")));
+    EXPECT_TRUE(core::fs::NamesSameFile(Path("new.gba"), Path("./new.gba")));
+    EXPECT_TRUE(core::fs::NamesSameFile(Path("game.ngp"), "game.ngp"));
 }
 
 TEST(FoldCase, FoldsLettersByWholeCharactersAndKeepsOtherBytes) {
@@ -157,7 +158,7 @@ TEST(FoldCase, FoldsLettersByWholeCharactersAndKeepsOtherBytes) {
         {"1-2_3", "1-2_3"},
     };
     for (const auto& [text, folded] : cases) {
-        EXPECT_EQ(core::FoldCase(text), folded) << text;
+        EXPECT_EQ(core::fs::FoldCase(text), folded) << text;
     }
 }
 

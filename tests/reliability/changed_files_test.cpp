@@ -115,15 +115,16 @@ TEST_F(ChangedFilesTest, FilesChangedBetweenAddingAndBuilding) {
 }
 
 // Hands every write on to the file, and calls change before the first one.
-core::WriteFunction ChangeAtFirstWrite(std::function<void()> change) {
+core::WriteFault ChangeAtFirstWrite(std::function<void()> change) {
     auto done = std::make_shared<bool>(false);
-    return [=](int fd, const void* data, std::size_t size, std::int64_t offset) {
-        if (!*done) {
-            *done = true;
-            change();
-        }
-        return static_cast<std::ptrdiff_t>(pwrite(fd, data, size, offset));
-    };
+    return
+        [=](const core::RawWrite& write, const void* data, std::size_t size, std::int64_t offset) {
+            if (!*done) {
+                *done = true;
+                change();
+            }
+            return write(data, size, offset);
+        };
 }
 
 TEST_F(ChangedFilesTest, FilesChangedWhileTheBuildReadsThem) {

@@ -38,8 +38,9 @@ class DiskFullTest : public reliability_test::ReliabilityTest {
 };
 
 // Hands every write on to the file, except that the failOn-th fails as told.
-core::WriteFunction FailingWrite(int failOn, int error, int& calls) {
-    return [=, &calls](int fd, const void* data, std::size_t size, std::int64_t offset) {
+core::WriteFault FailingWrite(int failOn, int error, int& calls) {
+    return [=, &calls](const core::RawWrite& write, const void* data, std::size_t size,
+                       std::int64_t offset) {
         if (++calls == failOn) {
             if (error == 0) {
                 return std::ptrdiff_t{0};  // no progress and no error
@@ -47,7 +48,7 @@ core::WriteFunction FailingWrite(int failOn, int error, int& calls) {
             errno = error;
             return std::ptrdiff_t{-1};
         }
-        return static_cast<std::ptrdiff_t>(pwrite(fd, data, size, offset));
+        return write(data, size, offset);
     };
 }
 

@@ -274,7 +274,8 @@ TEST_F(ChoosersTest, AFullDiskKeepsTheOldOutputAndTheWindowWithItsChoices) {
     const std::string bios = MakeFile("bios/bios.ngp", 64);
     WriteSettings("[config]\nsmsbios=" + bios + "\nbiosgames=1\n");
     const std::string old = MakeFile("Out.GBA", 1000, 'o');
-    context.buildOptions.write = [](int, const void*, std::size_t, std::int64_t) -> std::ptrdiff_t {
+    context.buildOptions.write = [](const core::RawWrite&, const void*, std::size_t,
+                                    std::int64_t) -> std::ptrdiff_t {
         errno = ENOSPC;
         return -1;
     };

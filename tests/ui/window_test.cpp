@@ -151,10 +151,9 @@ TEST_F(WindowTest, TabFollowsTheTemplateOrderOverEnabledTabStops) {
     MakeFile("g/a.ngp", 10);
     Open();
     AddThroughChooser({"g/a.ngp"});
-    const std::vector<int> order = {IDC_ADD,       IDC_REMOVE, IDC_SORT,       IDC_REMEMBER,
-                                    IDC_MORE,      IDC_TITLE,  IDC_PAL,        IDC_FOLLOWVALUE,
-                                    IDC_SPLASH,    IDC_SAVE,   IDC_BIOS1,      IDC_BIOS2,
-                                    IDC_BIOSGAMES, IDC_GAMELIST};
+    const std::vector<int> order = {IDC_ADD,   IDC_REMOVE, IDC_SORT,        IDC_REMEMBER, IDC_MORE,
+                                    IDC_TITLE, IDC_PAL,    IDC_FOLLOWVALUE, IDC_SPLASH,   IDC_SAVE,
+                                    IDC_BIOS1, IDC_BIOS2,  IDC_BIOSGAMES,   IDC_GAMELIST};
     host.select(IDC_GAMELIST, 0);
     ASSERT_EQ(dialog->focus(), IDC_GAMELIST);
     std::vector<int> forward;
@@ -277,7 +276,7 @@ TEST_F(WindowTest, TheApplicationRunsTheDialogToItsEndAndReturnsFalse) {
     EXPECT_EQ(closingHost.title, "Quenmark");
     EXPECT_TRUE(closingHost.wasShown);
     EXPECT_FALSE(closingHost.isShown());
-    EXPECT_EQ(app.mainWindow(), nullptr);  // the dialog is gone with InitInstance
+    EXPECT_EQ(app.mainWindow(), nullptr);           // the dialog is gone with InitInstance
     EXPECT_EQ(Setting("config", "savelist"), "1");  // ended through the close
 
     // The help key's command went past the dialog to the application's one entry, whose
@@ -290,7 +289,6 @@ TEST_F(WindowTest, TheApplicationRunsTheDialogToItsEndAndReturnsFalse) {
     ASSERT_EQ(app.GetMessageMap().size(), 1u);
     EXPECT_EQ(app.GetMessageMap()[0].commandId, 0xE146);
 }
-
 
 }  // namespace
 }  // namespace ui::testing

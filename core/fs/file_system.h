@@ -1,0 +1,137 @@
+// Every call the core makes to the operating system's file functions, behind one seam: opening
+// and measuring inputs, the replacing writer of outputs and NGP.ini, the identity of a file for
+// the in-use check, the current folder, and what a program does first. Paths are UTF-8 bytes;
+// offsets and lengths are 64-bit on every system. One implementation per system.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/write_fault.h"
+
+namespace core::fs {
+
+// --- Reading ------------------------------------------------------------------------------
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for binary reading ("rb"). Only a regular file on disk opens: a folder, a
+// device or a pipe has no length to store and might never end, so it counts as missing, and
+// nothing waits on it.
+UniqueFile OpenForReading(const std::string& path);
+
+// The length of an open file, or -1 when it cannot be measured. Does not move the position.
+std::int64_t LengthOf(std::FILE* file);
+
+// Moves to the end of an open file and returns its length there, or -1.
+std::int64_t SeekToEnd(std::FILE* file);
+
+// --- Names and identities -----------------------------------------------------------------
+
+enum class Kind { Missing, Regular, Folder, Other };
+
+// What a path names, links followed.
+Kind KindOf(const std::string& path);
+
+// What makes a file the same file, whatever name it goes by: the volume and the file's number
+// on it.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file a path names (links followed), or of an open file.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+std::optional<FileIdentity> IdentityOf(std::FILE* file);
+
+// Follows symbolic links from path to the name they end at; that file may not exist yet.
+std::string ResolveLinks(const std::string& path);
+
+// An absolute name for a file that may not exist: links followed, its folder made canonical.
+std::string CanonicalName(const std::string& path);
+
+// The text with every letter folded to one case, by whole UTF-8 characters (bytes that are not
+// UTF-8 are kept): the comparison a case-ignoring file system makes of two names.
+std::string FoldCase(std::string_view text);
+
+// Whether a and b name the same file: the same file by identity (hard links, symbolic links,
+// other spellings of a folder), or two spellings of one name that the file system does not tell
+// apart (FAT, exFAT and NTFS ignore letter case, and exFAT through FUSE even gives each
+// spelling its own identity). When neither exists they are the same when their canonical names
+// are, compared without regard to case in a folder that ignores it. Empty names never are.
+bool NamesSameFile(const std::string& a, const std::string& b);
+
+// Whether the file system of an existing folder ignores letter case in names. Decided by the
+// folder's own entries, else by its own name in its parent; a folder with no name to try is
+// taken to ignore it, the safe answer for a check that refuses to overwrite.
+bool FolderIgnoresCase(const std::string& folder);
+
+// Whether an existing file may be changed: a regular file that the user may write and that has
+// a write bit (a file without one is read-only even to a process that may write anywhere), and
+// that opens for writing. A folder or other non-regular file is never writable here.
+bool IsWritableFile(const std::string& path);
+
+// The process's current folder; nothing when it is gone or cannot be named.
+std::optional<std::string> CurrentDirectory();
+
+// --- Writing ------------------------------------------------------------------------------
+
+// Replacing a file as a whole: a temporary file beside it, made complete, then renamed over it,
+// so that a failure at any point leaves the former file as it was.
+class ReplacementFile {
+  public:
+    // Creates an empty temporary file beside target, whose links must already be resolved: one
+    // that vanishes with the process where the file system makes such files, so that a killed
+    // process leaves nothing behind, else a hidden ".name.xxxxxxxx.tmp". Nothing when the
+    // target exists and IsWritableFile would say no for it. It gets the permission bits of the
+    // existing target (never its set-user-ID, set-group-ID or sticky bit), or 0666 less the
+    // umask for a new one. A target whose path is as long as the system allows still gets its
+    // temporary file, whose name is longer.
+    static std::optional<ReplacementFile> Create(const std::string& target);
+
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&&) = delete;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile();  // an uncommitted temporary file is removed
+
+    // Writes up to size bytes at offset: the count written, or -1 with errno set. Interrupted
+    // writes are not retried here.
+    std::ptrdiff_t WriteAt(const void* data, std::size_t size, std::int64_t offset,
+                           const WriteFault& fault = {});
+    // Writes all of the bytes at offset; false on any failure.
+    bool WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
+
+    // Flushes the temporary file to disk, closes it and renames it over the target, then
+    // flushes the folder. On failure the temporary file is removed and the target is untouched.
+    bool Commit();
+
+  private:
+    struct State;
+    explicit ReplacementFile(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// Rewrites an existing file in place with content and flushes it to disk: the fallback for a
+// folder that takes no temporary file. Room for a longer content is taken first, so a disk too
+// full for it leaves the file as it was.
+bool RewriteInPlace(const std::string& path, std::string_view content);
+
+// --- The process --------------------------------------------------------------------------
+
+// What every program does first, before it opens any file: opens the null device on any of
+// standard input, output and error that it was started without, so that no file opened later
+// gets one of their numbers and takes in what is meant for the terminal; and makes a write
+// beyond the file-size limit fail with an error instead of ending the process.
+void PrepareProcess();
+
+}  // namespace core::fs

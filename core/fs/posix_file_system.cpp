@@ -1,0 +1,595 @@
+// The file-system seam on POSIX systems (Linux): descriptors, *at calls relative to a held
+// folder, unnamed temporary files, renames, and the names a folder lists.
+#include "core/fs/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wctype.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <random>
+#include <unordered_set>
+#include <vector>
+
+#include "core/paths.h"
+#include "core/utf8.h"
+
+namespace core::fs {
+namespace {
+
+constexpr int kMaxLinkHops = 40;           // as the kernel's own limit
+constexpr std::size_t kMaxTempStem = 200;  // keeps the temporary name within NAME_MAX
+constexpr int kTempAttempts = 100;
+
+struct Location {
+    std::string folder;
+    std::string name;
+};
+
+Location LocationOf(const std::string& path) {
+    const auto split = SplitPath(path);
+    if (!split) {
+        return {".", path};
+    }
+    return {split->directory.empty() ? std::string(1, kPathSeparator) : split->directory,
+            split->fileName};
+}
+
+// ".name.xxxxxxxx.tmp": hidden, beside the file it stands in for, and told apart by its tail.
+std::string TempNameFor(const std::string& name, std::mt19937& random) {
+    std::uniform_int_distribution<unsigned> digit(0, 35);
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string temp(1, '.');
+    temp.append(name, 0, kMaxTempStem);
+    temp.push_back('.');
+    for (int i = 0; i < 8; ++i) {
+        temp.push_back(kDigits[digit(random)]);
+    }
+    temp += ".tmp";
+    return temp;
+}
+
+// An unnamed file in the folder, where the system makes them: it vanishes with the process
+// if the process is killed before it is named. It is named later through /proc, so without
+// /proc the named way is taken from the start.
+int OpenUnnamed(int folderFd) {
+    if (access("/proc/self/fd", X_OK) != 0) {
+        return -1;
+    }
+    return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// A file may be replaced only where the user could write it in place: the folder's permission
+// alone would let a rename replace a file the user may not change, and a file without any
+// write bit is read-only even to a process that may write anywhere.
+bool MayChange(const std::string& path, const struct stat& info) {
+    return (info.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The permissions a replacement takes over: never set-user-ID, set-group-ID or sticky, which
+// would make a program of another user's run with the rights of whoever replaced it.
+constexpr mode_t kKeptModeBits = 0777;
+
+// The process's own locale may be anything ("C" folds only ASCII); names are UTF-8 bytes.
+locale_t Utf8Locale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return locale;
+}
+
+char32_t DecodeUtf8(std::string_view sequence) {
+    if (sequence.size() == 1) {
+        return static_cast<unsigned char>(sequence[0]);
+    }
+    const unsigned char lead = static_cast<unsigned char>(sequence[0]);
+    char32_t point = lead & (0x7f >> sequence.size());
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        point = (point << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3f);
+    }
+    return point;
+}
+
+void AppendUtf8(std::string& text, char32_t point) {
+    const auto byte = [](char32_t value) { return static_cast<char>(value); };
+    if (point < 0x80) {
+        text += byte(point);
+    } else if (point < 0x800) {
+        text += byte(0xc0 | (point >> 6));
+        text += byte(0x80 | (point & 0x3f));
+    } else if (point < 0x10000) {
+        text += byte(0xe0 | (point >> 12));
+        text += byte(0x80 | ((point >> 6) & 0x3f));
+        text += byte(0x80 | (point & 0x3f));
+    } else {
+        text += byte(0xf0 | (point >> 18));
+        text += byte(0x80 | ((point >> 12) & 0x3f));
+        text += byte(0x80 | ((point >> 6) & 0x3f));
+        text += byte(0x80 | (point & 0x3f));
+    }
+}
+
+char32_t FoldPoint(char32_t point) {
+    if (point < 0x80 || Utf8Locale() == locale_t{}) {
+        return point >= 'a' && point <= 'z' ? point - 'a' + 'A' : point;
+    }
+    return static_cast<char32_t>(towupper_l(static_cast<wint_t>(point), Utf8Locale()));
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    if (!real) {
+        return std::nullopt;
+    }
+    return std::string(real.get());
+}
+
+std::vector<std::string> Components(const std::string& absolute) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < absolute.size()) {
+        std::size_t end = absolute.find(kPathSeparator, start);
+        if (end == std::string::npos) {
+            end = absolute.size();
+        }
+        if (end > start) {
+            parts.push_back(absolute.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::optional<std::unordered_set<std::string>> FolderEntries(const std::string& folder) {
+    struct Closer {
+        void operator()(DIR* dir) const { closedir(dir); }
+    };
+    const std::unique_ptr<DIR, Closer> dir(opendir(folder.c_str()));
+    if (!dir) {
+        return std::nullopt;
+    }
+    std::unordered_set<std::string> names;
+    while (const dirent* entry = readdir(dir.get())) {
+        names.emplace(entry->d_name);
+    }
+    return names;
+}
+
+// Two absolute names without links or dots that differ only in letter case are one file when,
+// at each place where their spellings differ, the folder does not hold both spellings: a
+// case-ignoring file system keeps one spelling of a name, a case-keeping one lists each.
+bool SpellingsOfOneName(const std::string& a, const std::string& b) {
+    if (FoldCase(a) != FoldCase(b)) {
+        return false;
+    }
+    const std::vector<std::string> partsA = Components(a);
+    const std::vector<std::string> partsB = Components(b);
+    if (partsA.size() != partsB.size()) {
+        return false;
+    }
+    std::string folder(1, kPathSeparator);
+    for (std::size_t i = 0; i < partsA.size(); ++i) {
+        if (partsA[i] != partsB[i]) {
+            const auto entries = FolderEntries(folder);
+            if (!entries || (entries->contains(partsA[i]) && entries->contains(partsB[i]))) {
+                return false;
+            }
+        }
+        folder = JoinPath(folder == std::string(1, kPathSeparator) ? "" : folder, partsA[i]);
+    }
+    return true;
+}
+
+// Whether the folder finds its entry name under the name's other letter case: nothing when
+// the name has no letter to swap.
+std::optional<bool> IgnoresCaseOf(const std::string& folder, const std::string& name,
+                                  const std::unordered_set<std::string>& entries) {
+    std::string swapped = name;
+    for (char& c : swapped) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    if (swapped == name) {
+        return std::nullopt;
+    }
+    if (entries.contains(swapped)) {
+        return false;  // both spellings listed: two files
+    }
+    struct stat info {};
+    return stat(JoinPath(folder, swapped).c_str(), &info) == 0;
+}
+
+FileIdentity IdentityFrom(const struct stat& info) {
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+// --- Reading ------------------------------------------------------------------------------
+
+UniqueFile OpenForReading(const std::string& path) {
+    // Opened without blocking, so that a pipe without a writer does not hang the program; only
+    // a regular file has an end and a length, so nothing else counts as opening.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    UniqueFile file(fdopen(fd, "rb"));
+    if (!file) {
+        close(fd);
+    }
+    return file;
+}
+
+std::int64_t LengthOf(std::FILE* file) {
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::int64_t SeekToEnd(std::FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const off_t length = ftello(file);
+    return length < 0 ? -1 : static_cast<std::int64_t>(length);
+}
+
+// --- Names and identities -----------------------------------------------------------------
+
+Kind KindOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return Kind::Missing;
+    }
+    return S_ISREG(info.st_mode)   ? Kind::Regular
+           : S_ISDIR(info.st_mode) ? Kind::Folder
+                                   : Kind::Other;
+}
+
+std::optional<std::string> CurrentDirectory() {
+    const std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+    if (!here) {
+        return std::nullopt;
+    }
+    return std::string(here.get());
+}
+
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::vector<char> target(static_cast<std::size_t>(PATH_MAX) + 1);
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
+        if (length < 0) {
+            return current;
+        }
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        if (!next.empty() && next.front() != kPathSeparator) {
+            if (const auto split = SplitPath(current)) {
+                next = JoinPath(split->directory, next);
+            }
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+std::string CanonicalName(const std::string& path) {
+    const Location location = LocationOf(ResolveLinks(path));
+    char* folder = realpath(location.folder.c_str(), nullptr);
+    if (folder == nullptr) {
+        return JoinPath(location.folder, location.name);
+    }
+    std::string result = JoinPath(folder, location.name);
+    std::free(folder);
+    return result;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? std::optional(IdentityFrom(info)) : std::nullopt;
+}
+
+std::optional<FileIdentity> IdentityOf(std::FILE* file) {
+    struct stat info {};
+    return fstat(fileno(file), &info) == 0 ? std::optional(IdentityFrom(info)) : std::nullopt;
+}
+
+bool IsWritableFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !MayChange(path, info)) {
+        return false;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+// The temporary file and the folder it is named in, both held open: both names are taken
+// relative to the folder, so a path as long as the system allows still works.
+struct ReplacementFile::State {
+    int fd = -1;
+    int folderFd = -1;
+    std::string tempName;    // in the folder; empty while the file has no name
+    std::string targetName;  // in the folder
+
+    ~State() { Discard(); }
+
+    void Discard() {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+        if (folderFd >= 0) {
+            if (!tempName.empty()) {
+                unlinkat(folderFd, tempName.c_str(), 0);
+                tempName.clear();
+            }
+            close(folderFd);
+            folderFd = -1;
+        }
+    }
+
+    // An unnamed file gets a hidden temporary name through /proc.
+    bool NameUnnamed() {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        std::mt19937 random(std::random_device{}());
+        for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+            std::string name = TempNameFor(targetName, random);
+            if (linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                tempName = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
+        return false;
+    }
+};
+
+ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
+ReplacementFile::~ReplacementFile() = default;
+
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+    // A target that the system cannot take by its path could be neither checked nor read back.
+    if (target.size() >= PATH_MAX) {
+        return std::nullopt;
+    }
+    const Location location = LocationOf(target);
+    struct stat existing {};
+    const bool replacing = stat(target.c_str(), &existing) == 0;
+    if (replacing && !MayChange(target, existing)) {
+        return std::nullopt;
+    }
+    auto state = std::make_unique<State>();
+    state->targetName = location.name;
+    state->folderFd = open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (state->folderFd < 0) {
+        return std::nullopt;
+    }
+    // 0666 lets the umask decide a new file's mode, as creating the file directly would.
+    state->fd = OpenUnnamed(state->folderFd);
+    if (state->fd < 0) {
+        // File systems without unnamed files: a named one, which a kill leaves behind.
+        std::mt19937 random(std::random_device{}());
+        for (int attempt = 0; attempt < kTempAttempts && state->fd < 0; ++attempt) {
+            std::string name = TempNameFor(location.name, random);
+            state->fd = openat(state->folderFd, name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (state->fd >= 0) {
+                state->tempName = std::move(name);
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+        if (state->fd < 0) {
+            return std::nullopt;
+        }
+    }
+    if (replacing && fchmod(state->fd, existing.st_mode & kKeptModeBits) != 0) {
+        return std::nullopt;
+    }
+    return ReplacementFile(std::move(state));
+}
+
+std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std::int64_t offset,
+                                        const WriteFault& fault) {
+    const int fd = state_->fd;
+    const auto write = [fd](const void* bytes, std::size_t count, std::int64_t at) {
+        return static_cast<std::ptrdiff_t>(pwrite(fd, bytes, count, static_cast<off_t>(at)));
+    };
+    return fault ? fault(write, data, size, offset) : write(data, size, offset);
+}
+
+bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
+    while (!bytes.empty()) {
+        const std::ptrdiff_t written = WriteAt(bytes.data(), bytes.size(), offset);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+bool ReplacementFile::Commit() {
+    State& state = *state_;
+    if (state.fd < 0) {
+        return false;
+    }
+    // An unnamed file gets its temporary name only now, complete and on disk, just before the
+    // rename: only a kill between the two leaves it behind.
+    const bool synced = fsync(state.fd) == 0;
+    const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
+    const bool closed = close(state.fd) == 0;
+    state.fd = -1;
+    if (!named || !closed ||
+        renameat(state.folderFd, state.tempName.c_str(), state.folderFd,
+                 state.targetName.c_str()) != 0) {
+        state.Discard();
+        return false;
+    }
+    state.tempName.clear();
+    fsync(state.folderFd);  // the rename has happened; a failure here cannot be undone
+    state.Discard();
+    return true;
+}
+
+bool RewriteInPlace(const std::string& path, std::string_view content) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    // Room for a longer content is taken before the first byte is overwritten: a disk too full
+    // for it then leaves the file as it was instead of cut short after the new bytes.
+    struct stat info {};
+    const auto length = static_cast<off_t>(content.size());
+    if (fstat(fd, &info) != 0 ||
+        (length > info.st_size && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
+         errno != EOPNOTSUPP)) {
+        close(fd);
+        return false;
+    }
+    bool written = true;
+    for (std::size_t at = 0; written && at < content.size();) {
+        const ssize_t now =
+            pwrite(fd, content.data() + at, content.size() - at, static_cast<off_t>(at));
+        if (now < 0 && errno == EINTR) {
+            continue;
+        }
+        written = now > 0;
+        at += written ? static_cast<std::size_t>(now) : 0;
+    }
+    written = written && ftruncate(fd, length) == 0 && fsync(fd) == 0;
+    return close(fd) == 0 && written;
+}
+
+std::string FoldCase(std::string_view text) {
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            folded += text[at++];
+            continue;
+        }
+        AppendUtf8(folded, FoldPoint(DecodeUtf8(text.substr(at, length))));
+        at += length;
+    }
+    return folded;
+}
+
+bool NamesSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    struct stat infoA {};
+    struct stat infoB {};
+    const bool existsA = stat(a.c_str(), &infoA) == 0;
+    const bool existsB = stat(b.c_str(), &infoB) == 0;
+    if (existsA && existsB) {
+        if (infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino) {
+            return true;
+        }
+        // Spellings of one file share everything but, on some file systems, the inode number.
+        if (infoA.st_dev != infoB.st_dev || infoA.st_size != infoB.st_size ||
+            (infoA.st_mode & S_IFMT) != (infoB.st_mode & S_IFMT)) {
+            return false;
+        }
+        const auto realA = RealPath(a);
+        const auto realB = RealPath(b);
+        return realA && realB && SpellingsOfOneName(*realA, *realB);
+    }
+    if (existsA || existsB) {
+        return false;  // a case-ignoring file system would have found the other spelling too
+    }
+    // Neither exists yet: one file once made if one folder would hold both names as one.
+    const std::string canonicalA = CanonicalName(a);
+    const std::string canonicalB = CanonicalName(b);
+    if (canonicalA == canonicalB) {
+        return true;
+    }
+    const auto splitA = SplitPath(canonicalA);
+    const auto splitB = SplitPath(canonicalB);
+    if (!splitA || !splitB || FoldCase(splitA->fileName) != FoldCase(splitB->fileName)) {
+        return false;
+    }
+    const std::string folderA = splitA->directory.empty() ? "/" : splitA->directory;
+    const std::string folderB = splitB->directory.empty() ? "/" : splitB->directory;
+    return (folderA == folderB || NamesSameFile(folderA, folderB)) && FolderIgnoresCase(folderA);
+}
+
+bool FolderIgnoresCase(const std::string& folder) {
+    const auto entries = FolderEntries(folder);
+    if (!entries) {
+        return true;
+    }
+    for (const std::string& name : *entries) {
+        if (const auto answer = IgnoresCaseOf(folder, name, *entries)) {
+            return *answer;
+        }
+    }
+    // No name to try inside: the folder's own name in its parent, on the same file system.
+    const auto real = RealPath(folder);
+    const auto split = real ? SplitPath(*real) : std::nullopt;
+    if (!split) {
+        return true;
+    }
+    const std::string parent = split->directory.empty() ? "/" : split->directory;
+    struct stat folderInfo {};
+    struct stat parentInfo {};
+    const auto parentEntries = FolderEntries(parent);
+    if (stat(real->c_str(), &folderInfo) != 0 || stat(parent.c_str(), &parentInfo) != 0 ||
+        folderInfo.st_dev != parentInfo.st_dev || !parentEntries) {
+        return true;
+    }
+    return IgnoresCaseOf(parent, split->fileName, *parentEntries).value_or(true);
+}
+
+// --- The process --------------------------------------------------------------------------
+
+void PrepareProcess() {
+    // open() returns the lowest free number, so each call fills the lowest closed one in turn.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1) {
+            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                close(opened);  // the number was taken meanwhile: nothing of ours to fill
+            }
+        }
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace core::fs
