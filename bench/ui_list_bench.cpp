@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "core/builder.h"
-#include "core/paths.h"
 #include "core/rom_entry.h"
 #include "core/settings_file.h"
 #include "core/settings_memory.h"
@@ -40,7 +40,7 @@ class GameFolder {
         for (int i = 0; i < games; ++i) {
             const std::string name = "Game " + std::to_string(i) + " (Europe).ngp";
             names_.push_back(name);
-            paths_.push_back(core::JoinPath(folder_.file("games"), name));
+            paths_.push_back(base::JoinPath(folder_.file("games"), name));
             core_bench::WritePatternFile(paths_.back(), kGameSize, static_cast<std::uint32_t>(i));
         }
     }
@@ -151,7 +151,7 @@ void SaveAgainstBuild(benchmark::State& state) {
         std::vector<const core::RomEntry*> list;
         for (const std::string& path : folder.paths()) {
             entries.push_back(
-                *core::MakeRomEntry(directory, core::SplitPath(path)->fileName, memory));
+                *core::MakeRomEntry(directory, base::SplitPath(path)->fileName, memory));
         }
         for (const core::RomEntry& entry : entries) {
             list.push_back(&entry);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/utf8.h"
 #include "core/format.h"
-#include "core/utf8.h"
 
 namespace cli {
 namespace {
@@ -113,7 +113,7 @@ bool IsStorableTitle(std::string_view title) {
     if (title.size() > core::kTitleCapacity) {
         return false;
     }
-    return core::IsValidUtf8(title);
+    return base::IsValidUtf8(title);
 }
 
 namespace {

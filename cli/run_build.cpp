@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/path.h"
 #include "cli/exit_status.h"
 #include "cli/listing.h"
 #include "core/builder.h"
 #include "core/fs/file_system.h"
-#include "core/paths.h"
 #include "core/settings_file.h"
 #include "core/settings_memory.h"
 
@@ -58,7 +58,7 @@ std::string CommandLinePath(const std::string& typed) {
     std::error_code error;
     const fs::path absolute = fs::absolute(typed, error);
     if (error) {
-        return typed.find(core::kPathSeparator) == std::string::npos ? "./" + typed : typed;
+        return typed.find(base::kPathSeparator) == std::string::npos ? "./" + typed : typed;
     }
     return absolute.string();
 }
@@ -78,7 +78,7 @@ bool IsReadableFile(const std::string& path) {
 
 std::optional<core::RomEntry> MakeEntry(const std::string& path,
                                         const core::SettingsMemory& memory) {
-    const auto split = core::SplitPath(path);
+    const auto split = base::SplitPath(path);
     if (!split) {
         return std::nullopt;
     }
@@ -108,7 +108,7 @@ bool ReadSettings(const std::string& typedPath, Inputs& inputs, std::ostream& er
     // Entries start with their defaults, as at the window's start: nothing is remembered yet.
     const core::SettingsMemory memory;
     for (const std::string& path : core::ReadRememberedList(settings)) {
-        if (!core::SplitPath(path)) {
+        if (!base::SplitPath(path)) {
             continue;  // the window skips a remembered name without a folder
         }
         ++inputs.rememberedCount;

@@ -1,10 +1,10 @@
 // BuildCompilation: the emulator image, splash, BIOS slots, games and empty slot, in that order.
 #include "core/builder.h"
 
+#include "base/path.h"
 #include "core/entry_writer.h"
 #include "core/fs/file_system.h"
 #include "core/output_stream.h"
-#include "core/paths.h"
 
 namespace core {
 namespace {
@@ -60,7 +60,7 @@ void WriteBiosSlot(const BuildProfile& profile, std::string& path, std::uint32_t
         path.clear();
         return;
     }
-    const auto split = SplitPath(path);
+    const auto split = base::SplitPath(path);
     if (!split) {
         return;
     }

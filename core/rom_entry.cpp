@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "base/path.h"
+#include "base/utf8.h"
 #include "core/fs/file_system.h"
-#include "core/paths.h"
 #include "core/settings_memory.h"
-#include "core/utf8.h"
 
 namespace core {
 namespace {
@@ -55,7 +55,7 @@ std::string CutTitle(std::string_view text) {
     }
     std::size_t at = 0;
     while (at < kTitleCapacity) {
-        const std::size_t length = Utf8SequenceLength(text, at);
+        const std::size_t length = base::Utf8SequenceLength(text, at);
         if (length == 0) {
             ++at;  // a stray byte stands for itself
         } else if (at + length > kTitleCapacity) {
@@ -93,7 +93,7 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
     if (!directory) {
         directory = std::make_shared<const std::string>();
     }
-    const fs::UniqueFile file = fs::OpenForReading(JoinPath(*directory, fileName));
+    const fs::UniqueFile file = fs::OpenForReading(base::JoinPath(*directory, fileName));
     if (!file || !FitsEntry(fs::LengthOf(file.get()))) {
         return std::nullopt;
     }
@@ -119,8 +119,8 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
 }
 
 std::string EntryPath(const RomEntry& entry) {
-    return JoinPath(entry.directory ? std::string_view(*entry.directory) : std::string_view(),
-                    entry.fileName);
+    return base::JoinPath(entry.directory ? std::string_view(*entry.directory) : std::string_view(),
+                          entry.fileName);
 }
 
 }  // namespace core

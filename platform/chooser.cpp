@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/ascii.h"
+#include "base/path.h"
 #include "platform/dialog.h"
 
 namespace platform {
@@ -13,15 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool IsAsciiLetter(char c) {
-    return LowerAscii(c) != UpperAscii(c);
-}
+using base::IsAsciiLetter;
+using base::LowerAscii;
+using base::UpperAscii;
 
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -37,21 +33,8 @@ bool IsAnyFile(std::string_view pattern) {
     return pattern == "*" || pattern == "*.*";
 }
 
-std::size_t NameStart(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-std::string FolderOf(std::string_view path) {
-    const std::size_t start = NameStart(path);
-    if (start == 0) {
-        return {};
-    }
-    if (start == 1) {
-        return "/";  // a file in the root keeps the root as its folder
-    }
-    return std::string(path.substr(0, start - 1));
-}
+using base::FileNameStart;
+using base::FolderOf;
 
 std::string AbsoluteFolder(const std::string& folder) {
     std::error_code error;
@@ -93,7 +76,7 @@ struct ResultText {
 };
 
 ResultText OneFile(const std::string& path) {
-    return ResultText{path, NameStart(path), path.size(), FolderOf(path)};
+    return ResultText{path, FileNameStart(path), path.size(), FolderOf(path)};
 }
 
 // Several files: the folder, then each name relative to it. Files of one folder give bare
@@ -158,7 +141,7 @@ bool RunChooser(ChooserRecord& record, ChooserRequest::Mode mode) {
     }
     if (mode == ChooserRequest::Mode::Save && record.lpstrDefExt && !record.lpstrDefExt->empty()) {
         std::string& path = paths.front();
-        if (path.find('.', NameStart(path)) == std::string::npos) {
+        if (path.find('.', FileNameStart(path)) == std::string::npos) {
             path += '.';
             path += *record.lpstrDefExt;
         }

@@ -1,15 +1,12 @@
 // The controls' own state and the rules that keep it consistent (selection, limits, marks).
 #include "platform/controls.h"
 
+#include "base/utf8.h"
 #include "platform/dialog.h"
 #include "platform/host.h"
 
 namespace platform {
 namespace {
-
-bool IsContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
-}
 
 bool IsDigit(char byte) {
     return byte >= '0' && byte <= '9';
@@ -67,7 +64,7 @@ std::string Edit::acceptedInsertion(std::string_view kept, std::string_view inse
     }
     std::size_t fits = kept.size() < limit_ ? limit_ - kept.size() : 0;
     // A character that does not fit whole is left out whole.
-    while (fits > 0 && IsContinuationByte(inserted[fits])) {
+    while (fits > 0 && base::IsUtf8Continuation(inserted[fits])) {
         --fits;
     }
     return std::string(inserted.substr(0, fits));

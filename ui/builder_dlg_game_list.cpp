@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/path.h"
 #include "core/entry_header.h"
-#include "core/paths.h"
 #include "ui/builder_dlg.h"
 
 namespace ui {
@@ -32,7 +33,7 @@ constexpr std::size_t kAddBufferSize = 16384;
 // The folder to remember for the next add: a file in the root folder has an empty directory
 // (joined back to "/name"), but the chooser must be sent to "/", not to wherever it likes.
 std::string FolderToRemember(const std::string& directory) {
-    return directory.empty() ? std::string(1, core::kPathSeparator) : directory;
+    return directory.empty() ? std::string(1, base::kPathSeparator) : directory;
 }
 
 std::string SizeText(std::int64_t bytes) {
@@ -64,8 +65,7 @@ std::optional<std::int32_t> ParseFollowValue(std::string_view text) {
 
 // 'A' to 'Z' as 'a' to 'z', whatever the locale; every other byte as its unsigned value.
 unsigned char FoldLetter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+    return static_cast<unsigned char>(base::LowerAscii(c));
 }
 
 // So '_' (0x5F) sorts before every letter, and a prefix sorts first.
@@ -88,7 +88,7 @@ void CBuilderDlg::StartGameList() {
         return;
     }
     for (const std::string& path : core::ReadRememberedList(Settings())) {
-        const auto split = core::SplitPath(path);
+        const auto split = base::SplitPath(path);
         if (!split) {
             continue;
         }
@@ -156,14 +156,14 @@ void CBuilderDlg::OnAdd() {
         // Files picked from several folders come named from the folder they have in common.
         // Each is taken from its own folder, so that its name, default title and options
         // come from the file's name and not from the folders on the way to it.
-        const std::size_t cut = name.rfind(core::kPathSeparator);
+        const std::size_t cut = name.rfind(base::kPathSeparator);
         if (cut == std::string_view::npos) {
             AddGameFile(directory, name);
             continue;
         }
         std::string own = *directory;
-        if (own.empty() || own.back() != core::kPathSeparator) {
-            own += core::kPathSeparator;  // the root folder already ends with one
+        if (own.empty() || own.back() != base::kPathSeparator) {
+            own += base::kPathSeparator;  // the root folder already ends with one
         }
         own += name.substr(0, cut);
         if (!subfolder || *subfolder != own) {
@@ -185,7 +185,7 @@ void CBuilderDlg::OnDropFiles(Message& message) {
     std::string path;
     for (std::uint32_t i = 0; i < count; ++i) {
         DragQueryFile(drop, i, &path);
-        auto split = core::SplitPath(path);
+        auto split = base::SplitPath(path);
         if (!split) {
             continue;
         }

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/path.h"
 #include "core/fs/file_system.h"
-#include "core/paths.h"
 
 namespace ui {
 
@@ -81,9 +81,9 @@ bool CBuilderDlg::OnInitDialog() {
     // some other folder, so this run keeps no settings at all.
     if (here) {
         // The root folder's name already ends in the separator.
-        const bool root = here->size() == 1 && here->front() == core::kPathSeparator;
+        const bool root = here->size() == 1 && here->front() == base::kPathSeparator;
         settingsPath = root ? *here + std::string(core::kSettingsFileName)
-                            : core::JoinPath(*here, core::kSettingsFileName);
+                            : base::JoinPath(*here, core::kSettingsFileName);
     }
 
     const core::SettingsFile settings = Settings();

@@ -17,8 +17,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/paths.h"
-#include "core/utf8.h"
+#include "base/ascii.h"
+#include "base/path.h"
+#include "base/utf8.h"
+#include "base/write_all.h"
 
 namespace core::fs {
 namespace {
@@ -33,11 +35,11 @@ struct Location {
 };
 
 Location LocationOf(const std::string& path) {
-    const auto split = SplitPath(path);
+    const auto split = base::SplitPath(path);
     if (!split) {
         return {".", path};
     }
-    return {split->directory.empty() ? std::string(1, kPathSeparator) : split->directory,
+    return {split->directory.empty() ? std::string(1, base::kPathSeparator) : split->directory,
             split->fileName};
 }
 
@@ -115,7 +117,8 @@ void AppendUtf8(std::string& text, char32_t point) {
 
 char32_t FoldPoint(char32_t point) {
     if (point < 0x80 || Utf8Locale() == locale_t{}) {
-        return point >= 'a' && point <= 'z' ? point - 'a' + 'A' : point;
+        return point < 0x80 ? static_cast<char32_t>(base::UpperAscii(static_cast<char>(point)))
+                            : point;
     }
     return static_cast<char32_t>(towupper_l(static_cast<wint_t>(point), Utf8Locale()));
 }
@@ -133,7 +136,7 @@ std::vector<std::string> Components(const std::string& absolute) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start < absolute.size()) {
-        std::size_t end = absolute.find(kPathSeparator, start);
+        std::size_t end = absolute.find(base::kPathSeparator, start);
         if (end == std::string::npos) {
             end = absolute.size();
         }
@@ -172,7 +175,7 @@ bool SpellingsOfOneName(const std::string& a, const std::string& b) {
     if (partsA.size() != partsB.size()) {
         return false;
     }
-    std::string folder(1, kPathSeparator);
+    std::string folder(1, base::kPathSeparator);
     for (std::size_t i = 0; i < partsA.size(); ++i) {
         if (partsA[i] != partsB[i]) {
             const auto entries = FolderEntries(folder);
@@ -180,7 +183,8 @@ bool SpellingsOfOneName(const std::string& a, const std::string& b) {
                 return false;
             }
         }
-        folder = JoinPath(folder == std::string(1, kPathSeparator) ? "" : folder, partsA[i]);
+        folder =
+            base::JoinPath(folder == std::string(1, base::kPathSeparator) ? "" : folder, partsA[i]);
     }
     return true;
 }
@@ -191,11 +195,7 @@ std::optional<bool> IgnoresCaseOf(const std::string& folder, const std::string& 
                                   const std::unordered_set<std::string>& entries) {
     std::string swapped = name;
     for (char& c : swapped) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+        c = base::LowerAscii(c) == c ? base::UpperAscii(c) : base::LowerAscii(c);
     }
     if (swapped == name) {
         return std::nullopt;
@@ -204,7 +204,7 @@ std::optional<bool> IgnoresCaseOf(const std::string& folder, const std::string& 
         return false;  // both spellings listed: two files
     }
     struct stat info {};
-    return stat(JoinPath(folder, swapped).c_str(), &info) == 0;
+    return stat(base::JoinPath(folder, swapped).c_str(), &info) == 0;
 }
 
 FileIdentity IdentityFrom(const struct stat& info) {
@@ -286,9 +286,9 @@ std::string ResolveLinks(const std::string& path) {
             return current;
         }
         std::string next(target.data(), static_cast<std::size_t>(length));
-        if (!next.empty() && next.front() != kPathSeparator) {
-            if (const auto split = SplitPath(current)) {
-                next = JoinPath(split->directory, next);
+        if (!next.empty() && next.front() != base::kPathSeparator) {
+            if (const auto split = base::SplitPath(current)) {
+                next = base::JoinPath(split->directory, next);
             }
         }
         current = std::move(next);
@@ -300,9 +300,9 @@ std::string CanonicalName(const std::string& path) {
     const Location location = LocationOf(ResolveLinks(path));
     char* folder = realpath(location.folder.c_str(), nullptr);
     if (folder == nullptr) {
-        return JoinPath(location.folder, location.name);
+        return base::JoinPath(location.folder, location.name);
     }
-    std::string result = JoinPath(folder, location.name);
+    std::string result = base::JoinPath(folder, location.name);
     std::free(folder);
     return result;
 }
@@ -429,18 +429,7 @@ std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std:
 }
 
 bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
-    while (!bytes.empty()) {
-        const std::ptrdiff_t written = WriteAt(bytes.data(), bytes.size(), offset);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
+    return base::WriteAllAt(state_->fd, bytes.data(), bytes.size(), offset);
 }
 
 bool ReplacementFile::Commit() {
@@ -481,16 +470,7 @@ bool RewriteInPlace(const std::string& path, std::string_view content) {
         close(fd);
         return false;
     }
-    bool written = true;
-    for (std::size_t at = 0; written && at < content.size();) {
-        const ssize_t now =
-            pwrite(fd, content.data() + at, content.size() - at, static_cast<off_t>(at));
-        if (now < 0 && errno == EINTR) {
-            continue;
-        }
-        written = now > 0;
-        at += written ? static_cast<std::size_t>(now) : 0;
-    }
+    bool written = base::WriteAllAt(fd, content.data(), content.size(), 0);
     written = written && ftruncate(fd, length) == 0 && fsync(fd) == 0;
     return close(fd) == 0 && written;
 }
@@ -499,7 +479,7 @@ std::string FoldCase(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text, at);
+        const std::size_t length = base::Utf8SequenceLength(text, at);
         if (length == 0) {
             folded += text[at++];
             continue;
@@ -540,8 +520,8 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     if (canonicalA == canonicalB) {
         return true;
     }
-    const auto splitA = SplitPath(canonicalA);
-    const auto splitB = SplitPath(canonicalB);
+    const auto splitA = base::SplitPath(canonicalA);
+    const auto splitB = base::SplitPath(canonicalB);
     if (!splitA || !splitB || FoldCase(splitA->fileName) != FoldCase(splitB->fileName)) {
         return false;
     }
@@ -562,7 +542,7 @@ bool FolderIgnoresCase(const std::string& folder) {
     }
     // No name to try inside: the folder's own name in its parent, on the same file system.
     const auto real = RealPath(folder);
-    const auto split = real ? SplitPath(*real) : std::nullopt;
+    const auto split = real ? base::SplitPath(*real) : std::nullopt;
     if (!split) {
         return true;
     }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace core {
+namespace base {
 
 // Length of the well-formed UTF-8 sequence that starts at text[at] (no overlong forms, no
 // surrogates, nothing above U+10FFFF), or 0 when none starts there.
@@ -12,4 +12,9 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
 bool IsValidUtf8(std::string_view text);
 
-}  // namespace core
+// Whether a byte continues a UTF-8 sequence (10xxxxxx) rather than starting one.
+constexpr bool IsUtf8Continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
+}
+
+}  // namespace base

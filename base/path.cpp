@@ -1,7 +1,7 @@
 // Joining and splitting paths at the platform's directory separator.
-#include "core/paths.h"
+#include "base/path.h"
 
-namespace core {
+namespace base {
 
 std::string JoinPath(std::string_view directory, std::string_view fileName) {
     std::string path;
@@ -20,4 +20,20 @@ std::optional<SplitPathResult> SplitPath(std::string_view path) {
     return SplitPathResult{std::string(path.substr(0, cut)), std::string(path.substr(cut + 1))};
 }
 
-}  // namespace core
+std::size_t FileNameStart(std::string_view path) {
+    const std::size_t cut = path.rfind(kPathSeparator);
+    return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
+std::string FolderOf(std::string_view path) {
+    const std::size_t start = FileNameStart(path);
+    if (start == 0) {
+        return {};
+    }
+    if (start == 1) {
+        return std::string(1, kPathSeparator);
+    }
+    return std::string(path.substr(0, start - 1));
+}
+
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace core {
+namespace base {
 
 inline constexpr char kPathSeparator = '/';
 
@@ -20,4 +20,10 @@ struct SplitPathResult {
 // Splits at the last separator; nothing when the path has none.
 std::optional<SplitPathResult> SplitPath(std::string_view path);
 
-}  // namespace core
+// Where the file name starts: after the last separator, or 0.
+std::size_t FileNameStart(std::string_view path);
+
+// The folder part of a path: empty when it has no separator, the root itself for a file in it.
+std::string FolderOf(std::string_view path);
+
+}  // namespace base

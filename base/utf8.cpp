@@ -1,7 +1,7 @@
 // Reading UTF-8: where a well-formed sequence starts and how long it is.
-#include "core/utf8.h"
+#include "base/utf8.h"
 
-namespace core {
+namespace base {
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -47,4 +47,4 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-}  // namespace core
+}  // namespace base

@@ -1,15 +1,15 @@
 // Joining and splitting paths.
-#include "core/paths.h"
+#include "base/path.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(Paths, JoinPutsOneSeparatorAndNeverCuts) {
-    EXPECT_EQ(core::JoinPath("/games", "a.ngp"), "/games/a.ngp");
-    EXPECT_EQ(core::JoinPath("", "a.ngp"), "/a.ngp");
+    EXPECT_EQ(base::JoinPath("/games", "a.ngp"), "/games/a.ngp");
+    EXPECT_EQ(base::JoinPath("", "a.ngp"), "/a.ngp");
     const std::string longFolder(5000, 'd');
-    EXPECT_EQ(core::JoinPath(longFolder, "x").size(), 5002u);
+    EXPECT_EQ(base::JoinPath(longFolder, "x").size(), 5002u);
 }
 
 TEST(Paths, SplitAtTheLastSeparator) {
@@ -27,12 +27,12 @@ TEST(Paths, SplitAtTheLastSeparator) {
         {"", false, "", ""},
     };
     for (const Case& c : cases) {
-        const auto result = core::SplitPath(c.path);
+        const auto result = base::SplitPath(c.path);
         ASSERT_EQ(result.has_value(), c.split) << c.path;
         if (result) {
             EXPECT_EQ(result->directory, c.directory) << c.path;
             EXPECT_EQ(result->fileName, c.fileName) << c.path;
-            EXPECT_EQ(core::JoinPath(result->directory, result->fileName), c.path);
+            EXPECT_EQ(base::JoinPath(result->directory, result->fileName), c.path);
         }
     }
 }
