@@ -19,6 +19,7 @@
 
 #include "base/ascii.h"
 #include "base/path.h"
+#include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "base/write_all.h"
 
@@ -333,35 +334,30 @@ bool IsWritableFile(const std::string& path) {
 // The temporary file and the folder it is named in, both held open: both names are taken
 // relative to the folder, so a path as long as the system allows still works.
 struct ReplacementFile::State {
-    int fd = -1;
-    int folderFd = -1;
+    base::UniqueFd file;
+    base::UniqueFd folder;
     std::string tempName;    // in the folder; empty while the file has no name
     std::string targetName;  // in the folder
 
     ~State() { Discard(); }
 
     void Discard() {
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
+        file.reset();
+        if (folder && !tempName.empty()) {
+            unlinkat(folder.get(), tempName.c_str(), 0);
         }
-        if (folderFd >= 0) {
-            if (!tempName.empty()) {
-                unlinkat(folderFd, tempName.c_str(), 0);
-                tempName.clear();
-            }
-            close(folderFd);
-            folderFd = -1;
-        }
+        tempName.clear();
+        folder.reset();
     }
 
     // An unnamed file gets a hidden temporary name through /proc.
     bool NameUnnamed() {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
-            if (linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (linkat(AT_FDCWD, self.c_str(), folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
                 tempName = std::move(name);
                 return true;
             }
@@ -390,30 +386,30 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
     }
     auto state = std::make_unique<State>();
     state->targetName = location.name;
-    state->folderFd = open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (state->folderFd < 0) {
+    state->folder.reset(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!state->folder) {
         return std::nullopt;
     }
     // 0666 lets the umask decide a new file's mode, as creating the file directly would.
-    state->fd = OpenUnnamed(state->folderFd);
-    if (state->fd < 0) {
+    state->file.reset(OpenUnnamed(state->folder.get()));
+    if (!state->file) {
         // File systems without unnamed files: a named one, which a kill leaves behind.
         std::mt19937 random(std::random_device{}());
-        for (int attempt = 0; attempt < kTempAttempts && state->fd < 0; ++attempt) {
+        for (int attempt = 0; attempt < kTempAttempts && !state->file; ++attempt) {
             std::string name = TempNameFor(location.name, random);
-            state->fd = openat(state->folderFd, name.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (state->fd >= 0) {
+            state->file.reset(openat(state->folder.get(), name.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (state->file) {
                 state->tempName = std::move(name);
             } else if (errno != EEXIST) {
                 break;
             }
         }
-        if (state->fd < 0) {
+        if (!state->file) {
             return std::nullopt;
         }
     }
-    if (replacing && fchmod(state->fd, existing.st_mode & kKeptModeBits) != 0) {
+    if (replacing && fchmod(state->file.get(), existing.st_mode & kKeptModeBits) != 0) {
         return std::nullopt;
     }
     return ReplacementFile(std::move(state));
@@ -421,7 +417,7 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
 
 std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std::int64_t offset,
                                         const WriteFault& fault) {
-    const int fd = state_->fd;
+    const int fd = state_->file.get();
     const auto write = [fd](const void* bytes, std::size_t count, std::int64_t at) {
         return static_cast<std::ptrdiff_t>(pwrite(fd, bytes, count, static_cast<off_t>(at)));
     };
@@ -429,35 +425,35 @@ std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std:
 }
 
 bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
-    return base::WriteAllAt(state_->fd, bytes.data(), bytes.size(), offset);
+    return base::WriteAllAt(state_->file.get(), bytes.data(), bytes.size(), offset);
 }
 
 bool ReplacementFile::Commit() {
     State& state = *state_;
-    if (state.fd < 0) {
+    if (!state.file) {
         return false;
     }
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
-    const bool synced = fsync(state.fd) == 0;
+    const bool synced = fsync(state.file.get()) == 0;
     const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
-    const bool closed = close(state.fd) == 0;
-    state.fd = -1;
+    const bool closed = state.file.reset();
     if (!named || !closed ||
-        renameat(state.folderFd, state.tempName.c_str(), state.folderFd,
+        renameat(state.folder.get(), state.tempName.c_str(), state.folder.get(),
                  state.targetName.c_str()) != 0) {
         state.Discard();
         return false;
     }
     state.tempName.clear();
-    fsync(state.folderFd);  // the rename has happened; a failure here cannot be undone
+    fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
     state.Discard();
     return true;
 }
 
 bool RewriteInPlace(const std::string& path, std::string_view content) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    base::UniqueFd file(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    const int fd = file.get();
+    if (!file) {
         return false;
     }
     // Room for a longer content is taken before the first byte is overwritten: a disk too full
@@ -467,12 +463,11 @@ bool RewriteInPlace(const std::string& path, std::string_view content) {
     if (fstat(fd, &info) != 0 ||
         (length > info.st_size && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
          errno != EOPNOTSUPP)) {
-        close(fd);
         return false;
     }
     bool written = base::WriteAllAt(fd, content.data(), content.size(), 0);
     written = written && ftruncate(fd, length) == 0 && fsync(fd) == 0;
-    return close(fd) == 0 && written;
+    return file.reset() && written;
 }
 
 std::string FoldCase(std::string_view text) {
