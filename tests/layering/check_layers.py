@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Checks that every #include keeps to the layers: base under everything; core and platform on
+base alone; the hosts on platform and res; ui on core, platform and res; cli on core; only the
+wx host and app include the toolkit; no operating-system header in the core outside its
+file-system seam (core/fs/). Prints each include that crosses a layer the wrong way and fails.
+
+Usage: check_layers.py ROOT        check the source tree at ROOT
+       check_layers.py --self-test check that a wrong include in a small made-up tree is caught
+"""
+
+import re
+import sys
+import tempfile
+from pathlib import Path
+
+OURS = ("base", "core", "platform", "res", "ui", "cli", "app")
+
+# Folder (most specific first) -> the folders of ours it may include.
+ALLOWED = [
+    ("base/", {"base"}),
+    ("core/", {"base", "core"}),
+    ("platform/wx/", {"base", "platform", "res"}),
+    ("platform/win32/", {"base", "platform", "res"}),
+    ("platform/scripted/", {"base", "platform"}),
+    ("platform/", {"base", "platform"}),
+    ("res/", {"base", "platform", "res"}),
+    ("ui/", {"base", "core", "platform", "res", "ui"}),
+    ("cli/", {"base", "cli", "core"}),
+    ("app/", set(OURS)),
+]
+
+TOOLKIT = re.compile(r"^(wx|gtk|gdk|glib|gio|pango|cairo|atk)[/-]")
+TOOLKIT_FOLDERS = ("platform/wx/", "app/")
+# Headers of the operating system rather than of C++ or C.
+SYSTEM = re.compile(
+    r"^(unistd|fcntl|dirent|locale|wctype|limits|pwd|grp|signal|poll|termios|dlfcn|"
+    r"windows|winbase|fileapi|io|direct|shlobj|shellapi)\.h$|^sys/")
+SYSTEM_FOLDERS = ("core/fs/", "base/")  # base's POSIX pieces are built on POSIX only
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def rule_for(path):
+    for folder, allowed in ALLOWED:
+        if path.startswith(folder):
+            return allowed
+    return None
+
+
+def problems(root):
+    found = []
+    for file in sorted(root.rglob("*")):
+        if file.suffix not in (".h", ".cpp") or not file.is_file():
+            continue
+        relative = file.relative_to(root).as_posix()
+        allowed = rule_for(relative)
+        if allowed is None:
+            continue  # tests, benchmarks, fuzz targets and the build tree may use anything
+        for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            kind, name = match.groups()
+            where = f"{relative}:{number}: {line.strip()}"
+            top = name.split("/", 1)[0]
+            if kind == '"' and top in OURS and top not in allowed:
+                found.append(f"{where}  ({top}/ is not below this layer)")
+            if TOOLKIT.match(name) and not relative.startswith(TOOLKIT_FOLDERS):
+                found.append(f"{where}  (only platform/wx and app use the toolkit)")
+            if (kind == "<" and SYSTEM.match(name) and relative.startswith("core/")
+                    and not relative.startswith(SYSTEM_FOLDERS)):
+                found.append(f"{where}  (the core reaches the system through core/fs/ only)")
+    return found
+
+
+def self_test():
+    bad = {
+        "core/builder.cpp": '#include "platform/dialog.h"\n',
+        "core/rom_entry.cpp": "#include <unistd.h>\n",
+        "platform/controls.cpp": '#include "ui/builder_dlg.h"\n#include <wx/wx.h>\n',
+        "cli/options.cpp": '#include "ui/builder_dlg.h"\n',
+    }
+    good = {
+        "core/fs/posix_file_system.cpp": "#include <unistd.h>\n#include \"base/path.h\"\n",
+        "ui/builder_dlg.cpp": '#include "core/builder.h"\n#include "platform/dialog.h"\n',
+        "platform/wx/dialog_window.cpp": '#include <wx/wx.h>\n#include "res/template.h"\n',
+        "tests/core/builder_test.cpp": '#include "platform/dialog.h"\n#include <unistd.h>\n',
+    }
+    with tempfile.TemporaryDirectory() as folder:
+        root = Path(folder)
+        for name, text in {**bad, **good}.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text)
+        found = problems(root)
+    caught = {line.split(":", 1)[0] for line in found}
+    expected = set(bad)
+    if caught != expected or len(found) != 5:
+        print("self-test failed: caught", sorted(caught), "of", sorted(expected), found)
+        return 1
+    print("self-test: every wrong include caught, no right one flagged")
+    return 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    found = problems(Path(argv[1]))
+    for line in found:
+        print(line)
+    print(f"{len(found)} include(s) cross a layer the wrong way" if found
+          else "every include keeps to its layer")
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
