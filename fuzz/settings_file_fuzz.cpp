@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ini_text.h"
+#include "ini_text.h"
 #include "core/settings_file.h"
 #include "fuzz_input.h"
 #include "scratch_folder.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every #include keeps to the layers: base under everything; core and platform on
 base alone; the hosts on platform and res; ui on core, platform and res; cli on core; only the
-wx host and app include the toolkit; no operating-system header in the core outside its
+wx host and app include the toolkit (and the tests and benchmarks of that host); no operating-system header in the core outside its
 file-system seam (core/fs/). Prints each include that crosses a layer the wrong way and fails.
 
 Usage: check_layers.py ROOT        check the source tree at ROOT
@@ -15,7 +15,8 @@ from pathlib import Path
 
 OURS = ("base", "core", "platform", "res", "ui", "cli", "app")
 
-# Folder (most specific first) -> the folders of ours it may include.
+# Folder (most specific first) -> the folders of ours it may include. The core's own headers
+# (core/src/) are reachable by their path from the root; no one outside the core may do so.
 ALLOWED = [
     ("base/", {"base"}),
     ("core/", {"base", "core"}),
@@ -30,7 +31,7 @@ ALLOWED = [
 ]
 
 TOOLKIT = re.compile(r"^(wx|gtk|gdk|glib|gio|pango|cairo|atk)[/-]")
-TOOLKIT_FOLDERS = ("platform/wx/", "app/")
+TOOLKIT_FOLDERS = ("platform/wx/", "app/", "tests/wx/", "bench/")  # bench: a bare wx dialog
 # Headers of the operating system rather than of C++ or C.
 SYSTEM = re.compile(
     r"^(unistd|fcntl|dirent|locale|wctype|limits|pwd|grp|signal|poll|termios|dlfcn|"
@@ -54,8 +55,9 @@ def problems(root):
             continue
         relative = file.relative_to(root).as_posix()
         allowed = rule_for(relative)
-        if allowed is None:
-            continue  # tests, benchmarks, fuzz targets and the build tree may use anything
+        if allowed is None and not relative.startswith(("tests/", "bench/", "fuzz/")):
+            continue  # the build tree, scripts and documents
+        allowed = allowed if allowed is not None else set(OURS)  # tests may use any layer
         for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
@@ -63,6 +65,8 @@ def problems(root):
             kind, name = match.groups()
             where = f"{relative}:{number}: {line.strip()}"
             top = name.split("/", 1)[0]
+            if kind == '"' and name.startswith(("core/src/", "core/include/")):
+                found.append(f"{where}  (the core's own headers are not for other layers)")
             if kind == '"' and top in OURS and top not in allowed:
                 found.append(f"{where}  ({top}/ is not below this layer)")
             if TOOLKIT.match(name) and not relative.startswith(TOOLKIT_FOLDERS):
@@ -79,6 +83,7 @@ def self_test():
         "core/rom_entry.cpp": "#include <unistd.h>\n",
         "platform/controls.cpp": '#include "ui/builder_dlg.h"\n#include <wx/wx.h>\n',
         "cli/options.cpp": '#include "ui/builder_dlg.h"\n',
+        "tests/cli/listing_test.cpp": '#include "core/src/entry_writer.h"\n',
     }
     good = {
         "core/fs/posix_file_system.cpp": "#include <unistd.h>\n#include \"base/path.h\"\n",
@@ -94,7 +99,7 @@ def self_test():
         found = problems(root)
     caught = {line.split(":", 1)[0] for line in found}
     expected = set(bad)
-    if caught != expected or len(found) != 5:
+    if caught != expected or len(found) != 6:
         print("self-test failed: caught", sorted(caught), "of", sorted(expected), found)
         return 1
     print("self-test: every wrong include caught, no right one flagged")

@@ -10,8 +10,8 @@
 #include "core/build_profile.h"
 #include "core/entry_header.h"
 #include "core/fs/file_system.h"
-#include "core/output_stream.h"
 #include "core/rom_entry.h"
+#include "output_stream.h"
 
 namespace core {
 

@@ -1,5 +1,5 @@
 // Writing the blocks of a compilation.
-#include "core/entry_writer.h"
+#include "entry_writer.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The buffered output stream of a compilation.
-#include "core/output_stream.h"
+#include "output_stream.h"
 
 #include <algorithm>
 #include <cerrno>

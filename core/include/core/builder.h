@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "build_profile.h"
-#include "rom_entry.h"
-#include "settings_file.h"
-#include "write_fault.h"
+#include "core/build_profile.h"
+#include "core/rom_entry.h"
+#include "core/settings_file.h"
+#include "core/write_fault.h"
 
 namespace core {
 

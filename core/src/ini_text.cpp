@@ -1,5 +1,5 @@
 // Recognising the lines of the settings file.
-#include "core/ini_text.h"
+#include "ini_text.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,9 +2,9 @@
 #include "core/builder.h"
 
 #include "base/path.h"
-#include "core/entry_writer.h"
 #include "core/fs/file_system.h"
-#include "core/output_stream.h"
+#include "entry_writer.h"
+#include "output_stream.h"
 
 namespace core {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/fs/file_system.h"
-#include "core/ini_text.h"
+#include "ini_text.h"
 
 namespace core {
 namespace {
