@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/rom_entry.h"
+#include "core/utf8.h"
 
 namespace cli {
 namespace {
@@ -125,22 +126,48 @@ void AppendFlags(std::string& line, std::uint16_t flags) {
     line += field;
 }
 
-// Titles are stored bytes: quotes, backslashes and control bytes are escaped so that one
-// entry stays one line.
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+        out += escaped;
+    }
+}
+
+// A control character: C0 (below 0x20), DEL, or C1 (U+0080 to U+009F, C2 80 to C2 9F, where
+// 0x9B starts a terminal command as ESC [ does).
+bool IsControl(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) {
+        return lead < 0x20 || lead == 0x7F;
+    }
+    return lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+}
+
+// Titles are stored bytes, shown on a terminal: quotes and backslashes are escaped, and every
+// byte that is not part of a printable UTF-8 character is shown as \xHH, so that one entry
+// stays one line and no title can send the terminal a command. That is each byte of a control
+// character and each byte of a malformed sequence (cut short, overlong, a surrogate, past
+// U+10FFFF, a stray byte); the bytes after a malformed sequence's first are looked at anew.
 std::string QuotedTitle(std::string_view title) {
     std::string quoted = "\"";
-    for (const char c : title) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            quoted += escaped;
-        } else {
-            quoted += c;
+    for (std::size_t at = 0; at < title.size();) {
+        const std::size_t length = core::Utf8SequenceLength(title, at);
+        if (length == 0) {
+            AppendEscaped(quoted, title.substr(at, 1));
+            ++at;
+            continue;
         }
+        const std::string_view character = title.substr(at, length);
+        at += length;
+        if (IsControl(character)) {
+            AppendEscaped(quoted, character);
+            continue;
+        }
+        if (character == "\"" || character == "\\") {
+            quoted += '\\';
+        }
+        quoted += character;
     }
     quoted += '"';
     return quoted;

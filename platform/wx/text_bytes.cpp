@@ -69,15 +69,6 @@ std::string TextBytes(const wxString& text) {
     return std::string(utf8.data(), utf8.length());
 }
 
-wxString PathText(std::string_view bytes) {
-    const std::string copy(bytes);
-    wxString path(copy.c_str(), *wxConvFileName);
-    if (path.empty() && !copy.empty()) {
-        path = DisplayText(copy);
-    }
-    return path;
-}
-
 std::string PathBytes(const wxString& path) {
     const wxCharBuffer bytes = path.mb_str(*wxConvFileName);
     if (bytes.data() == nullptr || (bytes.length() == 0 && !path.empty())) {

@@ -14,9 +14,8 @@ wxString DisplayText(std::string_view bytes);
 // A person's text back to bytes (a wxString always holds whole characters, so this is exact).
 std::string TextBytes(const wxString& text);
 
-// File names go through the file-name encoding, so that names that are not valid UTF-8
-// come back as the bytes on disk.
-wxString PathText(std::string_view bytes);
+// A file name wx made from the file system's bytes (a dropped file's), back to those bytes:
+// wx's file-name encoding keeps each byte that is not UTF-8 as a character of its own.
 std::string PathBytes(const wxString& path);
 
 }  // namespace platform::wx

@@ -266,6 +266,52 @@ TEST(ListingTest, OneLinePerBlock) {
     }
 }
 
+TEST(ListingTest, TitleBytesThatAreNoPrintableCharacterAreEscaped) {
+    const struct {
+        const char* what;
+        std::string title;
+        std::string_view shown;  // between the quotes
+    } cases[] = {
+        {"plain", "Game (J)", "Game (J)"},
+        {"C0 control, ESC", "a\x1B[2Jb", "a\\x1B[2Jb"},
+        {"DEL", "a\x7F", "a\\x7F"},
+        {"C1 control U+009B, a terminal's command start",
+         "\xC2\x9B"
+         "31m",
+         "\\xC2\\x9B31m"},
+        {"first and last C1 controls", "\xC2\x80\xC2\x9F", "\\xC2\\x80\\xC2\\x9F"},
+        {"U+00A0, just past C1", "\xC2\xA0", "\xC2\xA0"},
+        {"two-byte letter", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+        {"three-byte character",
+         "\xE2\x82\xAC"
+         "5",
+         "\xE2\x82\xAC"
+         "5"},
+        {"four-byte character", "\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE"},
+        {"stray continuation byte", "a\x9B", "a\\x9B"},
+        {"Latin-1 letter", "Caf\xE9", "Caf\\xE9"},
+        {"cut short at the end", "ab\xE2\x82", "ab\\xE2\\x82"},
+        {"cut short before a letter",
+         "\xE2\x82"
+         "A",
+         "\\xE2\\x82A"},
+        {"a lead byte, then a whole character", "\xC3\xC3\xA9", "\\xC3\xC3\xA9"},
+        {"overlong two-byte form", "\xC0\xAF", "\\xC0\\xAF"},
+        {"overlong three-byte form of U+009B", "\xE0\x82\x9B", "\\xE0\\x82\\x9B"},
+        {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"bytes never in UTF-8", "\xF5\xFF", "\\xF5\\xFF"},
+        {"quote and backslash", "\"\\", "\\\"\\\\"},
+    };
+    for (const auto& c : cases) {
+        core::EntryHeader header;
+        header.title = c.title;
+        const std::string line = FormatBlock({0, 64, BlockKind::Game, header});
+        const std::string_view tail = std::string_view(line).substr(line.find("title=") + 6);
+        EXPECT_EQ(tail, "\"" + std::string(c.shown) + "\"") << c.what;
+    }
+}
+
 class ListingFileTest : public cli_test::TempDirTest {};
 
 TEST_F(ListingFileTest, OnlyRegularFilesAreRead) {

@@ -732,6 +732,8 @@ def make_file(path, size, seed):
 def main(test):
     """Runs test() from a script: prints the outcome and exits 0 or 1."""
     started = time.monotonic()
+    # Paths whose names are not UTF-8 are logged with their odd bytes escaped.
+    sys.stdout.reconfigure(errors="backslashreplace")
     # Ended from outside (a timeout, a person's Ctrl+C): unwind, so the session cleans up.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
