@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "core/rom_entry.h"
-#include "core/utf8.h"
 
 namespace cli {
 namespace {
@@ -152,7 +152,7 @@ bool IsControl(std::string_view character) {
 std::string QuotedTitle(std::string_view title) {
     std::string quoted = "\"";
     for (std::size_t at = 0; at < title.size();) {
-        const std::size_t length = core::Utf8SequenceLength(title, at);
+        const std::size_t length = base::Utf8SequenceLength(title, at);
         if (length == 0) {
             AppendEscaped(quoted, title.substr(at, 1));
             ++at;

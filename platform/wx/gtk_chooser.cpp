@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "base/path.h"
 #include "platform/chooser.h"
 #include "platform/wx/text_bytes.h"
 
@@ -11,17 +12,13 @@ namespace {
 
 using Patterns = std::vector<std::string>;
 
-std::string_view NameOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 gboolean MatchesName(const GtkFileFilterInfo* info, gpointer data) {
     // Only local files have a file name; they are the only ones the program can read.
     if ((info->contains & GTK_FILE_FILTER_FILENAME) == 0 || info->filename == nullptr) {
         return FALSE;
     }
-    const std::string_view name = NameOf(info->filename);
+    const std::string_view path(info->filename);
+    const std::string_view name = path.substr(base::FileNameStart(path));
     for (const std::string& pattern : *static_cast<const Patterns*>(data)) {
         if (MatchesPattern(name, pattern)) {
             return TRUE;
@@ -114,7 +111,7 @@ std::string KeptProposedName(std::string path, std::string_view proposedName) {
     if (shown == proposedName) {
         return path;  // the name field held the name as it is
     }
-    const std::size_t start = path.size() - NameOf(path).size();
+    const std::size_t start = base::FileNameStart(path);
     if (std::string_view(path).substr(start) == shown) {
         path.replace(start, std::string::npos, proposedName);
     }

@@ -10,6 +10,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "base/path.h"
 #include "platform/dialog.h"
 #include "platform/wx/dialog_window.h"
 #include "platform/wx/gtk_tweaks.h"
@@ -21,9 +22,7 @@ namespace {
 // The program file's name without its folder and extension.
 std::string ProgramName(const char* argv0) {
     std::string name = argv0 != nullptr ? argv0 : "";
-    if (const auto slash = name.find_last_of('/'); slash != std::string::npos) {
-        name.erase(0, slash + 1);
-    }
+    name.erase(0, base::FileNameStart(name));
     if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
         name.erase(dot);
     }
