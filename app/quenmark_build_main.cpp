@@ -2,7 +2,11 @@
 #include "cli/program.h"
 #include "core/fs/file_system.h"
 
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv) {
     core::fs::PrepareProcess();
-    return cli::Main(core::kQuenmarkProfile, "quenmark-build", argc, argv);
+    const std::vector<std::string> arguments = core::fs::ProgramArguments(argc, argv);
+    return cli::Main(core::kQuenmarkProfile, "quenmark-build", arguments);
 }

@@ -2,6 +2,18 @@
 #include "base/path.h"
 
 namespace base {
+namespace {
+
+std::size_t LastSeparator(std::string_view path) {
+    for (std::size_t at = path.size(); at > 0; --at) {
+        if (IsPathSeparator(path[at - 1])) {
+            return at - 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
 
 std::string JoinPath(std::string_view directory, std::string_view fileName) {
     std::string path;
@@ -13,7 +25,7 @@ std::string JoinPath(std::string_view directory, std::string_view fileName) {
 }
 
 std::optional<SplitPathResult> SplitPath(std::string_view path) {
-    const std::size_t cut = path.rfind(kPathSeparator);
+    const std::size_t cut = LastSeparator(path);
     if (cut == std::string_view::npos) {
         return std::nullopt;
     }
@@ -21,7 +33,7 @@ std::optional<SplitPathResult> SplitPath(std::string_view path) {
 }
 
 std::size_t FileNameStart(std::string_view path) {
-    const std::size_t cut = path.rfind(kPathSeparator);
+    const std::size_t cut = LastSeparator(path);
     return cut == std::string_view::npos ? 0 : cut + 1;
 }
 

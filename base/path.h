@@ -7,7 +7,20 @@
 
 namespace base {
 
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
 inline constexpr char kPathSeparator = '/';
+#endif
+
+// Whether a byte separates folders: on Windows '/' does too, as the system takes it.
+constexpr bool IsPathSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
 
 // directory + separator + fileName, never cut short.
 std::string JoinPath(std::string_view directory, std::string_view fileName);

@@ -1,10 +1,6 @@
 // The compilation reader: finds the chain of entry headers that ends exactly at the file's end.
 #include "cli/listing.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -12,6 +8,7 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "core/fs/file_system.h"
 #include "core/rom_entry.h"
 
 namespace cli {
@@ -88,15 +85,6 @@ Listing Failure(std::string message) {
     listing.error = std::move(message);
     return listing;
 }
-
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor() {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-};
 
 void AppendFlags(std::string& line, std::uint16_t flags) {
     static constexpr std::pair<std::uint32_t, const char*> kNames[] = {
@@ -213,47 +201,36 @@ Listing ListCompilation(Bytes bytes, const Magic& magic,
 
 Listing ListCompilationFile(const std::string& path, const Magic& magic,
                             std::optional<std::int64_t> emulatorLength) {
-    // Without blocking, so that a pipe nobody writes to is refused below instead of waited on.
-    const FileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) {
-        return Failure("Can't open " + path);
+    // Only a regular file opens; a pipe nobody writes to is refused instead of waited on.
+    const core::fs::UniqueFile file = core::fs::OpenForReading(path);
+    if (!file) {
+        return Failure(core::fs::KindOf(path) == core::fs::Kind::Missing
+                           ? "Can't open " + path
+                           : path + " is not a regular file");
     }
-    struct stat status {};
-    if (fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return Failure(path + " is not a regular file");
-    }
-    if (status.st_size > kMaxListedSize) {
+    const std::int64_t length = core::fs::LengthOf(file.get());
+    if (length > kMaxListedSize) {
         return Failure(path + " is too large to be a compilation (2 GiB or more)");
     }
     // Read rather than mapped: a mapped file that another program cuts short while it is
     // listed kills the reader with SIGBUS, where a read just sees the bytes that are left.
     // What the chain check then finds is reported as for any other bytes.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = read(file.fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return Failure("Can't read " + path + ": " + std::strerror(errno));
-        }
-        if (got == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+    const std::size_t filled = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) {
+        return Failure("Can't read " + path + ": " + std::strerror(errno));
     }
     bytes.resize(filled);
     return ListCompilation(bytes, magic, emulatorLength);
 }
 
 std::optional<std::int64_t> EmulatorImageLength(const core::BuildProfile& profile) {
-    struct stat status {};
-    const std::string name(profile.emulatorFile);
-    if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const core::fs::UniqueFile file = core::fs::OpenForReading(std::string(profile.emulatorFile));
+    const std::int64_t length = file ? core::fs::LengthOf(file.get()) : -1;
+    if (length < 0) {
         return std::nullopt;
     }
-    return (static_cast<std::int64_t>(status.st_size) + 3) & ~std::int64_t{3};
+    return core::PaddedLength(length);
 }
 
 const char* KindName(BlockKind kind) {

@@ -114,9 +114,10 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
     return status;
 }
 
-int Main(const core::BuildProfile& profile, std::string_view programName, int argc, char** argv) {
+int Main(const core::BuildProfile& profile, std::string_view programName,
+         std::span<const std::string> arguments) {
     try {
-        const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const std::vector<std::string_view> args(arguments.begin(), arguments.end());
         return RunProgram(profile, programName, args, std::cout, std::cerr);
     } catch (const std::exception& failure) {
         std::cerr << "error: " << failure.what() << '\n';

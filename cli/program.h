@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/build_profile.h"
@@ -13,7 +14,8 @@ namespace cli {
 int RunProgram(const core::BuildProfile& profile, std::string_view programName,
                std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-// The whole program: main's arguments, standard output and standard error.
-int Main(const core::BuildProfile& profile, std::string_view programName, int argc, char** argv);
+// The whole program: its arguments after its own name (UTF-8), standard output and error.
+int Main(const core::BuildProfile& profile, std::string_view programName,
+         std::span<const std::string> arguments);
 
 }  // namespace cli

@@ -1,10 +1,7 @@
 // The build command: gathers the inputs as the window would, then calls BuildCompilation.
 #include "cli/run_build.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,8 +16,6 @@
 
 namespace cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 // One game of the list, with the name it is spoken of by in messages.
 struct Game {
@@ -55,25 +50,15 @@ std::string CommandLinePath(const std::string& typed) {
     if (typed.empty()) {
         return typed;
     }
-    std::error_code error;
-    const fs::path absolute = fs::absolute(typed, error);
-    if (error) {
-        return typed.find(base::kPathSeparator) == std::string::npos ? "./" + typed : typed;
+    const auto absolute = core::fs::AbsolutePath(typed);
+    if (!absolute) {
+        return base::FileNameStart(typed) == 0 ? "./" + typed : typed;
     }
-    return absolute.string();
+    return *absolute;
 }
 
 bool IsReadableFile(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fclose(file);
-    return true;
+    return core::fs::OpenForReading(path) != nullptr;
 }
 
 std::optional<core::RomEntry> MakeEntry(const std::string& path,
@@ -160,11 +145,12 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
     std::map<std::string, std::size_t> firstByName;
     for (std::size_t i = 0; i < inputs.games.size(); ++i) {
         const Game& game = inputs.games[i];
+        // "out/" and "out" name one folder: no doubled separator in the output's name.
+        const bool endsInSeparator = !directory.empty() && base::IsPathSeparator(directory.back());
         const std::string output =
-            (fs::path(directory) / EachOutputName(game.entry.fileName)).string();
-        std::error_code error;
-        const std::string name = fs::weakly_canonical(output, error).string();
-        const std::string& key = error ? output : name;
+            endsInSeparator ? directory + EachOutputName(game.entry.fileName)
+                            : base::JoinPath(directory, EachOutputName(game.entry.fileName));
+        const std::string key = core::fs::CanonicalName(output);
         const auto [first, isNew] =
             firstByName.emplace(foldNames ? core::fs::FoldCase(key) : key, i);
         if (!isNew) {
@@ -189,8 +175,8 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
 }
 
 std::int64_t FileSize(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
+    const core::fs::UniqueFile file = core::fs::OpenForReading(path);
+    return file ? std::max<std::int64_t>(core::fs::LengthOf(file.get()), 0) : 0;
 }
 
 // The build's own summary stands in for "Done!": what was written, read back from the file.

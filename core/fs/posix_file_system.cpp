@@ -266,6 +266,17 @@ Kind KindOf(const std::string& path) {
                                    : Kind::Other;
 }
 
+std::optional<std::string> AbsolutePath(const std::string& path) {
+    if (!path.empty() && path.front() == base::kPathSeparator) {
+        return path;
+    }
+    const auto here = CurrentDirectory();
+    if (!here) {
+        return std::nullopt;
+    }
+    return *here == "/" ? "/" + path : base::JoinPath(*here, path);
+}
+
 std::optional<std::string> CurrentDirectory() {
     const std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
     if (!here) {
@@ -565,6 +576,10 @@ void PrepareProcess() {
         }
     }
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 }  // namespace core::fs

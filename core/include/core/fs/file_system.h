@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/write_fault.h"
 
@@ -80,6 +81,10 @@ bool FolderIgnoresCase(const std::string& folder);
 // that opens for writing. A folder or other non-regular file is never writable here.
 bool IsWritableFile(const std::string& path);
 
+// The path made absolute against the current folder, without touching the file system beyond
+// that (no links followed); nothing when the current folder cannot be named.
+std::optional<std::string> AbsolutePath(const std::string& path);
+
 // The process's current folder; nothing when it is gone or cannot be named.
 std::optional<std::string> CurrentDirectory();
 
@@ -133,5 +138,9 @@ bool RewriteInPlace(const std::string& path, std::string_view content);
 // gets one of their numbers and takes in what is meant for the terminal; and makes a write
 // beyond the file-size limit fail with an error instead of ending the process.
 void PrepareProcess();
+
+// The program's arguments after its own name, as UTF-8 (on Windows read from the wide command
+// line, whatever the code page).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 }  // namespace core::fs

@@ -1,0 +1,501 @@
+// The file-system seam on Windows: the wide-character Win32 calls, with paths converted from and
+// to UTF-8 here and nowhere else; identities from the volume serial number and the file index.
+#include "core/fs/file_system.h"
+
+// windows.h first: the other system headers build on its types.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cerrno>
+#include <cwchar>
+#include <memory>
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "base/ascii.h"
+#include "base/path.h"
+#include "base/utf8.h"
+
+namespace core::fs {
+namespace {
+
+constexpr int kTempAttempts = 100;
+constexpr std::size_t kMaxTempStem = 200;
+
+// A path that is not UTF-8 names no file here: it cannot be handed to the system unchanged.
+std::optional<std::wstring> Widen(std::string_view text) {
+    if (text.empty()) {
+        return std::wstring();
+    }
+    const int size = static_cast<int>(text.size());
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+// GetFinalPathNameByHandleW and friends hand back paths in the \\?\ form.
+std::wstring WithoutLongPrefix(std::wstring path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        return L"\\" + path.substr(7);
+    }
+    if (path.rfind(L"\\\\?\\", 0) == 0) {
+        return path.substr(4);
+    }
+    return path;
+}
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const {
+        if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
+            CloseHandle(handle);
+        }
+    }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+UniqueHandle Hold(HANDLE handle) {
+    return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A handle for asking about a file or folder, not for reading it.
+UniqueHandle OpenForQuery(const std::string& path) {
+    const auto wide = Widen(path);
+    if (!wide) {
+        return nullptr;
+    }
+    return Hold(CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == nullptr || !GetFileInformationByHandle(handle, &info)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::optional<std::string> FinalPathOf(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(
+            handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return Narrow(WithoutLongPrefix(path));
+        }
+        path.resize(length + 1);
+    }
+}
+
+std::optional<std::string> FullPathOf(const std::string& path) {
+    const auto wide = Widen(path);
+    if (!wide || wide->empty()) {
+        return std::nullopt;
+    }
+    const DWORD length = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(wide->c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) {
+        return std::nullopt;
+    }
+    full.resize(written);
+    return Narrow(full);
+}
+
+DWORD AttributesOf(const std::string& path) {
+    const auto wide = Widen(path);
+    return wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+}
+
+void SetErrnoFromLastError() {
+    switch (GetLastError()) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            errno = ENOSPC;
+            break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            errno = EACCES;
+            break;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            errno = ENOENT;
+            break;
+        default:
+            errno = EIO;
+            break;
+    }
+}
+
+std::string TempNameFor(const std::string& name, std::mt19937& random) {
+    std::uniform_int_distribution<unsigned> digit(0, 35);
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string temp(1, '.');
+    temp.append(name, 0, kMaxTempStem);
+    temp.push_back('.');
+    for (int i = 0; i < 8; ++i) {
+        temp.push_back(kDigits[digit(random)]);
+    }
+    temp += ".tmp";
+    return temp;
+}
+
+bool MarkForDeletion(HANDLE handle, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+}  // namespace
+
+// --- Reading ------------------------------------------------------------------------------
+
+UniqueFile OpenForReading(const std::string& path) {
+    const auto wide = Widen(path);
+    if (!wide || wide->empty()) {
+        return nullptr;
+    }
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open; a device or pipe opens but is
+    // no disk file.
+    UniqueHandle handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle || GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    handle.release();  // the descriptor owns it now
+    UniqueFile file(_fdopen(fd, "rb"));
+    if (!file) {
+        _close(fd);
+    }
+    return file;
+}
+
+std::int64_t LengthOf(std::FILE* file) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    LARGE_INTEGER size{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(handle, &size)) {
+        return -1;
+    }
+    return size.QuadPart;
+}
+
+std::int64_t SeekToEnd(std::FILE* file) {
+    if (_fseeki64(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    return _ftelli64(file);
+}
+
+// --- Names and identities -----------------------------------------------------------------
+
+Kind KindOf(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return Kind::Missing;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Folder : Kind::Regular;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    const UniqueHandle handle = OpenForQuery(path);
+    return IdentityOfHandle(handle.get());
+}
+
+std::optional<FileIdentity> IdentityOf(std::FILE* file) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return IdentityOfHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+std::string ResolveLinks(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    const UniqueHandle handle = OpenForQuery(path);
+    const auto final = handle ? FinalPathOf(handle.get()) : std::nullopt;
+    return final.value_or(path);
+}
+
+std::string CanonicalName(const std::string& path) {
+    const std::string full = FullPathOf(ResolveLinks(path)).value_or(path);
+    const auto split = base::SplitPath(full);
+    if (!split) {
+        return full;
+    }
+    const std::string folder =
+        split->directory.empty() ? std::string(1, base::kPathSeparator) : split->directory;
+    const UniqueHandle handle = OpenForQuery(folder);
+    const auto final = handle ? FinalPathOf(handle.get()) : std::nullopt;
+    return final ? base::JoinPath(*final, split->fileName) : full;
+}
+
+std::string FoldCase(std::string_view text) {
+    const auto wide = Widen(text);
+    if (!wide) {
+        return base::UpperAscii(text);  // not UTF-8: only its ASCII letters fold
+    }
+    std::wstring upper = *wide;
+    if (!upper.empty()) {
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide->data(),
+                      static_cast<int>(wide->size()), upper.data(), static_cast<int>(upper.size()),
+                      nullptr, nullptr, 0);
+    }
+    return Narrow(upper);
+}
+
+bool NamesSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    // The file index is the file's own, whatever spelling or link reaches it.
+    const auto identityA = IdentityOf(a);
+    const auto identityB = IdentityOf(b);
+    if (identityA || identityB) {
+        return identityA && identityB && *identityA == *identityB;
+    }
+    // Neither exists yet: Windows' file systems ignore letter case in names.
+    return FoldCase(CanonicalName(a)) == FoldCase(CanonicalName(b));
+}
+
+bool FolderIgnoresCase(const std::string&) {
+    return true;
+}
+
+bool IsWritableFile(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        return false;
+    }
+    const auto wide = Widen(path);
+    const UniqueHandle handle = Hold(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return handle && GetFileType(handle.get()) == FILE_TYPE_DISK;
+}
+
+std::optional<std::string> AbsolutePath(const std::string& path) {
+    return FullPathOf(path);
+}
+
+std::optional<std::string> CurrentDirectory() {
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring here(length, L'\0');
+    const DWORD written = GetCurrentDirectoryW(length, here.data());
+    if (written == 0 || written >= length) {
+        return std::nullopt;
+    }
+    here.resize(written);
+    return Narrow(here);
+}
+
+// --- Writing ------------------------------------------------------------------------------
+
+// The temporary file, marked for deletion on close while it is written, so that a killed
+// process leaves nothing; the mark is taken off just before the rename.
+struct ReplacementFile::State {
+    UniqueHandle file;
+    std::wstring tempPath;
+    std::wstring targetPath;
+
+    ~State() {
+        if (!file && !tempPath.empty()) {
+            DeleteFileW(tempPath.c_str());
+        }
+    }
+};
+
+ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
+ReplacementFile::~ReplacementFile() = default;
+
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+    const auto wideTarget = Widen(target);
+    if (!wideTarget || wideTarget->empty() ||
+        (KindOf(target) != Kind::Missing && !IsWritableFile(target))) {
+        return std::nullopt;
+    }
+    const auto split = base::SplitPath(target);
+    const std::string name = split ? split->fileName : target;
+    auto state = std::make_unique<State>();
+    state->targetPath = *wideTarget;
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        const std::string temp = TempNameFor(name, random);
+        const auto wideTemp = Widen(split ? base::JoinPath(split->directory, temp) : temp);
+        if (!wideTemp) {
+            return std::nullopt;
+        }
+        UniqueHandle handle = Hold(CreateFileW(wideTemp->c_str(), GENERIC_WRITE | DELETE,
+                                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                               CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (handle) {
+            if (!MarkForDeletion(handle.get(), true)) {
+                MarkForDeletion(handle.get(), false);
+                handle.reset();
+                DeleteFileW(wideTemp->c_str());
+                return std::nullopt;
+            }
+            state->file = std::move(handle);
+            state->tempPath = *wideTemp;
+            return ReplacementFile(std::move(state));
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std::int64_t offset,
+                                        const WriteFault& fault) {
+    HANDLE handle = state_->file.get();
+    const auto write = [handle](const void* bytes, std::size_t count, std::int64_t at) {
+        OVERLAPPED place{};
+        place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(at) & 0xFFFFFFFFu);
+        place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
+        DWORD written = 0;
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+        if (handle == nullptr || !WriteFile(handle, bytes, asked, &written, &place)) {
+            SetErrnoFromLastError();
+            return std::ptrdiff_t{-1};
+        }
+        return static_cast<std::ptrdiff_t>(written);
+    };
+    return fault ? fault(write, data, size, offset) : write(data, size, offset);
+}
+
+bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
+    while (!bytes.empty()) {
+        const std::ptrdiff_t written = WriteAt(bytes.data(), bytes.size(), offset);
+        if (written <= 0) {
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+bool ReplacementFile::Commit() {
+    State& state = *state_;
+    if (!state.file) {
+        return false;
+    }
+    const bool flushed = FlushFileBuffers(state.file.get()) != 0;
+    const bool kept = flushed && MarkForDeletion(state.file.get(), false);
+    if (!kept) {
+        state.file.reset();  // still marked: closing removes it
+        state.tempPath.clear();
+        return false;
+    }
+    state.file.reset();
+    // A file another program holds open without delete sharing cannot be replaced: the move
+    // fails and the temporary file is removed when the state goes.
+    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return false;
+    }
+    state.tempPath.clear();
+    return true;
+}
+
+bool RewriteInPlace(const std::string& path, std::string_view content) {
+    const auto wide = Widen(path);
+    if (!wide || !IsWritableFile(path)) {
+        return false;
+    }
+    const UniqueHandle handle =
+        Hold(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        return false;
+    }
+    std::size_t at = 0;
+    while (at < content.size()) {
+        DWORD written = 0;
+        const DWORD asked =
+            static_cast<DWORD>(std::min<std::size_t>(content.size() - at, 1u << 30));
+        if (!WriteFile(handle.get(), content.data() + at, asked, &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        at += written;
+    }
+    return SetEndOfFile(handle.get()) != 0 && FlushFileBuffers(handle.get()) != 0;
+}
+
+// --- The process --------------------------------------------------------------------------
+
+void PrepareProcess() {
+    // A descriptor the program was started without is opened on the null device.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (_get_osfhandle(fd) == -1) {
+            const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                _dup2(opened, fd);
+                _close(opened);
+            }
+        }
+    }
+    // Messages are UTF-8; a console shows them as such.
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        for (int i = 1; i < argc; ++i) {
+            arguments.emplace_back(argv[i]);
+        }
+        return arguments;
+    }
+    for (int i = 1; i < count; ++i) {
+        arguments.push_back(Narrow(wide[i]));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+}  // namespace core::fs
