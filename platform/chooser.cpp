@@ -38,12 +38,12 @@ using base::FolderOf;
 
 std::string AbsoluteFolder(const std::string& folder) {
     std::error_code error;
-    fs::path absolute = fs::absolute(fs::path(folder), error);
+    fs::path absolute = fs::absolute(base::ToFsPath(folder), error);
     if (error) {
         return {};
     }
-    std::string text = absolute.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') {
+    std::string text = base::FromFsPath(absolute.lexically_normal());
+    while (text.size() > base::RootLength(text) && base::IsPathSeparator(text.back())) {
         text.pop_back();
     }
     return text;
@@ -53,10 +53,13 @@ std::string AbsoluteFolder(const std::string& folder) {
 std::string CommonFolder(const std::vector<std::string>& folders) {
     std::string common = folders.front();
     for (const std::string& folder : folders) {
+        const auto isRoot = [](const std::string& path) {
+            return !path.empty() && path.size() == base::RootLength(path);
+        };
         while (!(folder == common ||
                  (folder.size() > common.size() && folder.compare(0, common.size(), common) == 0 &&
-                  (common == "/" || folder[common.size()] == '/')))) {
-            if (common == "/") {
+                  (isRoot(common) || base::IsPathSeparator(folder[common.size()]))))) {
+            if (isRoot(common)) {
                 return {};
             }
             common = FolderOf(common);
@@ -80,8 +83,8 @@ ResultText OneFile(const std::string& path) {
 }
 
 // Several files: the folder, then each name relative to it. Files of one folder give bare
-// names; files from several folders are named from their deepest common folder, with '/'
-// inside the names.
+// names; files from several folders are named from their deepest common folder, with
+// separators inside the names.
 ResultText SeveralFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> folders;
     folders.reserve(paths.size());
@@ -89,7 +92,8 @@ ResultText SeveralFiles(const std::vector<std::string>& paths) {
         folders.push_back(FolderOf(path));
     }
     const std::string folder = CommonFolder(folders);
-    const std::size_t skip = folder.empty() ? 0 : folder == "/" ? 1 : folder.size() + 1;
+    const bool root = !folder.empty() && folder.size() == base::RootLength(folder);
+    const std::size_t skip = folder.empty() ? 0 : root ? folder.size() : folder.size() + 1;
     ResultText result;
     result.folder = folder;
     result.text = folder;
@@ -162,7 +166,8 @@ bool RunChooser(ChooserRecord& record, ChooserRequest::Mode mode) {
     record.nFilterIndex = static_cast<std::uint32_t>(shown + 1);
     if (!result.folder.empty()) {
         std::error_code error;
-        fs::current_path(result.folder, error);  // a folder that is gone leaves the old one
+        fs::current_path(base::ToFsPath(result.folder),
+                         error);  // a folder that is gone leaves the old one
     }
     return true;
 }

@@ -30,10 +30,12 @@ constexpr std::uint32_t kAddFlags =
     OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY;
 constexpr std::size_t kAddBufferSize = 16384;
 
-// The folder to remember for the next add: a file in the root folder has an empty directory
-// (joined back to "/name"), but the chooser must be sent to "/", not to wherever it likes.
+// The folder to remember for the next add: a file in the root folder has a directory that is
+// the root without its separator ("" for "/name", "C:" for "C:\\name"), but the chooser must be
+// sent to the root itself, not to wherever it likes.
 std::string FolderToRemember(const std::string& directory) {
-    return directory.empty() ? std::string(1, base::kPathSeparator) : directory;
+    const std::string withSeparator = directory + base::kPathSeparator;
+    return base::RootLength(withSeparator) == withSeparator.size() ? withSeparator : directory;
 }
 
 std::string SizeText(std::int64_t bytes) {

@@ -3,14 +3,13 @@
 // index, the default extension and the current directory.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/chooser.h"
 #include "tests/platform/test_dialog.h"
+#include "tests/support/files.h"
 
 namespace platform_test {
 namespace {
@@ -69,9 +68,8 @@ class ChooserTest : public DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "platform-chooser-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = fs::canonical(pattern).string();
+        dir = test_support::MakeTempFolder("platform-chooser");
+        ASSERT_FALSE(dir.empty());
         fs::create_directories(dir + "/games/more");
         fs::create_directories(dir + "/bios");
         fs::current_path(dir);

@@ -1,12 +1,12 @@
 // What the tests share: byte strings, small files, and a fresh folder per test.
 #include "tests/support/files.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace test_support {
 
@@ -68,11 +68,24 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     return names;
 }
 
+std::string MakeTempFolder(std::string_view stem) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    for (int attempt = 0; !error && attempt < 100; ++attempt) {
+        const std::filesystem::path folder =
+            base / (std::string(stem) + "." + std::to_string(random() % 1000000000));
+        if (std::filesystem::create_directory(folder, error)) {
+            return std::filesystem::canonical(folder).string();
+        }
+    }
+    return {};
+}
+
 void TempDirTest::SetUp() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pellicor_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = std::filesystem::canonical(pattern).string();
+    dir_ = MakeTempFolder("pellicor_test");
+    ASSERT_FALSE(dir_.empty());
     formerDirectory_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
 }

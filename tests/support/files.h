@@ -30,6 +30,10 @@ bool Exists(const std::string& path);
 // Names in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
 
+// Makes a new, empty folder in the system's temporary folder, named from stem and a random
+// tail, and returns its canonical path; empty when none could be made.
+std::string MakeTempFolder(std::string_view stem);
+
 // Each test gets its own folder as the current directory, and the former current directory
 // back when it ends. Tests may run in parallel.
 class TempDirTest : public ::testing::Test {

@@ -7,18 +7,19 @@
 #include <sstream>
 
 #include "core/settings_file.h"
+#include "tests/support/files.h"
 
 namespace ui::testing {
 
 namespace fs = std::filesystem;
 
 DialogTest::DialogTest() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "ui-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const std::string made = test_support::MakeTempFolder("ui-test");
+    if (made.empty()) {
         ADD_FAILURE() << "no temporary folder";
         return;
     }
-    folder = fs::canonical(pattern);
+    folder = made;
     fs::current_path(folder);
 }
 
