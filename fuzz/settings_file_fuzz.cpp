@@ -1,6 +1,7 @@
 // Fuzzing NGP.ini: any bytes as the file, then reads and writes of keys decoded from the input.
 // A written key reads back its value, every line the write did not touch keeps its text and
-// order, and no other key reads differently afterwards.
+// order, and no other key reads differently afterwards. Reads of single keys give what the same
+// rules give over the whole text.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -227,10 +228,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string read = settings.readString(section, key, "default", capacity);
             FUZZ_CHECK(read.size() + 1 <= std::max<std::size_t>(capacity, 1));
             FUZZ_CHECK(read.find_first_of(std::string_view("\n\0", 2)) == std::string::npos);
+            // Read a buffer at a time, the file gives what the whole text gives.
+            const std::string content = fuzz::ReadWholeFile(settings.path());
+            const auto value = core::FindIniValue(content, section, key);
+            FUZZ_CHECK(read == core::CutIniValue(value.value_or("default"), capacity));
             AddProbe(probes, {std::move(section), key});
         } else if (kind == 1) {
             const std::string key = TakeName(in);
-            settings.readInt(section, key, -7);
+            const std::int32_t read = settings.readInt(section, key, -7);
+            const std::string content = fuzz::ReadWholeFile(settings.path());
+            const auto value = core::FindIniValue(content, section, key);
+            FUZZ_CHECK(read == (value ? core::ParseIniInt(core::CutIniValue(*value, 64)) : -7));
             AddProbe(probes, {std::move(section), key});
         } else if (kind == 2 || kind == 3) {
             KeyValues keyValues;

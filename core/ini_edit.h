@@ -1,0 +1,42 @@
+// Setting keys of one section of the settings file: the changes are found in one reading of
+// the file, then made while the file is copied through in chunks, so that neither step holds
+// more of the file than a buffer's worth whatever its length.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+// The bytes from offset `from` up to `to` replaced by text; from == to inserts it.
+struct TextEdit {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    std::string text;
+    friend bool operator==(const TextEdit&, const TextEdit&) = default;
+};
+
+// The edits, in the order of the file, that set keys of section in the file open at fd (< 0:
+// no file), as if each key was written on its own in order. The first section of that name and
+// its first key of each name count. A present key's line is written anew as name, '=' and value;
+// a missing key gets such a line after the section's last key line, or after a section line
+// added at the end of the file. A key or value holding a line break is not written. Nothing
+// when the file cannot be read.
+std::optional<std::vector<TextEdit>> PlanKeyEdits(
+    int fd, std::string_view section,
+    std::span<const std::pair<std::string, std::string>> keyValues);
+
+// Takes the next bytes of a copy; false stops it.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+
+// Hands the file open at fd (< 0: empty) to sink in chunks with the edits made, reading it with
+// pread. False when reading or the sink fails, or when the file ends before an edit's place.
+bool CopyWithEdits(int fd, std::span<const TextEdit> edits, const ByteSink& sink);
+
+}  // namespace core

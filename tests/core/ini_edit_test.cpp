@@ -1,0 +1,53 @@
+// Setting keys by edits found in one reading and made while the file is copied: copies that
+// cannot be made whole.
+#include "core/ini_edit.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fixture.h"
+
+namespace {
+
+using core::TextEdit;
+
+class IniEditTest : public core_test::TempDirTest {
+  protected:
+    int Open(std::string_view content) {
+        core_test::WriteFile(Path("NGP.ini"), content);
+        close(fd_);
+        fd_ = open(Path("NGP.ini").c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(fd_, 0);
+        return fd_;
+    }
+    void TearDown() override {
+        close(fd_);
+        TempDirTest::TearDown();
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+TEST_F(IniEditTest, ACopyStopsWhenTheFileEndsBeforeAnEditOrTheSinkRefuses) {
+    const int fd = Open("[config]\nk=old\n");
+    const std::vector<TextEdit> edits = {{11, 14, "new"}, {15, 15, "added=1\n"}};
+    std::string copy;
+    const auto toCopy = [&](std::string_view bytes) {
+        copy += bytes;
+        return true;
+    };
+    EXPECT_TRUE(core::CopyWithEdits(fd, edits, toCopy));
+    EXPECT_EQ(copy, "[config]\nk=new\nadded=1\n");
+
+    // An edit past the end: the file was cut short since it was read.
+    const std::vector<TextEdit> beyond = {{40, 40, "x=1\n"}};
+    EXPECT_FALSE(core::CopyWithEdits(fd, beyond, toCopy));
+    EXPECT_FALSE(core::CopyWithEdits(-1, beyond, toCopy));
+
+    int calls = 0;
+    EXPECT_FALSE(core::CopyWithEdits(fd, edits, [&](std::string_view) { return ++calls > 1; }));
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
