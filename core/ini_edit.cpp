@@ -61,7 +61,7 @@ KeysToSet KeysOf(std::span<const std::pair<std::string, std::string>> keyValues)
         if (added) {
             set.keys.push_back({key, value});
         } else {
-            set.keys[at->second] = {key, value};
+            set.keys[at->second].value = value;
         }
     }
     return set;
@@ -115,8 +115,7 @@ std::optional<std::vector<TextEdit>> PlanKeyEdits(
                 if (found != set.byName.end() && !set.keys[found->second].present) {
                     KeyToSet& k = set.keys[found->second];
                     k.present = true;
-                    edits.push_back({line.start, line.textEnd,
-                                     std::string(k.key) + "=" + std::string(k.value)});
+                    edits.push_back({line.valueStart, line.textEnd, std::string(k.value)});
                     replaced = true;
                 }
             }

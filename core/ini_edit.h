@@ -24,10 +24,11 @@ struct TextEdit {
 
 // The edits, in the order of the file, that set keys of section in the file open at fd (< 0:
 // no file), as if each key was written on its own in order. The first section of that name and
-// its first key of each name count. A present key's line is written anew as name, '=' and value;
-// a missing key gets such a line after the section's last key line, or after a section line
-// added at the end of the file. A key or value holding a line break is not written. Nothing
-// when the file cannot be read.
+// its first key of each name count. A present key keeps its line up to its value (its name as
+// spelt there, the '=' and the blanks after it) and gets the new value in place of the rest of
+// the text; a missing one gets a line of name, '=' and value after the section's last key line,
+// or after a section line added at the end of the file. A key or value holding a line break is
+// not written. Nothing when the file cannot be read.
 std::optional<std::vector<TextEdit>> PlanKeyEdits(
     int fd, std::string_view section,
     std::span<const std::pair<std::string, std::string>> keyValues);

@@ -50,6 +50,7 @@ class SettingsFile {
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue, std::size_t capacity) const;
     // Stores one value; the file is either left as it was or wholly rewritten. Reports nothing.
+    // A present key keeps its line up to its value; see PlanKeyEdits for the rules.
     void writeString(std::string_view section, std::string_view key, std::string_view value) const;
     // Stores several values of one section in one rewrite, as if written one by one in order.
     void writeStrings(std::string_view section,

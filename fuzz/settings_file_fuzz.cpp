@@ -106,7 +106,8 @@ std::optional<std::string> KeyNameOf(const std::string& line) {
     return Lower(TrimBlanks(line.substr(0, equals)));
 }
 
-// The values a write stores: the last one given for each name, in the order first given.
+// The values a write stores: the last one given for each name, in the order first given, under
+// the name as first given (a line it adds keeps that spelling when its value is set again).
 KeyValues FinalValues(const KeyValues& written) {
     KeyValues result;
     for (const auto& keyValue : written) {
@@ -114,7 +115,7 @@ KeyValues FinalValues(const KeyValues& written) {
             return Lower(kv.first) == Lower(keyValue.first);
         });
         if (same != result.end()) {
-            *same = keyValue;
+            same->second = keyValue.second;
         } else {
             result.push_back(keyValue);
         }
@@ -122,8 +123,18 @@ KeyValues FinalValues(const KeyValues& written) {
     return result;
 }
 
+// A replaced key line keeps its text up to its value: the name as spelt, '=' and blanks.
+std::string KeptOfKeyLine(const std::string& text) {
+    std::size_t end = text.find('=') + 1;
+    while (end < text.size() && IsBlank(text[end])) {
+        ++end;
+    }
+    return text.substr(0, end);
+}
+
 // The new lines are the old ones in their order, except that a line of a written key may hold
-// its new value and that the written key lines and the section's own line may have been added.
+// its new value after what it kept, and that the written key lines and the section's own line
+// may have been added.
 void CheckUntouchedLinesKept(const std::string& before, const std::string& after,
                              const std::string& section, const KeyValues& written) {
     const std::vector<std::string> oldLines = LineTexts(before);
@@ -136,6 +147,12 @@ void CheckUntouchedLinesKept(const std::string& before, const std::string& after
         }
         return nullptr;
     };
+    const auto replacedBy = [&](const std::string& old, const std::string& now) {
+        const auto name = KeyNameOf(old);
+        return name && std::any_of(written.begin(), written.end(), [&](const auto& kv) {
+                   return Lower(kv.first) == *name && now == KeptOfKeyLine(old) + kv.second;
+               });
+    };
     std::size_t replaced = 0;
     std::size_t added = 0;
     std::size_t i = 0;
@@ -146,15 +163,14 @@ void CheckUntouchedLinesKept(const std::string& before, const std::string& after
             ++j;
             continue;
         }
-        const std::string* key = j < newLines.size() ? writtenLine(newLines[j]) : nullptr;
-        if (i < oldLines.size() && key != nullptr && KeyNameOf(oldLines[i]) == Lower(*key)) {
+        if (i < oldLines.size() && j < newLines.size() && replacedBy(oldLines[i], newLines[j])) {
             ++replaced;
             ++i;
             ++j;
             continue;
         }
         FUZZ_CHECK(j < newLines.size());  // an old line was lost
-        FUZZ_CHECK(key != nullptr || newLines[j] == "[" + section + "]");
+        FUZZ_CHECK(writtenLine(newLines[j]) != nullptr || newLines[j] == "[" + section + "]");
         ++added;
         ++j;
     }

@@ -115,7 +115,8 @@ TEST_F(SettingsFileTest, WritingKeepsEveryOtherLineByteForByte) {
         {"creates the file", "", "config", "lastdir", "/g", "[config]\nlastdir=/g\n"},
         {"present key keeps its place and other lines their text",
          "; kept\r\n[Config]\r\nsavelist=1\r\n LastDir = /old \r\nbiosgames=0\r\n", "config",
-         "lastdir", "/new", "; kept\r\n[Config]\r\nsavelist=1\r\nlastdir=/new\r\nbiosgames=0\r\n"},
+         "lastdir", "/new",
+         "; kept\r\n[Config]\r\nsavelist=1\r\n LastDir = /new\r\nbiosgames=0\r\n"},
         {"new key after the last key line of its section",
          "[config]\nsavelist=1\n\n; comment\n[romlist]\ncount=0\n", "config", "ggbios", "",
          "[config]\nsavelist=1\nggbios=\n\n; comment\n[romlist]\ncount=0\n"},
@@ -157,7 +158,8 @@ TEST_F(SettingsFileTest, WriteStringsEqualsWritingOneByOne) {
     const std::string before =
         "[config]\nsavelist=1\n[romlist]\ncount=9\n1=/old/one\n5=/old/five\n";
     const std::vector<std::pair<std::string, std::string>> keys = {
-        {"count", "3"}, {"0", "/g/a"}, {"2", "/g/c"}, {"1", "/g/b"}, {"0", "/g/again"}};
+        {"count", "3"}, {"0", "/g/a"},     {"2", "/g/c"},
+        {"1", "/g/b"},  {"0", "/g/again"}, {"COUNT", "4"}};
     WriteFile(Path("one_by_one.ini"), before);
     for (const auto& [key, value] : keys) {
         SettingsFile(Path("one_by_one.ini")).writeString("romlist", key, value);
@@ -172,6 +174,38 @@ TEST_F(SettingsFileTest, WriteStringsEqualsWritingOneByOne) {
     }
     Settings().writeStrings("romlist", keys);
     EXPECT_EQ(ReadText(Path("NGP.ini")), ReadText(Path("one_by_one.ini")));
+}
+
+TEST_F(SettingsFileTest, AReplacedValueKeepsItsLineUpToTheValue) {
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"the key's own spelling", "[Sec]\nkEy=old\n", "KEY", "new", "[Sec]\nkEy=new\n"},
+        {"blanks around the name and after the '='", "[config]\n  SaveList =  0\n", "savelist", "1",
+         "[config]\n  SaveList =  1\n"},
+        {"tabs, and blanks behind the value go", "[config]\n\tlastdir\t=\t/old \t\r\n", "lastdir",
+         "/new", "[config]\n\tlastdir\t=\t/new\r\n"},
+        {"only the first '=' is kept", "[config]\nk = a=b\n", "k", "c", "[config]\nk = c\n"},
+        {"an empty value", "[config]\nk=\nj=1\n", "k", "v", "[config]\nk=v\nj=1\n"},
+        {"a value of blanks", "[config]\nk=   \r\n", "k", "v", "[config]\nk=   v\r\n"},
+        {"written empty", "[config]\nk = old\n", "k", "", "[config]\nk = \n"},
+        {"a zero byte in the old value", "[config]\nk=a\0b\n"s, "k", "v", "[config]\nk=v\n"},
+        {"the last line, without an end", "[config]\nk= old", "k", "new", "[config]\nk= new"},
+        {"a carriage return at the end was part of the value", "[config]\nk=old\r", "k", "new",
+         "[config]\nk=new"},
+        {"a long line", "[config]\n k =" + std::string(100000, 'o') + "\n", "k", "v",
+         "[config]\n k =v\n"},
+    };
+    for (const Case& c : cases) {
+        WithContent(c.before).writeString(c.before.starts_with("[Sec]") ? "sec" : "config", c.key,
+                                          c.value);
+        EXPECT_EQ(ReadText(Path("NGP.ini")), c.after) << c.what;
+    }
 }
 
 TEST_F(SettingsFileTest, RewriteIsWholeKeepsTheModeAndFollowsALink) {
