@@ -21,10 +21,10 @@ bool HoldsLineBreak(std::string_view text) {
 }
 
 // The end given to a last line that had none when a line is added after it. A carriage return
-// at the end of its text would otherwise join the new line feed as one line end and drop out
-// of the text, changing what the line reads as.
-std::string_view EndForLastLine(bool textEndsInCr) {
-    return textEndsInCr ? "\r\n" : "\n";
+// at the end of its text would otherwise join a new line feed as one line end and drop out of
+// the text, changing what the line reads as.
+std::string_view EndForLastLine(bool textEndsInCr, std::string_view lineEnd) {
+    return textEndsInCr ? "\r\n" : lineEnd;
 }
 
 std::string LowerAscii(std::string_view text) {
@@ -87,7 +87,8 @@ LineToFollow Follow(const ReadIniLine& line, bool replaced) {
 
 std::optional<std::vector<TextEdit>> PlanKeyEdits(
     int fd, std::string_view section,
-    std::span<const std::pair<std::string, std::string>> keyValues) {
+    std::span<const std::pair<std::string, std::string>> keyValues,
+    std::string_view newFileLineEnd) {
     KeysToSet set = KeysOf(keyValues);
     std::size_t nameBytes = section.size();
     for (const KeyToSet& k : set.keys) {
@@ -96,9 +97,17 @@ std::optional<std::vector<TextEdit>> PlanKeyEdits(
     IniLineReader reader(fd, {nameBytes, 0});
     ReadIniLine line;
     std::vector<TextEdit> edits;
+    std::string_view lineEnd = newFileLineEnd;
+    bool firstLine = true;
     bool inSection = false;
     LineToFollow follow;  // the section's last key line or section line, else the last line
     while (reader.next(line)) {
+        if (firstLine) {
+            firstLine = false;
+            // A first line without an end is the only one: the end it gets sets the style.
+            lineEnd = line.end != IniLineEnd::None ? TextOf(line.end)
+                                                   : EndForLastLine(line.textEndsInCr, lineEnd);
+        }
         if (line.kind == IniLineKind::Section) {
             if (inSection) {
                 break;  // only the first section of that name counts
@@ -133,16 +142,16 @@ std::optional<std::vector<TextEdit>> PlanKeyEdits(
     std::string added;
     for (const KeyToSet& k : set.keys) {
         if (!k.present) {
-            added.append(k.key).append("=").append(k.value).append("\n");
+            added.append(k.key).append("=").append(k.value).append(lineEnd);
         }
     }
     if (!added.empty()) {
         std::string text;
         if (follow.needsEnd) {
-            text = EndForLastLine(follow.endsInCr);
+            text = EndForLastLine(follow.endsInCr, lineEnd);
         }
         if (!inSection) {
-            text.append("[").append(section).append("]\n");
+            text.append("[").append(section).append("]").append(lineEnd);
         }
         text += added;
         edits.push_back({follow.next, follow.next, std::move(text)});

@@ -73,24 +73,41 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The texts of the file's lines, line ends taken off (LF, or CR LF).
-std::vector<std::string> LineTexts(const std::string& content) {
-    std::vector<std::string> lines;
+struct Line {
+    std::string text;
+    std::string end;  // "\n", "\r\n", or empty for a last line without one
+};
+
+// The file's lines as the reader splits them.
+std::vector<Line> Lines(const std::string& content) {
+    std::vector<Line> lines;
     std::size_t start = 0;
     while (start < content.size()) {
         std::size_t end = content.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) {
-            end = content.size();
+        if (end == std::string::npos) {
+            lines.push_back({content.substr(start), ""});
+            break;
         }
-        std::size_t textEnd = end;
-        if (!last && textEnd > start && content[textEnd - 1] == '\r') {
-            --textEnd;
-        }
-        lines.push_back(content.substr(start, textEnd - start));
+        const bool crlf = end > start && content[end - 1] == '\r';
+        const std::size_t textEnd = crlf ? end - 1 : end;
+        lines.push_back({content.substr(start, textEnd - start), crlf ? "\r\n" : "\n"});
         start = end + 1;
     }
     return lines;
+}
+
+// The end a last line without one gets when a line is added after it: a carriage return at the
+// end of its text stays text.
+std::string EndAdded(const Line& last, const std::string& lineEnd) {
+    return !last.text.empty() && last.text.back() == '\r' ? "\r\n" : lineEnd;
+}
+
+// The line end of the lines a write adds: the first line's, or the one it gets.
+std::string LineEndOf(const std::vector<Line>& lines) {
+    if (lines.empty()) {
+        return "\n";
+    }
+    return lines.front().end.empty() ? EndAdded(lines.front(), "\n") : lines.front().end;
 }
 
 // The key name of a line that holds one, compared as the reader compares names.
@@ -134,11 +151,13 @@ std::string KeptOfKeyLine(const std::string& text) {
 
 // The new lines are the old ones in their order, except that a line of a written key may hold
 // its new value after what it kept, and that the written key lines and the section's own line
-// may have been added.
+// may have been added. Every added line ends as the first line does; of the old lines only the
+// last may have got a line end.
 void CheckUntouchedLinesKept(const std::string& before, const std::string& after,
                              const std::string& section, const KeyValues& written) {
-    const std::vector<std::string> oldLines = LineTexts(before);
-    const std::vector<std::string> newLines = LineTexts(after);
+    const std::vector<Line> oldLines = Lines(before);
+    const std::vector<Line> newLines = Lines(after);
+    const std::string lineEnd = LineEndOf(oldLines);
     const auto writtenLine = [&](const std::string& text) -> const std::string* {
         for (const auto& [key, value] : written) {
             if (text == key + "=" + value) {
@@ -153,24 +172,36 @@ void CheckUntouchedLinesKept(const std::string& before, const std::string& after
                    return Lower(kv.first) == *name && now == KeptOfKeyLine(old) + kv.second;
                });
     };
+    const auto endKept = [&](std::size_t i, std::size_t j) {
+        const Line& old = oldLines[i];
+        if (!old.end.empty() || i + 1 < oldLines.size()) {
+            return newLines[j].end == old.end;
+        }
+        return newLines[j].end.empty() || newLines[j].end == EndAdded(newLines[j], lineEnd);
+    };
     std::size_t replaced = 0;
     std::size_t added = 0;
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < oldLines.size() || j < newLines.size()) {
-        if (i < oldLines.size() && j < newLines.size() && oldLines[i] == newLines[j]) {
+        if (i < oldLines.size() && j < newLines.size() && oldLines[i].text == newLines[j].text) {
+            FUZZ_CHECK(endKept(i, j));
             ++i;
             ++j;
             continue;
         }
-        if (i < oldLines.size() && j < newLines.size() && replacedBy(oldLines[i], newLines[j])) {
+        if (i < oldLines.size() && j < newLines.size() &&
+            replacedBy(oldLines[i].text, newLines[j].text)) {
+            FUZZ_CHECK(endKept(i, j));
             ++replaced;
             ++i;
             ++j;
             continue;
         }
         FUZZ_CHECK(j < newLines.size());  // an old line was lost
-        FUZZ_CHECK(writtenLine(newLines[j]) != nullptr || newLines[j] == "[" + section + "]");
+        FUZZ_CHECK(writtenLine(newLines[j].text) != nullptr ||
+                   newLines[j].text == "[" + section + "]");
+        FUZZ_CHECK(newLines[j].end == lineEnd);
         ++added;
         ++j;
     }

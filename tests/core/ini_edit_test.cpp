@@ -1,5 +1,5 @@
-// Setting keys by edits found in one reading and made while the file is copied: copies that
-// cannot be made whole.
+// Setting keys by edits found in one reading and made while the file is copied: the line end
+// of a new file, and copies that cannot be made whole.
 #include "core/ini_edit.h"
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 namespace {
 
 using core::TextEdit;
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 class IniEditTest : public core_test::TempDirTest {
   protected:
@@ -28,6 +29,25 @@ class IniEditTest : public core_test::TempDirTest {
   private:
     int fd_ = -1;
 };
+
+TEST_F(IniEditTest, TheNewFileLineEndIsUsedOnlyWhereTheFileSetsNone) {
+    const KeyValues keys = {{"k", "v"}};
+    struct Case {
+        const char* what;
+        const char* content;  // null: no file
+        std::vector<TextEdit> edits;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, {{0, 0, "[config]\r\nk=v\r\n"}}},
+        {"an empty file", "", {{0, 0, "[config]\r\nk=v\r\n"}}},
+        {"a single line without an end", "[config]", {{8, 8, "\r\nk=v\r\n"}}},
+        {"a first line that ends in a line feed", "[config]\n", {{9, 9, "k=v\n"}}},
+    };
+    for (const Case& c : cases) {
+        const int fd = c.content != nullptr ? Open(c.content) : -1;
+        EXPECT_EQ(core::PlanKeyEdits(fd, "config", keys, "\r\n"), c.edits) << c.what;
+    }
+}
 
 TEST_F(IniEditTest, ACopyStopsWhenTheFileEndsBeforeAnEditOrTheSinkRefuses) {
     const int fd = Open("[config]\nk=old\n");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <optional>
 
 #include "fixture.h"
 
@@ -155,25 +156,31 @@ TEST_F(SettingsFileTest, WritingTheSameKeysAgainKeepsTheOrderOfLines) {
 }
 
 TEST_F(SettingsFileTest, WriteStringsEqualsWritingOneByOne) {
-    const std::string before =
-        "[config]\nsavelist=1\n[romlist]\ncount=9\n1=/old/one\n5=/old/five\n";
     const std::vector<std::pair<std::string, std::string>> keys = {
         {"count", "3"}, {"0", "/g/a"},     {"2", "/g/c"},
         {"1", "/g/b"},  {"0", "/g/again"}, {"COUNT", "4"}};
-    WriteFile(Path("one_by_one.ini"), before);
-    for (const auto& [key, value] : keys) {
-        SettingsFile(Path("one_by_one.ini")).writeString("romlist", key, value);
+    const std::optional<std::string> befores[] = {
+        "[config]\nsavelist=1\n[romlist]\ncount=9\n1=/old/one\n5=/old/five\n",
+        std::nullopt,  // no file at all
+        "[romlist]\r\ncount=1\r\n0=/old",
+        // The first line gets its end from the first write: the others' ends must follow it.
+        "x=1\r",
+    };
+    for (const auto& before : befores) {
+        for (const char* name : {"NGP.ini", "one_by_one.ini"}) {
+            if (before) {
+                WriteFile(Path(name), *before);
+            } else {
+                unlink(Path(name).c_str());
+            }
+        }
+        for (const auto& [key, value] : keys) {
+            SettingsFile(Path("one_by_one.ini")).writeString("romlist", key, value);
+        }
+        Settings().writeStrings("romlist", keys);
+        EXPECT_EQ(ReadText(Path("NGP.ini")), ReadText(Path("one_by_one.ini")))
+            << before.value_or("no file");
     }
-    WithContent(before).writeStrings("romlist", keys);
-    EXPECT_EQ(ReadText(Path("NGP.ini")), ReadText(Path("one_by_one.ini")));
-    // And the same from no file at all.
-    unlink(Path("NGP.ini").c_str());
-    unlink(Path("one_by_one.ini").c_str());
-    for (const auto& [key, value] : keys) {
-        SettingsFile(Path("one_by_one.ini")).writeString("romlist", key, value);
-    }
-    Settings().writeStrings("romlist", keys);
-    EXPECT_EQ(ReadText(Path("NGP.ini")), ReadText(Path("one_by_one.ini")));
 }
 
 TEST_F(SettingsFileTest, AReplacedValueKeepsItsLineUpToTheValue) {
@@ -208,6 +215,71 @@ TEST_F(SettingsFileTest, AReplacedValueKeepsItsLineUpToTheValue) {
     }
 }
 
+TEST_F(SettingsFileTest, AddedLinesEndAsTheFirstLineOfTheFile) {
+    using KeyValues = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        const char* before;  // null: no file
+        const char* section;
+        KeyValues keys;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a key in a CRLF file",
+         "[config]\r\nsavelist=1\r\n",
+         "config",
+         {{"biosgames", "0"}},
+         "[config]\r\nsavelist=1\r\nbiosgames=0\r\n"},
+        {"a section in a CRLF file",
+         "[config]\r\nsavelist=1\r\n",
+         "romlist",
+         {{"count", "1"}, {"0", "/g"}},
+         "[config]\r\nsavelist=1\r\n[romlist]\r\ncount=1\r\n0=/g\r\n"},
+        {"the last line without an end",
+         "[config]\r\nsavelist=1",
+         "config",
+         {{"k", "v"}},
+         "[config]\r\nsavelist=1\r\nk=v\r\n"},
+        {"the first line decides",
+         "[config]\nsavelist=1\r\n",
+         "config",
+         {{"k", "v"}},
+         "[config]\nsavelist=1\r\nk=v\n"},
+        {"the first line decides, CRLF",
+         "; notes\r\n[config]\nsavelist=1\n",
+         "config",
+         {{"k", "v"}},
+         "; notes\r\n[config]\nsavelist=1\nk=v\r\n"},
+        {"a first line ending in CR LF after a carriage return",
+         "x\r\r\n",
+         "config",
+         {{"k", "v"}},
+         "x\r\r\n[config]\r\nk=v\r\n"},
+        {"a new file", nullptr, "config", {{"k", "v"}}, "[config]\nk=v\n"},
+        {"an empty file", "", "config", {{"k", "v"}}, "[config]\nk=v\n"},
+        {"a single line without an end", "[config]", "config", {{"k", "v"}}, "[config]\nk=v\n"},
+        {"a last line ending in a carriage return keeps it",
+         "[config]\r\nk=v\r",
+         "config",
+         {{"j", "1"}},
+         "[config]\r\nk=v\r\r\nj=1\r\n"},
+        {"... unless its value is replaced",
+         "[config]\nk=old\r",
+         "config",
+         {{"k", "new"}, {"j", "1"}},
+         "[config]\nk=new\nj=1\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.before != nullptr) {
+            WriteFile(Path("NGP.ini"), c.before);
+        } else {
+            unlink(Path("NGP.ini").c_str());
+        }
+        Settings().writeStrings(c.section, c.keys);
+        EXPECT_EQ(ReadText(Path("NGP.ini")), c.after) << c.what;
+    }
+}
+
 TEST_F(SettingsFileTest, RewriteIsWholeKeepsTheModeAndFollowsALink) {
     ASSERT_EQ(mkdir(Path("real").c_str(), 0755), 0);
     WriteFile(Path("real/NGP.ini"), "[config]\r\nsavelist=0\r\n");
@@ -222,7 +294,7 @@ TEST_F(SettingsFileTest, RewriteIsWholeKeepsTheModeAndFollowsALink) {
     struct stat real {};
     ASSERT_EQ(stat(Path("real/NGP.ini").c_str(), &real), 0);
     EXPECT_EQ(real.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadText(Path("real/NGP.ini")), "[config]\r\nsavelist=0\r\nbiosgames=1\n");
+    EXPECT_EQ(ReadText(Path("real/NGP.ini")), "[config]\r\nsavelist=0\r\nbiosgames=1\r\n");
     EXPECT_EQ(core_test::ListFolder(Path("real")), std::vector<std::string>{"NGP.ini"});
     EXPECT_EQ(core_test::ListFolder(dir()), (std::vector<std::string>{"NGP.ini", "real"}));
 }

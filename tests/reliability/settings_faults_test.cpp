@@ -232,9 +232,10 @@ TEST_F(SettingsFaultsTest, AFinalCarriageReturnStaysPartOfItsLine) {
     EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\nlastdir=/l\r\r\nsavelist=0\n");
     EXPECT_EQ(Settings().readString("config", "lastdir", "", 64), "/l\r");
 
+    // The only line ends in CR LF once written, and the lines after it end as it does.
     WriteFile(Path("NGP.ini"), "[config]\r");
     Settings().writeString("romlist", "count", "0");
-    EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\r\r\n[romlist]\ncount=0\n");
+    EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\r\r\n[romlist]\r\ncount=0\r\n");
 }
 
 TEST_F(SettingsFaultsTest, NotARegularFileGivesTheDefaultsAndIsLeftAlone) {
