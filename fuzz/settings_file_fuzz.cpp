@@ -1,6 +1,7 @@
 // Fuzzing NGP.ini: any bytes as the file, then reads and writes of keys decoded from the input.
 // A written key reads back its value, every line the write did not touch keeps its text and
-// order, and no other key reads differently afterwards.
+// order, and no other key reads differently afterwards. Reads of single keys give what the same
+// rules give over the whole text.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -72,24 +73,41 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The texts of the file's lines, line ends taken off (LF, or CR LF).
-std::vector<std::string> LineTexts(const std::string& content) {
-    std::vector<std::string> lines;
+struct Line {
+    std::string text;
+    std::string end;  // "\n", "\r\n", or empty for a last line without one
+};
+
+// The file's lines as the reader splits them.
+std::vector<Line> Lines(const std::string& content) {
+    std::vector<Line> lines;
     std::size_t start = 0;
     while (start < content.size()) {
         std::size_t end = content.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) {
-            end = content.size();
+        if (end == std::string::npos) {
+            lines.push_back({content.substr(start), ""});
+            break;
         }
-        std::size_t textEnd = end;
-        if (!last && textEnd > start && content[textEnd - 1] == '\r') {
-            --textEnd;
-        }
-        lines.push_back(content.substr(start, textEnd - start));
+        const bool crlf = end > start && content[end - 1] == '\r';
+        const std::size_t textEnd = crlf ? end - 1 : end;
+        lines.push_back({content.substr(start, textEnd - start), crlf ? "\r\n" : "\n"});
         start = end + 1;
     }
     return lines;
+}
+
+// The end a last line without one gets when a line is added after it: a carriage return at the
+// end of its text stays text.
+std::string EndAdded(const Line& last, const std::string& lineEnd) {
+    return !last.text.empty() && last.text.back() == '\r' ? "\r\n" : lineEnd;
+}
+
+// The line end of the lines a write adds: the first line's, or the one it gets.
+std::string LineEndOf(const std::vector<Line>& lines) {
+    if (lines.empty()) {
+        return "\n";
+    }
+    return lines.front().end.empty() ? EndAdded(lines.front(), "\n") : lines.front().end;
 }
 
 // The key name of a line that holds one, compared as the reader compares names.
@@ -105,7 +123,8 @@ std::optional<std::string> KeyNameOf(const std::string& line) {
     return Lower(TrimBlanks(line.substr(0, equals)));
 }
 
-// The values a write stores: the last one given for each name, in the order first given.
+// The values a write stores: the last one given for each name, in the order first given, under
+// the name as first given (a line it adds keeps that spelling when its value is set again).
 KeyValues FinalValues(const KeyValues& written) {
     KeyValues result;
     for (const auto& keyValue : written) {
@@ -113,7 +132,7 @@ KeyValues FinalValues(const KeyValues& written) {
             return Lower(kv.first) == Lower(keyValue.first);
         });
         if (same != result.end()) {
-            *same = keyValue;
+            same->second = keyValue.second;
         } else {
             result.push_back(keyValue);
         }
@@ -121,12 +140,24 @@ KeyValues FinalValues(const KeyValues& written) {
     return result;
 }
 
+// A replaced key line keeps its text up to its value: the name as spelt, '=' and blanks.
+std::string KeptOfKeyLine(const std::string& text) {
+    std::size_t end = text.find('=') + 1;
+    while (end < text.size() && IsBlank(text[end])) {
+        ++end;
+    }
+    return text.substr(0, end);
+}
+
 // The new lines are the old ones in their order, except that a line of a written key may hold
-// its new value and that the written key lines and the section's own line may have been added.
+// its new value after what it kept, and that the written key lines and the section's own line
+// may have been added. Every added line ends as the first line does; of the old lines only the
+// last may have got a line end.
 void CheckUntouchedLinesKept(const std::string& before, const std::string& after,
                              const std::string& section, const KeyValues& written) {
-    const std::vector<std::string> oldLines = LineTexts(before);
-    const std::vector<std::string> newLines = LineTexts(after);
+    const std::vector<Line> oldLines = Lines(before);
+    const std::vector<Line> newLines = Lines(after);
+    const std::string lineEnd = LineEndOf(oldLines);
     const auto writtenLine = [&](const std::string& text) -> const std::string* {
         for (const auto& [key, value] : written) {
             if (text == key + "=" + value) {
@@ -135,25 +166,42 @@ void CheckUntouchedLinesKept(const std::string& before, const std::string& after
         }
         return nullptr;
     };
+    const auto replacedBy = [&](const std::string& old, const std::string& now) {
+        const auto name = KeyNameOf(old);
+        return name && std::any_of(written.begin(), written.end(), [&](const auto& kv) {
+                   return Lower(kv.first) == *name && now == KeptOfKeyLine(old) + kv.second;
+               });
+    };
+    const auto endKept = [&](std::size_t i, std::size_t j) {
+        const Line& old = oldLines[i];
+        if (!old.end.empty() || i + 1 < oldLines.size()) {
+            return newLines[j].end == old.end;
+        }
+        return newLines[j].end.empty() || newLines[j].end == EndAdded(newLines[j], lineEnd);
+    };
     std::size_t replaced = 0;
     std::size_t added = 0;
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < oldLines.size() || j < newLines.size()) {
-        if (i < oldLines.size() && j < newLines.size() && oldLines[i] == newLines[j]) {
+        if (i < oldLines.size() && j < newLines.size() && oldLines[i].text == newLines[j].text) {
+            FUZZ_CHECK(endKept(i, j));
             ++i;
             ++j;
             continue;
         }
-        const std::string* key = j < newLines.size() ? writtenLine(newLines[j]) : nullptr;
-        if (i < oldLines.size() && key != nullptr && KeyNameOf(oldLines[i]) == Lower(*key)) {
+        if (i < oldLines.size() && j < newLines.size() &&
+            replacedBy(oldLines[i].text, newLines[j].text)) {
+            FUZZ_CHECK(endKept(i, j));
             ++replaced;
             ++i;
             ++j;
             continue;
         }
         FUZZ_CHECK(j < newLines.size());  // an old line was lost
-        FUZZ_CHECK(key != nullptr || newLines[j] == "[" + section + "]");
+        FUZZ_CHECK(writtenLine(newLines[j].text) != nullptr ||
+                   newLines[j].text == "[" + section + "]");
+        FUZZ_CHECK(newLines[j].end == lineEnd);
         ++added;
         ++j;
     }
@@ -227,10 +275,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string read = settings.readString(section, key, "default", capacity);
             FUZZ_CHECK(read.size() + 1 <= std::max<std::size_t>(capacity, 1));
             FUZZ_CHECK(read.find_first_of(std::string_view("\n\0", 2)) == std::string::npos);
+            // Read a buffer at a time, the file gives what the whole text gives.
+            const std::string content = fuzz::ReadWholeFile(settings.path());
+            const auto value = core::FindIniValue(content, section, key);
+            FUZZ_CHECK(read == core::CutIniValue(value.value_or("default"), capacity));
             AddProbe(probes, {std::move(section), key});
         } else if (kind == 1) {
             const std::string key = TakeName(in);
-            settings.readInt(section, key, -7);
+            const std::int32_t read = settings.readInt(section, key, -7);
+            const std::string content = fuzz::ReadWholeFile(settings.path());
+            const auto value = core::FindIniValue(content, section, key);
+            FUZZ_CHECK(read == (value ? core::ParseIniInt(core::CutIniValue(*value, 64)) : -7));
             AddProbe(probes, {std::move(section), key});
         } else if (kind == 2 || kind == 3) {
             KeyValues keyValues;

@@ -16,7 +16,7 @@ jobs=${FUZZ_JOBS:-1}
 cmake --preset fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(settings_file default_title remembered_list listing)
+  targets=(settings_file ini_reader default_title remembered_list listing)
 fi
 cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
@@ -24,8 +24,8 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIO
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
 # Inputs larger than these say nothing new about their format and only slow the run.
-declare -A max_len=([settings_file]=2048 [default_title]=512 [remembered_list]=4096
-                    [listing]=20000)
+declare -A max_len=([settings_file]=2048 [ini_reader]=512 [default_title]=512
+                    [remembered_list]=4096 [listing]=20000)
 
 status=0
 for target in "${targets[@]}"; do

@@ -246,6 +246,15 @@ std::int64_t LengthOf(std::FILE* file) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
+std::ptrdiff_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t offset) {
+    for (;;) {
+        const ssize_t got = pread(fileno(file), data, size, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
 std::int64_t SeekToEnd(std::FILE* file) {
     if (fseeko(file, 0, SEEK_END) != 0) {
         return -1;
@@ -437,6 +446,10 @@ std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std:
 
 bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
     return base::WriteAllAt(state_->file.get(), bytes.data(), bytes.size(), offset);
+}
+
+bool ReplacementFile::SetLength(std::int64_t length) {
+    return ftruncate(state_->file.get(), static_cast<off_t>(length)) == 0;
 }
 
 bool ReplacementFile::Commit() {

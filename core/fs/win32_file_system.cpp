@@ -216,6 +216,19 @@ std::int64_t LengthOf(std::FILE* file) {
     return size.QuadPart;
 }
 
+std::ptrdiff_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t offset) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (handle == INVALID_HANDLE_VALUE || !ReadFile(handle, data, asked, &got, &place)) {
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
 std::int64_t SeekToEnd(std::FILE* file) {
     if (_fseeki64(file, 0, SEEK_END) != 0) {
         return -1;
@@ -414,6 +427,13 @@ bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64
         offset += written;
     }
     return true;
+}
+
+bool ReplacementFile::SetLength(std::int64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    return state_->file &&
+           SetFileInformationByHandle(state_->file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
 bool ReplacementFile::Commit() {

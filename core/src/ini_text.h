@@ -1,4 +1,6 @@
 // The INI text of the settings file: its lines, and how section and key lines are recognised.
+// These work on a text held whole; the program reads the file itself through IniLineReader
+// (core/ini_reader.h), which follows the same rules a buffer at a time.
 #pragma once
 
 #include <cstdint>

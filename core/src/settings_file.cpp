@@ -1,142 +1,105 @@
-// NGP.ini: reading single keys, rewriting the file as a whole, and the remembered list.
+// NGP.ini: reading single keys, rewriting the file a chunk at a time, and the remembered list.
 #include "core/settings_file.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <optional>
-#include <unordered_map>
 
 #include "core/fs/file_system.h"
+#include "ini_edit.h"
+#include "ini_reader.h"
 #include "ini_text.h"
 
 namespace core {
 namespace {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+// Enough for any number the 32-bit range holds, with signs, blanks and leading zeros to spare.
+constexpr std::size_t kIntCapacity = 64;
+// "count" and the longest number a romlist key can hold.
+constexpr std::size_t kRomListNameBytes = 10;
+
+bool IsNamed(const ReadIniLine& line, std::string_view name) {
+    return !line.nameCut && IniNamesEqual(line.name, name);
+}
+
+// The value of the first matching key in the first matching section, cut to capacity.
+std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
+                                     std::string_view key, std::size_t capacity) {
     const fs::UniqueFile file = fs::OpenForReading(path);
     if (!file) {
         return std::nullopt;
     }
-    std::string content;
-    char chunk[65536];
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        content.append(chunk, got);
-        if (got < sizeof chunk) {
-            break;
-        }
-    }
-    if (std::ferror(file.get())) {
-        return std::nullopt;
-    }
-    return content;
-}
-
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
-bool HoldsLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
-// The end given to a last line that had none when a line is added after it. A carriage return
-// at the end of its text would otherwise join the new line feed as one line end and drop out
-// of the text, changing what the line reads as.
-std::string_view EndForLastLine(std::string_view text) {
-    return !text.empty() && text.back() == '\r' ? "\r\n" : "\n";
-}
-
-// The file's text with the keys set, as if each had been written on its own, in order.
-std::string EditedContent(std::string_view content, std::string_view section,
-                          std::span<const std::pair<std::string, std::string>> keyValues) {
-    const std::vector<IniLine> lines = SplitIniLines(content);
-    std::optional<std::size_t> sectionLine;
-    std::size_t insertAfter = 0;  // the last key line of the section, or its section line
-    std::unordered_map<std::string, std::size_t> present;  // first key line of each name
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ParsedIniLine parsed = ParseIniLine(lines[i]);
-        if (parsed.kind == IniLineKind::Section) {
-            if (sectionLine) {
-                break;
+    IniLineReader reader(file.get(), {std::max(section.size(), key.size()), capacity});
+    ReadIniLine line;
+    bool inSection = false;
+    while (reader.next(line)) {
+        if (line.kind == IniLineKind::Section) {
+            if (inSection) {
+                break;  // only the first section of that name counts
             }
-            if (IniNamesEqual(parsed.name, section)) {
-                sectionLine = i;
-                insertAfter = i;
-            }
-        } else if (sectionLine && parsed.kind == IniLineKind::Key) {
-            present.try_emplace(LowerAscii(parsed.name), i);
-            insertAfter = i;
+            inSection = IsNamed(line, section);
+        } else if (inSection && line.kind == IniLineKind::Key && IsNamed(line, key)) {
+            return std::move(line.value);
         }
     }
-
-    std::vector<std::optional<std::string>> replaced(lines.size());
-    std::vector<std::string> added;
-    std::unordered_map<std::string, std::size_t> addedIndex;
-    for (const auto& [key, value] : keyValues) {
-        // A line break would end the line early and let the rest pass for other lines.
-        if (HoldsLineBreak(key) || HoldsLineBreak(value)) {
-            continue;
-        }
-        std::string line = key + "=" + value;
-        const std::string name = LowerAscii(key);
-        if (const auto found = present.find(name); found != present.end()) {
-            replaced[found->second] = std::move(line);
-        } else if (const auto again = addedIndex.find(name); again != addedIndex.end()) {
-            added[again->second] = std::move(line);
-        } else {
-            addedIndex.emplace(name, added.size());
-            added.push_back(std::move(line));
-        }
-    }
-
-    std::string result;
-    result.reserve(content.size() + 64 * (added.size() + 1));
-    const auto appendAdded = [&] {
-        for (const std::string& line : added) {
-            result += line;
-            result += '\n';
-        }
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        result += replaced[i] ? std::string_view(*replaced[i]) : lines[i].text;
-        result += lines[i].end;
-        if (sectionLine && i == insertAfter && !added.empty()) {
-            if (lines[i].end.empty()) {
-                result += EndForLastLine(lines[i].text);
-            }
-            appendAdded();
-        }
-    }
-    if (!sectionLine && !added.empty()) {
-        if (!lines.empty() && lines.back().end.empty()) {
-            result += EndForLastLine(lines.back().text);
-        }
-        result += '[';
-        result += section;
-        result += "]\n";
-        appendAdded();
-    }
-    return result;
+    return std::nullopt;
 }
 
-// Puts content in place of the file at target: whole or not at all where the folder takes a
-// temporary file, else rewritten in place.
-void StoreContent(const std::string& target, bool exists, std::string_view content) {
+bool IsAllZero(std::string_view bytes) {
+    // Each byte equal to the one before it, and the first a zero.
+    return !bytes.empty() && bytes.front() == '\0' &&
+           std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0;
+}
+
+// Writes a copy into a new file at increasing offsets. Chunks of zero bytes are passed over and
+// so stay holes, as they may have been in the file copied; the length is set at the end.
+struct SparseWriter {
+    fs::ReplacementFile& file;
+    std::int64_t length = 0;
+    std::int64_t written = 0;  // the end of the last bytes written
+
+    bool write(std::string_view bytes) {
+        if (!IsAllZero(bytes)) {
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            if (!file.WriteAllAt({data, bytes.size()}, length)) {
+                return false;
+            }
+            written = length + static_cast<std::int64_t>(bytes.size());
+        }
+        length += static_cast<std::int64_t>(bytes.size());
+        return true;
+    }
+    bool finish() const { return written == length || file.SetLength(length); }
+};
+
+// Puts the file at target, open as former (nullptr: not there), with the edits made in its
+// place: whole or not at all where the folder takes a new file, else rewritten in place when it
+// is short enough to be held.
+void StoreEdited(const std::string& target, bool exists, std::FILE* former,
+                 std::span<const TextEdit> edits) {
     if (auto replacement = fs::ReplacementFile::Create(target)) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
-        if (replacement->WriteAllAt({bytes, content.size()}, 0)) {
+        SparseWriter writer{*replacement};
+        if (CopyWithEdits(former, edits,
+                          [&](std::string_view bytes) { return writer.write(bytes); }) &&
+            writer.finish()) {
             replacement->Commit();
         }
         return;
     }
-    if (exists && fs::IsWritableFile(target)) {
+    if (!exists || !fs::IsWritableFile(target)) {
+        return;
+    }
+    std::string content;
+    const bool held = CopyWithEdits(former, edits, [&](std::string_view bytes) {
+        if (bytes.size() > kInPlaceRewriteLimit - content.size()) {
+            return false;
+        }
+        content += bytes;
+        return true;
+    });
+    if (held) {
         fs::RewriteInPlace(target, content);
     }
 }
@@ -145,19 +108,14 @@ void StoreContent(const std::string& target, bool exists, std::string_view conte
 
 std::int32_t SettingsFile::readInt(std::string_view section, std::string_view key,
                                    std::int32_t defaultValue) const {
-    const auto content = ReadWholeFile(path_);
-    if (!content) {
-        return defaultValue;
-    }
-    const auto value = FindIniValue(*content, section, key);
+    const auto value = ReadValue(path_, section, key, kIntCapacity);
     return value ? ParseIniInt(*value) : defaultValue;
 }
 
 std::string SettingsFile::readString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue, std::size_t capacity) const {
-    const auto content = ReadWholeFile(path_);
-    const auto value = content ? FindIniValue(*content, section, key) : std::nullopt;
-    return CutIniValue(value ? *value : defaultValue, capacity);
+    auto value = ReadValue(path_, section, key, capacity);
+    return value ? std::move(*value) : CutIniValue(defaultValue, capacity);
 }
 
 void SettingsFile::writeString(std::string_view section, std::string_view key,
@@ -178,56 +136,60 @@ void SettingsFile::writeStrings(
     if (exists && kind != fs::Kind::Regular) {
         return;
     }
-    std::string content;
+    fs::UniqueFile former;
     if (exists) {
-        auto former = ReadWholeFile(target);
+        former = fs::OpenForReading(target);
         if (!former) {
             return;  // what cannot be read cannot be kept: leave it alone
         }
-        content = std::move(*former);
     }
-    StoreContent(target, exists, EditedContent(content, section, keyValues));
+    const auto edits = PlanKeyEdits(former.get(), section, keyValues);
+    if (edits) {
+        StoreEdited(target, exists, former.get(), *edits);
+    }
 }
 
 std::vector<std::string> ReadRememberedList(const SettingsFile& settings) {
-    const auto content = ReadWholeFile(settings.path());
-    if (!content) {
+    const fs::UniqueFile file = fs::OpenForReading(settings.path());
+    if (!file) {
         return {};
     }
+    IniLineReader reader(file.get(), {kRomListNameBytes, kPathCapacity});
+    ReadIniLine line;
     std::optional<std::int32_t> count;
-    std::vector<std::pair<std::int32_t, std::string_view>> keys;
+    // Of duplicate keys the first stays. Once the count is known, no key at or beyond it is
+    // kept, so that what is held follows what is returned.
+    std::map<std::int32_t, std::string> paths;
     bool inSection = false;
-    for (const IniLine& line : SplitIniLines(*content)) {
-        const ParsedIniLine parsed = ParseIniLine(line);
-        if (parsed.kind == IniLineKind::Section) {
+    while (reader.next(line)) {
+        if (line.kind == IniLineKind::Section) {
             if (inSection) {
                 break;
             }
-            inSection = IniNamesEqual(parsed.name, kSectionRomList);
-        } else if (inSection && parsed.kind == IniLineKind::Key) {
-            if (IniNamesEqual(parsed.name, kKeyCount)) {
+            inSection = IsNamed(line, kSectionRomList);
+        } else if (inSection && line.kind == IniLineKind::Key && !line.nameCut) {
+            if (IniNamesEqual(line.name, kKeyCount)) {
                 if (!count) {
-                    count = ParseIniInt(parsed.value);
+                    // Read as readInt reads it.
+                    line.value.resize(std::min(line.value.size(), kIntCapacity - 1));
+                    count = ParseIniInt(line.value);
+                    paths.erase(paths.lower_bound(std::max(*count, 0)), paths.end());
                 }
-            } else if (const auto position = ListPosition(parsed.name)) {
-                keys.emplace_back(*position, parsed.value);
+            } else if (const auto position = ListPosition(line.name);
+                       position && (!count || *position < *count)) {
+                paths.try_emplace(*position, std::move(line.value));
             }
         }
     }
-    const std::int32_t limit = count.value_or(0);
-    // Stable, so that of duplicate keys the first stays in front and wins.
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].first >= limit) {
-            break;
-        }
-        if (i == 0 || keys[i].first != keys[i - 1].first) {
-            paths.push_back(CutIniValue(keys[i].second, kPathCapacity));
-        }
+    if (!count) {
+        return {};
     }
-    return paths;
+    std::vector<std::string> list;
+    list.reserve(paths.size());
+    for (auto& [position, path] : paths) {
+        list.push_back(std::move(path));
+    }
+    return list;
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <optional>
 
 #include "fixture.h"
 
@@ -115,7 +116,8 @@ TEST_F(SettingsFileTest, WritingKeepsEveryOtherLineByteForByte) {
         {"creates the file", "", "config", "lastdir", "/g", "[config]\nlastdir=/g\n"},
         {"present key keeps its place and other lines their text",
          "; kept\r\n[Config]\r\nsavelist=1\r\n LastDir = /old \r\nbiosgames=0\r\n", "config",
-         "lastdir", "/new", "; kept\r\n[Config]\r\nsavelist=1\r\nlastdir=/new\r\nbiosgames=0\r\n"},
+         "lastdir", "/new",
+         "; kept\r\n[Config]\r\nsavelist=1\r\n LastDir = /new\r\nbiosgames=0\r\n"},
         {"new key after the last key line of its section",
          "[config]\nsavelist=1\n\n; comment\n[romlist]\ncount=0\n", "config", "ggbios", "",
          "[config]\nsavelist=1\nggbios=\n\n; comment\n[romlist]\ncount=0\n"},
@@ -154,24 +156,128 @@ TEST_F(SettingsFileTest, WritingTheSameKeysAgainKeepsTheOrderOfLines) {
 }
 
 TEST_F(SettingsFileTest, WriteStringsEqualsWritingOneByOne) {
-    const std::string before =
-        "[config]\nsavelist=1\n[romlist]\ncount=9\n1=/old/one\n5=/old/five\n";
     const std::vector<std::pair<std::string, std::string>> keys = {
-        {"count", "3"}, {"0", "/g/a"}, {"2", "/g/c"}, {"1", "/g/b"}, {"0", "/g/again"}};
-    WriteFile(Path("one_by_one.ini"), before);
-    for (const auto& [key, value] : keys) {
-        SettingsFile(Path("one_by_one.ini")).writeString("romlist", key, value);
+        {"count", "3"}, {"0", "/g/a"},     {"2", "/g/c"},
+        {"1", "/g/b"},  {"0", "/g/again"}, {"COUNT", "4"}};
+    const std::optional<std::string> befores[] = {
+        "[config]\nsavelist=1\n[romlist]\ncount=9\n1=/old/one\n5=/old/five\n",
+        std::nullopt,  // no file at all
+        "[romlist]\r\ncount=1\r\n0=/old",
+        // The first line gets its end from the first write: the others' ends must follow it.
+        "x=1\r",
+    };
+    for (const auto& before : befores) {
+        for (const char* name : {"NGP.ini", "one_by_one.ini"}) {
+            if (before) {
+                WriteFile(Path(name), *before);
+            } else {
+                unlink(Path(name).c_str());
+            }
+        }
+        for (const auto& [key, value] : keys) {
+            SettingsFile(Path("one_by_one.ini")).writeString("romlist", key, value);
+        }
+        Settings().writeStrings("romlist", keys);
+        EXPECT_EQ(ReadText(Path("NGP.ini")), ReadText(Path("one_by_one.ini")))
+            << before.value_or("no file");
     }
-    WithContent(before).writeStrings("romlist", keys);
-    EXPECT_EQ(ReadText(Path("NGP.ini")), ReadText(Path("one_by_one.ini")));
-    // And the same from no file at all.
-    unlink(Path("NGP.ini").c_str());
-    unlink(Path("one_by_one.ini").c_str());
-    for (const auto& [key, value] : keys) {
-        SettingsFile(Path("one_by_one.ini")).writeString("romlist", key, value);
+}
+
+TEST_F(SettingsFileTest, AReplacedValueKeepsItsLineUpToTheValue) {
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"the key's own spelling", "[Sec]\nkEy=old\n", "KEY", "new", "[Sec]\nkEy=new\n"},
+        {"blanks around the name and after the '='", "[config]\n  SaveList =  0\n", "savelist", "1",
+         "[config]\n  SaveList =  1\n"},
+        {"tabs, and blanks behind the value go", "[config]\n\tlastdir\t=\t/old \t\r\n", "lastdir",
+         "/new", "[config]\n\tlastdir\t=\t/new\r\n"},
+        {"only the first '=' is kept", "[config]\nk = a=b\n", "k", "c", "[config]\nk = c\n"},
+        {"an empty value", "[config]\nk=\nj=1\n", "k", "v", "[config]\nk=v\nj=1\n"},
+        {"a value of blanks", "[config]\nk=   \r\n", "k", "v", "[config]\nk=   v\r\n"},
+        {"written empty", "[config]\nk = old\n", "k", "", "[config]\nk = \n"},
+        {"a zero byte in the old value", "[config]\nk=a\0b\n"s, "k", "v", "[config]\nk=v\n"},
+        {"the last line, without an end", "[config]\nk= old", "k", "new", "[config]\nk= new"},
+        {"a carriage return at the end was part of the value", "[config]\nk=old\r", "k", "new",
+         "[config]\nk=new"},
+        {"a long line", "[config]\n k =" + std::string(100000, 'o') + "\n", "k", "v",
+         "[config]\n k =v\n"},
+    };
+    for (const Case& c : cases) {
+        WithContent(c.before).writeString(c.before.starts_with("[Sec]") ? "sec" : "config", c.key,
+                                          c.value);
+        EXPECT_EQ(ReadText(Path("NGP.ini")), c.after) << c.what;
     }
-    Settings().writeStrings("romlist", keys);
-    EXPECT_EQ(ReadText(Path("NGP.ini")), ReadText(Path("one_by_one.ini")));
+}
+
+TEST_F(SettingsFileTest, AddedLinesEndAsTheFirstLineOfTheFile) {
+    using KeyValues = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        const char* before;  // null: no file
+        const char* section;
+        KeyValues keys;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a key in a CRLF file",
+         "[config]\r\nsavelist=1\r\n",
+         "config",
+         {{"biosgames", "0"}},
+         "[config]\r\nsavelist=1\r\nbiosgames=0\r\n"},
+        {"a section in a CRLF file",
+         "[config]\r\nsavelist=1\r\n",
+         "romlist",
+         {{"count", "1"}, {"0", "/g"}},
+         "[config]\r\nsavelist=1\r\n[romlist]\r\ncount=1\r\n0=/g\r\n"},
+        {"the last line without an end",
+         "[config]\r\nsavelist=1",
+         "config",
+         {{"k", "v"}},
+         "[config]\r\nsavelist=1\r\nk=v\r\n"},
+        {"the first line decides",
+         "[config]\nsavelist=1\r\n",
+         "config",
+         {{"k", "v"}},
+         "[config]\nsavelist=1\r\nk=v\n"},
+        {"the first line decides, CRLF",
+         "; notes\r\n[config]\nsavelist=1\n",
+         "config",
+         {{"k", "v"}},
+         "; notes\r\n[config]\nsavelist=1\nk=v\r\n"},
+        {"a first line ending in CR LF after a carriage return",
+         "x\r\r\n",
+         "config",
+         {{"k", "v"}},
+         "x\r\r\n[config]\r\nk=v\r\n"},
+        {"a new file", nullptr, "config", {{"k", "v"}}, "[config]\nk=v\n"},
+        {"an empty file", "", "config", {{"k", "v"}}, "[config]\nk=v\n"},
+        {"a single line without an end", "[config]", "config", {{"k", "v"}}, "[config]\nk=v\n"},
+        {"a last line ending in a carriage return keeps it",
+         "[config]\r\nk=v\r",
+         "config",
+         {{"j", "1"}},
+         "[config]\r\nk=v\r\r\nj=1\r\n"},
+        {"... unless its value is replaced",
+         "[config]\nk=old\r",
+         "config",
+         {{"k", "new"}, {"j", "1"}},
+         "[config]\nk=new\nj=1\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.before != nullptr) {
+            WriteFile(Path("NGP.ini"), c.before);
+        } else {
+            unlink(Path("NGP.ini").c_str());
+        }
+        Settings().writeStrings(c.section, c.keys);
+        EXPECT_EQ(ReadText(Path("NGP.ini")), c.after) << c.what;
+    }
 }
 
 TEST_F(SettingsFileTest, RewriteIsWholeKeepsTheModeAndFollowsALink) {
@@ -188,7 +294,7 @@ TEST_F(SettingsFileTest, RewriteIsWholeKeepsTheModeAndFollowsALink) {
     struct stat real {};
     ASSERT_EQ(stat(Path("real/NGP.ini").c_str(), &real), 0);
     EXPECT_EQ(real.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadText(Path("real/NGP.ini")), "[config]\r\nsavelist=0\r\nbiosgames=1\n");
+    EXPECT_EQ(ReadText(Path("real/NGP.ini")), "[config]\r\nsavelist=0\r\nbiosgames=1\r\n");
     EXPECT_EQ(core_test::ListFolder(Path("real")), std::vector<std::string>{"NGP.ini"});
     EXPECT_EQ(core_test::ListFolder(dir()), (std::vector<std::string>{"NGP.ini", "real"}));
 }

@@ -1,10 +1,13 @@
 // NGP.ini as a person may leave it: edited by hand into odd shapes, not a file at all, or in a
 // folder that cannot be written. Reading gives what can be read; writing loses no other line.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -18,6 +21,20 @@ using core::SettingsFile;
 using reliability_test::FillUp;
 using reliability_test::ReadText;
 using reliability_test::WriteFile;
+
+// AddressSanitizer maps terabytes of shadow memory, which no limit on the address space admits.
+constexpr bool kUnderAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
 
 // What the program reads at start from a settings file.
 struct StartValues {
@@ -215,9 +232,10 @@ TEST_F(SettingsFaultsTest, AFinalCarriageReturnStaysPartOfItsLine) {
     EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\nlastdir=/l\r\r\nsavelist=0\n");
     EXPECT_EQ(Settings().readString("config", "lastdir", "", 64), "/l\r");
 
+    // The only line ends in CR LF once written, and the lines after it end as it does.
     WriteFile(Path("NGP.ini"), "[config]\r");
     Settings().writeString("romlist", "count", "0");
-    EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\r\r\n[romlist]\ncount=0\n");
+    EXPECT_EQ(ReadText(Path("NGP.ini")), "[config]\r\r\n[romlist]\r\ncount=0\r\n");
 }
 
 TEST_F(SettingsFaultsTest, NotARegularFileGivesTheDefaultsAndIsLeftAlone) {
@@ -332,6 +350,129 @@ TEST_F(SettingsFaultsTest, AFullDiskWithNoRoomForATemporaryFileKeepsTheFileAsItW
     std::string expected = content;
     expected.replace(expected.find("savelist=0"), 10, "savelist=1");
     EXPECT_EQ(ReadText(settings.path()), expected);
+}
+
+// The bytes of the address space the process takes now.
+std::int64_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t pages = 0;
+    statm >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
+// Whether length bytes from offset in the file are all zero, read a mebibyte at a time.
+bool ZerosAt(int fd, std::int64_t offset, std::int64_t length) {
+    std::vector<char> buffer(1 << 20);
+    while (length > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(length, 1 << 20));
+        if (pread(fd, buffer.data(), want, static_cast<off_t>(offset)) !=
+            static_cast<ssize_t>(want)) {
+            return false;
+        }
+        if (std::any_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(want),
+                        [](char c) { return c != 0; })) {
+            return false;
+        }
+        offset += static_cast<std::int64_t>(want);
+        length -= static_cast<std::int64_t>(want);
+    }
+    return true;
+}
+
+std::string BytesAt(int fd, std::int64_t offset, std::size_t length) {
+    std::string bytes(length + 1, '\0');  // one more, to see the file end where it should
+    const ssize_t got = pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    return bytes;
+}
+
+TEST_F(SettingsFaultsTest, AFileLargerThanTheMemoryAllowedIsReadAndWrittenAsAnyOther) {
+    if (kUnderAddressSanitizer) {
+        GTEST_SKIP() << "a sanitizer build cannot run under a limit on its address space";
+    }
+    // A line of notes that holds a hole of zero bytes, far longer than the memory allowed.
+    constexpr std::int64_t kHole = std::int64_t{448} << 20;
+    const std::string head = "[config]\nsavelist=1\nnotes=";
+    const std::string tail = "\nlastdir=/old\n[romlist]\ncount=1\n0=/games/old.ngp\n";
+    const std::string path = Path("NGP.ini");
+    WriteFile(path, head);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(head.size()) + kHole), 0);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << tail;
+        ASSERT_TRUE(out.good());
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the program and its buffers, not for the file.
+        const auto limit = static_cast<rlim_t>(AddressSpaceInUse() + (std::int64_t{192} << 20));
+        const rlimit cap{limit, limit};
+        if (setrlimit(RLIMIT_AS, &cap) != 0) {
+            _exit(3);
+        }
+        const SettingsFile settings(path);
+        const StartValues start{1, 0, "", "", "", "/old", {"/games/old.ngp"}};
+        if (ReadStart(settings) != start) {
+            _exit(1);
+        }
+        WriteAsARunDoes(settings);
+        _exit(ReadStart(settings) == kAfterARun ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the reader died of signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "no limit could be set";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the file read differently";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string newTail =
+        "\nlastdir=/games\nbiosgames=0\nsplashfile=\nsmsbios=/bios/sms.bin\nggbios=\n"
+        "[romlist]\ncount=1\n0=/games/a.ngp\n";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto holeEnd = static_cast<std::int64_t>(head.size()) + kHole;
+    EXPECT_EQ(BytesAt(fd, 0, head.size()).substr(0, head.size()), head);
+    EXPECT_TRUE(ZerosAt(fd, static_cast<std::int64_t>(head.size()), kHole));
+    EXPECT_EQ(BytesAt(fd, holeEnd, newTail.size()), newTail);
+    struct stat after {};
+    ASSERT_EQ(fstat(fd, &after), 0);
+    close(fd);
+    // Where the file system made a hole of the zero bytes, the copy keeps it a hole.
+    if (before.st_blocks * 512 < kHole / 2) {
+        EXPECT_LT(after.st_blocks * 512, kHole / 2) << "the hole was written out";
+    }
+    EXPECT_EQ(reliability_test::PictureOf(dir()).size(), 2u) << "a file left over";
+}
+
+TEST_F(SettingsFaultsTest, InAFolderThatTakesNoNewFileOnlyAFileThatCanBeHeldIsRewritten) {
+    // One inode for the folder and one for NGP.ini: no replacement can be made beside it.
+    const auto disk = MountTmpfs("disk", "size=16m,nr_inodes=2");
+    if (!disk) {
+        GTEST_SKIP() << "this process may not mount a tmpfs (not root, or no mount namespace)";
+    }
+    const SettingsFile settings(*disk + "/NGP.ini");
+    // A file that is as long after the write as before it.
+    const auto fileOf = [](std::size_t length, char savelist) {
+        std::string content = "[config]\nsavelist=";
+        content += savelist;
+        content += "\n[notes]\nn=";
+        content += std::string(length - content.size() - 1, 'x');
+        return content + "\n";
+    };
+    for (const std::size_t length : {core::kInPlaceRewriteLimit, core::kInPlaceRewriteLimit + 1}) {
+        SCOPED_TRACE(length);
+        WriteFile(settings.path(), fileOf(length, '1'));
+        settings.writeString("config", "savelist", "0");
+        const bool held = length <= core::kInPlaceRewriteLimit;
+        const std::string text = ReadText(settings.path());
+        // Compared whole, shown by its first lines.
+        EXPECT_TRUE(text == fileOf(length, held ? '0' : '1')) << text.substr(0, 30);
+    }
 }
 
 }  // namespace

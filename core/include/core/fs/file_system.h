@@ -32,6 +32,10 @@ UniqueFile OpenForReading(const std::string& path);
 // The length of an open file, or -1 when it cannot be measured. Does not move the position.
 std::int64_t LengthOf(std::FILE* file);
 
+// Reads up to size bytes at offset of an open file without moving its position: the count
+// read (0 at the end), or -1 on failure. Interrupted reads are tried again.
+std::ptrdiff_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t offset);
+
 // Moves to the end of an open file and returns its length there, or -1.
 std::int64_t SeekToEnd(std::FILE* file);
 
@@ -115,6 +119,10 @@ class ReplacementFile {
                            const WriteFault& fault = {});
     // Writes all of the bytes at offset; false on any failure.
     bool WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
+
+    // Sets the file's length: cut, or grown with zero bytes (left as a hole where the file
+    // system keeps holes).
+    bool SetLength(std::int64_t length);
 
     // Flushes the temporary file to disk, closes it and renames it over the target, then
     // flushes the folder. On failure the temporary file is removed and the target is untouched.
