@@ -9,10 +9,10 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
 #include <memory>
-#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -497,8 +497,11 @@ void PrepareProcess() {
             }
         }
     }
-    // Messages are UTF-8; a console shows them as such.
+    // Messages are UTF-8; a console shows them as such. Output is written as it is, with LF
+    // line ends, so that scripts read the same bytes on every system.
     SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

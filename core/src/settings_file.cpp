@@ -74,16 +74,18 @@ struct SparseWriter {
     bool finish() const { return written == length || file.SetLength(length); }
 };
 
-// Puts the file at target, open as former (nullptr: not there), with the edits made in its
+// Puts the file at target, open as former (empty: not there), with the edits made in its
 // place: whole or not at all where the folder takes a new file, else rewritten in place when it
-// is short enough to be held.
-void StoreEdited(const std::string& target, bool exists, std::FILE* former,
+// is short enough to be held. The former file is closed before it is replaced: Windows does not
+// replace a file that is open.
+void StoreEdited(const std::string& target, bool exists, fs::UniqueFile& former,
                  std::span<const TextEdit> edits) {
     if (auto replacement = fs::ReplacementFile::Create(target)) {
         SparseWriter writer{*replacement};
-        if (CopyWithEdits(former, edits,
-                          [&](std::string_view bytes) { return writer.write(bytes); }) &&
-            writer.finish()) {
+        const bool copied = CopyWithEdits(
+            former.get(), edits, [&](std::string_view bytes) { return writer.write(bytes); });
+        former.reset();
+        if (copied && writer.finish()) {
             replacement->Commit();
         }
         return;
@@ -92,13 +94,14 @@ void StoreEdited(const std::string& target, bool exists, std::FILE* former,
         return;
     }
     std::string content;
-    const bool held = CopyWithEdits(former, edits, [&](std::string_view bytes) {
+    const bool held = CopyWithEdits(former.get(), edits, [&](std::string_view bytes) {
         if (bytes.size() > kInPlaceRewriteLimit - content.size()) {
             return false;
         }
         content += bytes;
         return true;
     });
+    former.reset();
     if (held) {
         fs::RewriteInPlace(target, content);
     }
@@ -145,7 +148,7 @@ void SettingsFile::writeStrings(
     }
     const auto edits = PlanKeyEdits(former.get(), section, keyValues);
     if (edits) {
-        StoreEdited(target, exists, former.get(), *edits);
+        StoreEdited(target, exists, former, *edits);
     }
 }
 

@@ -1,14 +1,101 @@
 // Running the command-line programs with their output captured.
 #include "tests/cli/cli_fixture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "base/path.h"
 
 namespace cli_test {
 
+#ifdef _WIN32
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    const auto path = base::ToFsPath(text);
+    return path.wstring();
+}
+
+// One argument quoted as the C runtime splits a command line back into arguments.
+std::wstring Quoted(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t slashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++slashes;
+        } else if (c == L'"') {
+            quoted.append(slashes * 2 + 1, L'\\');
+            slashes = 0;
+        } else {
+            quoted.append(slashes, L'\\');
+            slashes = 0;
+        }
+        if (c != L'\\') {
+            quoted += c;
+        }
+    }
+    quoted.append(slashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE OutputFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& directory, const std::function<void()>& inChild) {
+    RunResult result;
+    if (inChild) {
+        ADD_FAILURE() << "a child process cannot be prepared by a callback on Windows";
+        return result;
+    }
+    const std::string outPath = directory + ".stdout";
+    const std::string errPath = directory + ".stderr";
+    std::wstring commandLine = Quoted(Wide(program));
+    for (const std::string& arg : args) {
+        commandLine += L" " + Quoted(Wide(arg));
+    }
+    const HANDLE out = OutputFile(outPath);
+    const HANDLE err = OutputFile(errPath);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                         CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, Wide(directory).c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        result.status = static_cast<int>(status);
+    }
+    result.out = ReadText(outPath);
+    result.err = ReadText(errPath);
+    std::filesystem::remove(base::ToFsPath(outPath));
+    std::filesystem::remove(base::ToFsPath(errPath));
+    return result;
+}
+#else
 RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
                        const std::string& directory, const std::function<void()>& inChild) {
     // The output goes to files beside the test's folder, so a full pipe can never stall a run.
@@ -46,6 +133,12 @@ RunResult RunProgramIn(const std::string& program, const std::vector<std::string
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;
+}
+#endif
+
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '/', base::kPathSeparator);
+    return path;
 }
 
 const std::string& PellicorBuild() {

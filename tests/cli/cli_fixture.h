@@ -21,6 +21,9 @@ struct RunResult {
     std::string err;
 };
 
+// A relative path written with '/' in a test, in the system's own separator.
+std::string Native(std::string path);
+
 // Runs a program with arguments in a folder and waits for it. inChild, when given, runs in the
 // child just before the program starts, with its output already going to the captured files.
 RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,

@@ -323,7 +323,12 @@ TEST_F(ListingFileTest, OnlyRegularFilesAreRead) {
               std::string::npos);
     EXPECT_NE(ListCompilationFile(dir(), kMagic, {}).error.find("not a regular file"),
               std::string::npos);
-    EXPECT_NE(ListCompilationFile("/dev/zero", kMagic, {}).error.find("not a regular file"),
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/zero";
+#endif
+    EXPECT_NE(ListCompilationFile(device, kMagic, {}).error.find("not a regular file"),
               std::string::npos);
     EXPECT_EQ(ListCompilationFile(Path("none.gba"), kMagic, {}).error,
               "Can't open " + Path("none.gba"));

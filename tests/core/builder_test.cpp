@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <cerrno>
 #include <deque>
 #include <set>
@@ -123,7 +125,7 @@ TEST_F(BuildTest, WritesEveryBlockInOrderWithZeroPads) {
     WriteFile(Path("pellicor.gba"), emulator_);
     const Bytes splash(76799, 0x5A);
     WriteFile(Path("splash.bin"), splash);
-    ASSERT_EQ(mkdir(Path("bios").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("bios")));
     const Bytes bios1 = ToBytes("SMSBIOS01");
     const Bytes bios2 = ToBytes("GGBI");
     WriteFile(Path("bios/sms.bin"), bios1);
@@ -378,8 +380,8 @@ TEST_F(BuildTest, FilesTooLargeForAnEntryCountAsNotOpening) {
     AddGame("fine.ngp", Game("fine"));
     WriteFile(Path("hugebios.bin"), "");
     // Sparse, so nothing of this size is written to disk.
-    ASSERT_EQ(truncate(Path("huge.ngp").c_str(), off_t{0x80000000}), 0);
-    ASSERT_EQ(truncate(Path("hugebios.bin").c_str(), off_t{0x80000000}), 0);
+    std::filesystem::resize_file(Path("huge.ngp"), 0x80000000);
+    std::filesystem::resize_file(Path("hugebios.bin"), 0x80000000);
     Inputs in{.bios1 = Path("hugebios.bin"), .rememberList = true};
     ASSERT_TRUE(Build(in));
     EXPECT_EQ(messages_, (std::vector<Message>{kNoBios1, kDone}));
@@ -394,15 +396,17 @@ TEST_F(BuildTest, OutputThatIsOneOfTheBuildsFilesIsRefused) {
     WriteFile(Path("splash.bin"), Bytes(76800, 1));
     WriteFile(Path("bios.bin"), "BIOS");
     WriteFile(settings_.path(), "[config]\nsavelist=1\n");
-    ASSERT_EQ(link(Path("game.ngp").c_str(), Path("hardlink.gba").c_str()), 0);
+    std::filesystem::create_hard_link(Path("game.ngp"), Path("hardlink.gba"));
+    std::filesystem::create_hard_link(Path("splash.bin"), Path("splash-link.gba"));
+    std::vector<std::string> outputs = {Path("game.ngp"),        Path("hardlink.gba"),
+                                        Path("splash-link.gba"), "pellicor.gba",
+                                        Path("NGP.ini"),         Path("./NGP.ini")};
+#ifndef _WIN32  // symbolic links need a privilege on Windows
     ASSERT_EQ(symlink("pellicor.gba", Path("emulator-link.gba").c_str()), 0);
     ASSERT_EQ(symlink(Path("bios.bin").c_str(), Path("bios-link.gba").c_str()), 0);
-    ASSERT_EQ(link(Path("splash.bin").c_str(), Path("splash-link.gba").c_str()), 0);
-
-    const std::string outputs[] = {Path("game.ngp"),          Path("hardlink.gba"),
-                                   Path("emulator-link.gba"), Path("bios-link.gba"),
-                                   Path("splash-link.gba"),   "pellicor.gba",
-                                   Path("NGP.ini"),           Path("./NGP.ini")};
+    outputs.push_back(Path("emulator-link.gba"));
+    outputs.push_back(Path("bios-link.gba"));
+#endif
     const std::vector<std::string> folder = core_test::ListFolder(dir());
     for (const std::string& output : outputs) {
         Inputs in{.output = output,
@@ -429,10 +433,13 @@ TEST_F(BuildTest, OutputThatIsOneOfTheBuildsFilesIsRefused) {
 }
 
 TEST_F(BuildTest, OutputIsReplacedWholeThroughLinksKeepingItsMode) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links, modes and the umask are POSIX only";
+#else
     AddGame("game.ngp", Game("g"));
     const Bytes expected = Concat(
         {emulator_, EntryBlock(core::kPellicorProfile.entryMagic, Game("g"), 0, 0, 0, "game")});
-    ASSERT_EQ(mkdir(Path("real").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("real")));
     WriteFile(Path("real/out.gba"), "old");
     ASSERT_EQ(chmod(Path("real/out.gba").c_str(), 0604), 0);
     ASSERT_EQ(symlink("real/out.gba", Path("link.gba").c_str()), 0);
@@ -455,11 +462,12 @@ TEST_F(BuildTest, OutputIsReplacedWholeThroughLinksKeepingItsMode) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
     // A folder in place of the output cannot be written, whoever runs the build.
-    ASSERT_EQ(mkdir(Path("folder.gba").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("folder.gba")));
     Inputs folder{.output = Path("folder.gba")};
     EXPECT_FALSE(Build(folder));
     EXPECT_EQ(messages_, (std::vector<Message>{{"Can't write to " + Path("folder.gba") + ".", "",
                                                 MessageIcon::Error}}));
+#endif
 }
 
 // Makes the n-th raw write of the output fail as a full disk would.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "core/fs/file_system.h"
 #include "core/settings_memory.h"
 #include "fixture.h"
@@ -140,19 +142,25 @@ TEST_F(RomEntryTest, NewEntryTakesItsDefaults) {
 TEST_F(RomEntryTest, FilesThatDoNotOpenGiveNoEntry) {
     EXPECT_FALSE(core::MakeRomEntry(folder_, "missing.ngp", memory_));
     // Neither has a length to store; the pipe would block and the device would never end.
-    ASSERT_EQ(mkdir(Path("folder.ngp").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("folder.ngp")));
+    EXPECT_FALSE(core::MakeRomEntry(folder_, "folder.ngp", memory_));
+#ifdef _WIN32
+    // The null device answers to its name in every folder.
+    EXPECT_FALSE(core::MakeRomEntry(folder_, "NUL", memory_));
+#else
     ASSERT_EQ(mkfifo(Path("pipe.ngp").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/zero", Path("zero.ngp").c_str()), 0);
-    for (const char* name : {"folder.ngp", "pipe.ngp", "zero.ngp"}) {
+    for (const char* name : {"pipe.ngp", "zero.ngp"}) {
         EXPECT_FALSE(core::MakeRomEntry(folder_, name, memory_)) << name;
     }
+#endif
 }
 
 TEST_F(RomEntryTest, FileTooLargeForTheHeaderGivesNoEntry) {
     // Sparse, so the test writes almost nothing to disk.
-    for (const off_t length : {off_t{0x80000000}, off_t{core::kMaxImageLength + 1}}) {
+    for (const std::int64_t length : {std::int64_t{0x80000000}, core::kMaxImageLength + 1}) {
         core_test::WriteFile(Path("huge.ngp"), "");
-        ASSERT_EQ(truncate(Path("huge.ngp").c_str(), length), 0);
+        std::filesystem::resize_file(Path("huge.ngp"), static_cast<std::uintmax_t>(length));
         EXPECT_FALSE(core::MakeRomEntry(folder_, "huge.ngp", memory_)) << length;
     }
 }
@@ -167,7 +175,7 @@ TEST_F(RomEntryTest, RememberedSettingsFollowTheChecksum) {
     memory_.Remember(*first);
 
     // Another folder, another name, other first 16 bytes: the same game to the checksum.
-    ASSERT_EQ(mkdir(Path("other").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("other")));
     Bytes copy = game;
     copy[3] = 99;
     core_test::WriteFile(Path("other/renamed.gg"), copy);

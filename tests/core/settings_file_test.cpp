@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <limits>
 #include <optional>
 
@@ -281,7 +283,10 @@ TEST_F(SettingsFileTest, AddedLinesEndAsTheFirstLineOfTheFile) {
 }
 
 TEST_F(SettingsFileTest, RewriteIsWholeKeepsTheModeAndFollowsALink) {
-    ASSERT_EQ(mkdir(Path("real").c_str(), 0755), 0);
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and modes are POSIX only";
+#else
+    ASSERT_TRUE(std::filesystem::create_directory(Path("real")));
     WriteFile(Path("real/NGP.ini"), "[config]\r\nsavelist=0\r\n");
     ASSERT_EQ(chmod(Path("real/NGP.ini").c_str(), 0640), 0);
     ASSERT_EQ(symlink("real/NGP.ini", Path("NGP.ini").c_str()), 0);
@@ -297,11 +302,12 @@ TEST_F(SettingsFileTest, RewriteIsWholeKeepsTheModeAndFollowsALink) {
     EXPECT_EQ(ReadText(Path("real/NGP.ini")), "[config]\r\nsavelist=0\r\nbiosgames=1\r\n");
     EXPECT_EQ(core_test::ListFolder(Path("real")), std::vector<std::string>{"NGP.ini"});
     EXPECT_EQ(core_test::ListFolder(dir()), (std::vector<std::string>{"NGP.ini", "real"}));
+#endif
 }
 
 TEST_F(SettingsFileTest, WritesThatCannotHappenLeaveEverythingAsItWas) {
     // A folder where the file should be, and a folder that does not exist.
-    ASSERT_EQ(mkdir(Path("NGP.ini").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("NGP.ini")));
     Settings().writeString("config", "savelist", "0");
     EXPECT_EQ(core_test::ListFolder(Path("NGP.ini")), std::vector<std::string>{});
     SettingsFile(Path("nowhere/NGP.ini")).writeString("config", "savelist", "0");
@@ -310,16 +316,20 @@ TEST_F(SettingsFileTest, WritesThatCannotHappenLeaveEverythingAsItWas) {
 }
 
 TEST_F(SettingsFileTest, FolderThatTakesNoTemporaryFileIsRewrittenInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permission bits are POSIX only";
+#else
     if (geteuid() == 0) {
         GTEST_SKIP() << "folder permissions do not bind root";
     }
-    ASSERT_EQ(mkdir(Path("locked").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("locked")));
     const SettingsFile settings(Path("locked/NGP.ini"));
     WriteFile(settings.path(), "[config]\nsavelist=1\n");
     ASSERT_EQ(chmod(Path("locked").c_str(), 0555), 0);
     settings.writeString("config", "savelist", "0");
     chmod(Path("locked").c_str(), 0755);
     EXPECT_EQ(ReadText(settings.path()), "[config]\nsavelist=0\n");
+#endif
 }
 
 TEST_F(SettingsFileTest, NulBytesAndVeryLongLinesDoNotBreakReadingOrWriting) {

@@ -3,10 +3,12 @@
 // index, the default extension and the current directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "platform/chooser.h"
 #include "tests/platform/test_dialog.h"
 #include "tests/support/files.h"
@@ -16,6 +18,12 @@ namespace {
 
 using namespace platform;
 namespace fs = std::filesystem;
+
+// folder/name with the system's separator, as the chooser gives paths back.
+std::string At(const std::string& folder, std::string name) {
+    std::replace(name.begin(), name.end(), '/', base::kPathSeparator);
+    return folder + base::kPathSeparator + name;
+}
 using namespace std::literals;
 
 TEST(ChooserPatternTest, FilterListsSplitIntoPairsAndPatterns) {
@@ -70,8 +78,8 @@ class ChooserTest : public DialogTest {
         previous_ = fs::current_path();
         dir = test_support::MakeTempFolder("platform-chooser");
         ASSERT_FALSE(dir.empty());
-        fs::create_directories(dir + "/games/more");
-        fs::create_directories(dir + "/bios");
+        fs::create_directories(At(dir, "games/more"));
+        fs::create_directories(At(dir, "bios"));
         fs::current_path(dir);
         record.hwndOwner = &dialog;
         record.lpstrFile = &buffer;
@@ -145,13 +153,13 @@ TEST_F(ChooserTest, OnlyAConfirmedChooserWritesTheResultTheFilterIndexAndTheDire
     record.lpstrFilter = "*.NGP\0*.NGP\0*.*\0*.*\0\0"sv;
     buffer = "kept";
 
-    host.queueChooser(Confirm({dir + "/bios/any.bin"}, 1));  // on the second pair, "*.*"
+    host.queueChooser(Confirm({At(dir, "bios/any.bin")}, 1));  // on the second pair, "*.*"
     ASSERT_TRUE(GetOpenFileName(record));
-    EXPECT_EQ(buffer, dir + "/bios/any.bin");
+    EXPECT_EQ(buffer, At(dir, "bios/any.bin"));
     EXPECT_EQ(record.nFileOffset, dir.size() + 6);
     EXPECT_EQ(record.nFileExtension, buffer.size() - 3);
     EXPECT_EQ(record.nFilterIndex, 2u);
-    EXPECT_EQ(fs::current_path().string(), dir + "/bios");
+    EXPECT_EQ(fs::current_path().string(), At(dir, "bios"));
 
     // The next chooser, of any kind, opens on that pair of its own list.
     record.lpstrFilter = "*.GBA\0*.GBA\0*.*\0*.*\0\0"sv;
@@ -162,7 +170,7 @@ TEST_F(ChooserTest, OnlyAConfirmedChooserWritesTheResultTheFilterIndexAndTheDire
     EXPECT_EQ(buffer, "Corvane.GBA");
     EXPECT_EQ(record.nFilterIndex, 2u);
     EXPECT_EQ(record.nFileOffset, dir.size() + 6);
-    EXPECT_EQ(fs::current_path().string(), dir + "/bios");
+    EXPECT_EQ(fs::current_path().string(), At(dir, "bios"));
 
     // A confirm without any file is a failure too; and with no answer queued, a cancel.
     host.queueChooser(Confirm({}, 0));
@@ -179,33 +187,34 @@ TEST_F(ChooserTest, OnlyAConfirmedChooserWritesTheResultTheFilterIndexAndTheDire
 
 TEST_F(ChooserTest, SeveralFilesComeAsTheFolderThenEachNameAndAnEmptyOne) {
     record.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT;
-    const std::string games = dir + "/games";
+    const std::string games = At(dir, "games");
 
-    host.queueChooser(Confirm({games + "/b.ws", games + "/a.ngp"}));
+    host.queueChooser(Confirm({At(games, "b.ws"), At(games, "a.ngp")}));
     ASSERT_TRUE(GetOpenFileName(record));
     EXPECT_EQ(buffer, games + "\0b.ws\0a.ngp\0\0"s);
     EXPECT_EQ(record.nFileOffset, games.size() + 1);
     EXPECT_EQ(fs::current_path().string(), games);
 
     // One file of a multiple selection is the plain full path.
-    host.queueChooser(Confirm({games + "/more/c.ngp"}));
+    host.queueChooser(Confirm({At(games, "more/c.ngp")}));
     ASSERT_TRUE(GetOpenFileName(record));
-    EXPECT_EQ(buffer, games + "/more/c.ngp");
+    EXPECT_EQ(buffer, At(games, "more/c.ngp"));
     EXPECT_EQ(record.nFileOffset, games.size() + 6);
-    EXPECT_EQ(fs::current_path().string(), games + "/more");
+    EXPECT_EQ(fs::current_path().string(), At(games, "more"));
 
     // Files from several folders: their deepest common folder, names relative to it.
-    host.queueChooser(Confirm({games + "/more/c.ngp", dir + "/bios/d.ws", games + "/e.ngp"}));
+    host.queueChooser(Confirm({At(games, "more/c.ngp"), At(dir, "bios/d.ws"), At(games, "e.ngp")}));
     ASSERT_TRUE(GetOpenFileName(record));
-    EXPECT_EQ(buffer, dir + "\0games/more/c.ngp\0bios/d.ws\0games/e.ngp\0\0"s);
+    EXPECT_EQ(buffer, dir + "\0"s + At("games", "more/c.ngp") + "\0"s + At("bios", "d.ws") + "\0"s +
+                          At("games", "e.ngp") + "\0\0"s);
     EXPECT_EQ(record.nFileOffset, dir.size() + 1);
     EXPECT_EQ(fs::current_path().string(), dir);
 
     // Without the multiple flag only the first file counts.
     record.Flags = OFN_EXPLORER;
-    host.queueChooser(Confirm({games + "/a.ngp", games + "/b.ws"}));
+    host.queueChooser(Confirm({At(games, "a.ngp"), At(games, "b.ws")}));
     ASSERT_TRUE(GetOpenFileName(record));
-    EXPECT_EQ(buffer, games + "/a.ngp");
+    EXPECT_EQ(buffer, At(games, "a.ngp"));
 }
 
 TEST_F(ChooserTest, ASavedNameWithoutAnExtensionGetsTheDefaultOnce) {
@@ -215,10 +224,10 @@ TEST_F(ChooserTest, ASavedNameWithoutAnExtensionGetsTheDefaultOnce) {
         std::string extension;
     };
     const Case cases[] = {
-        {dir + "/out", dir + "/out.GBA", "GBA"},
-        {dir + "/out.gba", dir + "/out.gba", "gba"},
-        {dir + "/games/v1.2", dir + "/games/v1.2", "2"},
-        {dir + "/games.old/out", dir + "/games.old/out.GBA", "GBA"},  // a dot in the folder
+        {At(dir, "out"), At(dir, "out.GBA"), "GBA"},
+        {At(dir, "out.gba"), At(dir, "out.gba"), "gba"},
+        {At(dir, "games/v1.2"), At(dir, "games/v1.2"), "2"},
+        {At(dir, "games.old/out"), At(dir, "games.old/out.GBA"), "GBA"},  // a dot in the folder
     };
     record.lpstrDefExt = "GBA";
     for (const Case& c : cases) {
@@ -229,21 +238,21 @@ TEST_F(ChooserTest, ASavedNameWithoutAnExtensionGetsTheDefaultOnce) {
         EXPECT_EQ(buffer.substr(record.nFileExtension), c.extension);
     }
     // Open choosers never extend a name, and without a default extension neither does save.
-    host.queueChooser(Confirm({dir + "/bios/image"}));
+    host.queueChooser(Confirm({At(dir, "bios/image")}));
     ASSERT_TRUE(GetOpenFileName(record));
-    EXPECT_EQ(buffer, dir + "/bios/image");
+    EXPECT_EQ(buffer, At(dir, "bios/image"));
     EXPECT_EQ(record.nFileExtension, buffer.size());
     record.lpstrDefExt.reset();
-    host.queueChooser(Confirm({dir + "/out"}));
+    host.queueChooser(Confirm({At(dir, "out")}));
     ASSERT_TRUE(GetSaveFileName(record));
-    EXPECT_EQ(buffer, dir + "/out");
+    EXPECT_EQ(buffer, At(dir, "out"));
 }
 
 TEST_F(ChooserTest, ResultsAreNotCutToTheRecordsBufferSize) {
     record.nMaxFile = 16;
-    const std::string deep = dir + "/" + std::string(200, 'd');
+    const std::string deep = At(dir, "") + std::string(200, 'd');
     fs::create_directories(deep);
-    const std::string path = deep + "/" + std::string(200, 'n') + ".ngp";
+    const std::string path = At(deep, "") + std::string(200, 'n') + ".ngp";
     host.queueChooser(Confirm({path}));
     ASSERT_TRUE(GetOpenFileName(record));
     EXPECT_EQ(buffer, path);

@@ -1,12 +1,13 @@
 // What the tests share: byte strings, small files, and a fresh folder per test.
 #include "tests/support/files.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include "base/path.h"
 
 namespace test_support {
 
@@ -100,7 +101,10 @@ void TempDirTest::TearDown() {
 }
 
 std::string TempDirTest::Path(std::string_view name) const {
-    return dir_ + "/" + std::string(name);
+    // Names are written with '/' in the tests; the program joins with the system's separator.
+    std::string joined = base::JoinPath(dir_, name);
+    std::replace(joined.begin(), joined.end(), '/', base::kPathSeparator);
+    return joined;
 }
 
 }  // namespace test_support

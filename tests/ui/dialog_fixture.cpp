@@ -38,7 +38,8 @@ void DialogTest::Open(const core::BuildProfile& profile) {
 }
 
 std::string DialogTest::Path(const std::string& name) const {
-    const fs::path path(name);
+    // Names are written with '/' in the tests; the program joins with the system's separator.
+    const fs::path path = fs::path(name).make_preferred();
     return (path.is_absolute() ? path : folder / path).string();
 }
 

@@ -2,6 +2,7 @@
 // moving, sorting, and taking titles and options over into the entries.
 #include <filesystem>
 
+#include "base/path.h"
 #include "core/rom_entry.h"
 #include "core/settings_memory.h"
 #include "tests/ui/dialog_fixture.h"
@@ -486,15 +487,17 @@ TEST_F(GameListTest, DroppingAFolderAddsNothingButRemembersItsParent) {
 
 TEST_F(GameListTest, AGameInTheRootFolderRemembersTheRootFolder) {
     // Nothing is added (the files are not there), but the folder is remembered all the same.
+    const std::string absent = Path("/pellicor-test-absent.ngp");  // "C:\\..." on Windows
+    const std::string root = absent.substr(0, base::FileNameStart(absent));
     Open();
-    AddThroughChooser({"/pellicor-test-absent.ngp"});
-    EXPECT_EQ(Setting("config", "lastdir"), "/");
+    AddThroughChooser({absent});
+    EXPECT_EQ(Setting("config", "lastdir"), root);
     host.drop(IDC_GAMELIST, {Path("g/x.ngp")});
-    host.drop(IDC_GAMELIST, {"/pellicor-test-absent.ngp"});
-    EXPECT_EQ(Setting("config", "lastdir"), "/");
+    host.drop(IDC_GAMELIST, {absent});
+    EXPECT_EQ(Setting("config", "lastdir"), root);
     host.queueChooserCancel();
     host.click(IDC_ADD);
-    EXPECT_EQ(host.chooserRequests().back().initialDirectory, "/");
+    EXPECT_EQ(host.chooserRequests().back().initialDirectory, root);
 }
 
 TEST_F(GameListTest, ADroppedNameWithoutAFolderIsSkipped) {

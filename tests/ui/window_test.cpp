@@ -222,6 +222,9 @@ TEST_F(WindowTest, TheSettingsStayInTheStartFolderWhenTheCurrentDirectoryMoves) 
 }
 
 TEST_F(WindowTest, StartedInAFolderThatIsGoneKeepsNoSettingsAnywhere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows does not remove a folder that is a current directory";
+#else
     namespace fs = std::filesystem;
     MakeFile("games/a.ngp", 10);
     fs::create_directory(folder / "gone");
@@ -235,6 +238,7 @@ TEST_F(WindowTest, StartedInAFolderThatIsGoneKeepsNoSettingsAnywhere) {
     EXPECT_TRUE(dialog->isEnded());
     EXPECT_FALSE(fs::exists(folder / "games" / "NGP.ini"));
     EXPECT_FALSE(fs::exists(folder / "NGP.ini"));
+#endif
 }
 
 TEST_F(WindowTest, MinimizedPaintDrawsTheIconCentredAndDragUsesIt) {
