@@ -30,8 +30,7 @@ constexpr const char* kFontFace = "Liberation Sans";
 
 constexpr long kWindowStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT;
 
-// A drop reaches the dialog after the drag has finished, as a posted drop message would:
-// its handler may open message boxes, which must not run inside GTK's drop callback.
+// Hands the paths of the dropped files on as bytes.
 class FileDrop : public wxFileDropTarget {
   public:
     explicit FileDrop(std::function<void(std::vector<std::string>)> onDrop)
@@ -132,9 +131,7 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
             if (control.hasStyle(WS_EX_ACCEPTFILES)) {
                 const int id = control.id();
                 window->SetDropTarget(new FileDrop([this, id](std::vector<std::string> paths) {
-                    CallAfter([this, id, paths = std::move(paths)] {
-                        Person([&] { dialog_->personDrop(id, paths); });
-                    });
+                    OnFilesDropped(id, std::move(paths));
                 }));
             }
             break;
@@ -181,9 +178,8 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
             break;
         case ControlKind::UpDown: {
             const int id = control.id();
-            window = new UpDownWidget(this, at, size, [this, id](bool up) {
-                Person([&] { dialog_->personUpDown(id, up); });
-            });
+            window =
+                new UpDownWidget(this, at, size, [this, id](bool up) { OnUpDownPress(id, up); });
             break;
         }
     }
@@ -198,36 +194,25 @@ void DialogWindow::BindEvents(std::size_t index) {
     wxWindow* window = widget.window;
     switch (widget.control->kind()) {
         case ControlKind::PushButton:
-            window->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
-                Person([&] { dialog_->personClick(id); });
-            });
+            window->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnClick(id); });
             break;
         case ControlKind::CheckBox:
             // The widget has flipped itself already; the layer flips its own mark, and the
             // widget is then set to whatever the layer holds.
-            window->Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) {
-                Person([&] { dialog_->personClick(id); });
-            });
+            window->Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) { OnClick(id); });
             break;
         case ControlKind::RadioButton:
-            window->Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) {
-                Person([&] { dialog_->personClick(id); });
-            });
+            window->Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) { OnClick(id); });
             break;
         case ControlKind::ListBox: {
             auto* list = static_cast<wxListBox*>(window);
             // GTK reports the selection before the previous control loses the focus; the
             // layer moves the focus (and reports the kill-focus) itself.
             list->Bind(wxEVT_LISTBOX, [this, id, list](wxCommandEvent&) {
-                const int selection = list->GetSelection();
-                Person([&] { dialog_->personSelect(id, selection); });
+                OnListSelect(id, list->GetSelection());
             });
             list->Bind(wxEVT_LISTBOX_DCLICK, [this, id, list](wxCommandEvent&) {
-                if (!HandlingPointerPress()) {
-                    return;  // a row activated from the keyboard is no double click
-                }
-                const int selection = list->GetSelection();
-                Person([&] { dialog_->personDoubleClick(id, selection); });
+                OnListDoubleClick(id, list->GetSelection());
             });
             break;
         }
@@ -584,6 +569,32 @@ void DialogWindow::EndIfEnded() {
     if (dialog_ != nullptr && dialog_->isEnded() && IsModal()) {
         EndModal(dialog_->result());
     }
+}
+
+void DialogWindow::OnClick(int id) {
+    Person([&] { dialog_->personClick(id); });
+}
+
+void DialogWindow::OnListSelect(int id, int selection) {
+    Person([&] { dialog_->personSelect(id, selection); });
+}
+
+void DialogWindow::OnListDoubleClick(int id, int selection) {
+    if (!HandlingPointerPress()) {
+        return;  // a row activated from the keyboard is no double click
+    }
+    Person([&] { dialog_->personDoubleClick(id, selection); });
+}
+
+void DialogWindow::OnUpDownPress(int id, bool up) {
+    Person([&] { dialog_->personUpDown(id, up); });
+}
+
+// A drop reaches the dialog after the drag has finished, as a posted drop message would:
+// its handler may open message boxes, which must not run inside GTK's drop callback.
+void DialogWindow::OnFilesDropped(int id, std::vector<std::string> paths) {
+    CallAfter(
+        [this, id, paths = std::move(paths)] { Person([&] { dialog_->personDrop(id, paths); }); });
 }
 
 void DialogWindow::OnCharHook(wxKeyEvent& event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,11 @@ class DialogWindow : public wxDialog {
     void DeliverPosted();
     void EndIfEnded();
 
+    void OnClick(int id);
+    void OnListSelect(int id, int selection);
+    void OnListDoubleClick(int id, int selection);
+    void OnUpDownPress(int id, bool up);
+    void OnFilesDropped(int id, std::vector<std::string> paths);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnWidgetFocus(std::size_t index);
