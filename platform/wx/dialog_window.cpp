@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <wx/button.h>
@@ -56,6 +57,13 @@ wxRect PixelRect(const ControlSpec& spec) {
     return wxRect(left, top, right - left, bottom - top);
 }
 
+// The dialog makes each control as the class of its kind; this is the one place that relies
+// on it, and the reference cast throws should it ever not hold.
+template <class T>
+const T& Typed(const Control& control) {
+    return dynamic_cast<const T&>(control);
+}
+
 }  // namespace
 
 DialogWindow::DialogWindow(Dialog& dialog)
@@ -78,7 +86,7 @@ DialogWindow::DialogWindow(Dialog& dialog)
         CreateWidget(*controls[i], i, groupStart);
     }
     for (std::size_t i = 0; i < widgets_.size(); ++i) {
-        ShowAll(i);
+        ShowAll(widgets_[i]);
         BindEvents(i);
     }
 
@@ -102,36 +110,45 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
     const wxRect place = PixelRect(control.spec());
     const wxPoint at = place.GetPosition();
     const wxSize size = place.GetSize();
-    wxWindow* window = nullptr;
     switch (control.kind()) {
-        case ControlKind::ListBox:
-            window =
+        case ControlKind::ListBox: {
+            auto* list =
                 new wxListBox(this, wxID_ANY, at, size, 0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
             if (control.hasStyle(WS_EX_ACCEPTFILES)) {
                 const int id = control.id();
-                window->SetDropTarget(new FileDrop([this, id](std::vector<std::string> paths) {
+                list->SetDropTarget(new FileDrop([this, id](std::vector<std::string> paths) {
                     OnFilesDropped(id, std::move(paths));
                 }));
             }
+            widget.window = list;
+            widget.part = ListPart{&Typed<ListBox>(control), list};
             break;
+        }
         case ControlKind::PushButton: {
             long style = 0;
             if (control.hasStyle(BS_ICON)) {
                 style |= wxBU_NOTEXT;
             }
-            window = new wxButton(this, wxID_ANY, wxEmptyString, at, size, style);
+            auto* push = new wxButton(this, wxID_ANY, wxEmptyString, at, size, style);
+            widget.window = push;
+            widget.part = ButtonPart{&Typed<Button>(control), push};
             break;
         }
-        case ControlKind::CheckBox:
-            window = new wxCheckBox(this, wxID_ANY, wxEmptyString, at, size);
+        case ControlKind::CheckBox: {
+            auto* check = new wxCheckBox(this, wxID_ANY, wxEmptyString, at, size);
+            widget.window = check;
+            widget.part = CheckPart{&Typed<CheckBox>(control), check};
             break;
+        }
         case ControlKind::RadioButton: {
             // GTK cannot uncheck every radio of a group; an extra hidden member can be
             // checked instead. It is made right after the group's first radio, so that GTK
             // puts it into the same group.
             wxRadioButton* hidden = nullptr;
             for (std::size_t i = groupStart; i < index && hidden == nullptr; ++i) {
-                hidden = widgets_[i].noneChecked;
+                if (const auto* earlier = std::get_if<RadioPart>(&widgets_[i].part)) {
+                    hidden = earlier->noneChecked;
+                }
             }
             auto* radio = new wxRadioButton(this, wxID_ANY, wxEmptyString, at, size,
                                             hidden == nullptr ? wxRB_GROUP : 0);
@@ -139,88 +156,85 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
                 hidden = new wxRadioButton(this, wxID_ANY, wxEmptyString, at, size);
                 hidden->Hide();
             }
-            widget.noneChecked = hidden;
-            window = radio;
+            widget.window = radio;
+            widget.part = RadioPart{&Typed<RadioButton>(control), radio, hidden};
             break;
         }
-        case ControlKind::Edit:
-            window = new wxTextCtrl(this, wxID_ANY, wxEmptyString, at, size,
-                                    control.hasStyle(WS_BORDER) ? 0 : wxBORDER_NONE);
+        case ControlKind::Edit: {
+            auto* text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, at, size,
+                                        control.hasStyle(WS_BORDER) ? 0 : wxBORDER_NONE);
+            widget.window = text;
+            widget.part = EditPart{&Typed<Edit>(control), text, wxString()};
             break;
-        case ControlKind::Static:
-            window = new wxStaticText(this, wxID_ANY, wxEmptyString, at, size,
-                                      (control.hasStyle(SS_RIGHT) ? wxALIGN_RIGHT : wxALIGN_LEFT) |
-                                          wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+        }
+        case ControlKind::Static: {
+            auto* label =
+                new wxStaticText(this, wxID_ANY, wxEmptyString, at, size,
+                                 (control.hasStyle(SS_RIGHT) ? wxALIGN_RIGHT : wxALIGN_LEFT) |
+                                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+            widget.window = label;
+            widget.part = LabelPart{label};
             break;
-        case ControlKind::GroupBox:
-            window = new wxStaticBox(this, wxID_ANY, wxEmptyString, at, size);
+        }
+        case ControlKind::GroupBox: {
+            auto* frame = new wxStaticBox(this, wxID_ANY, wxEmptyString, at, size);
+            widget.window = frame;
+            widget.part = LabelPart{frame};
             break;
+        }
         case ControlKind::UpDown: {
             const int id = control.id();
-            window =
+            widget.window =
                 new UpDownWidget(this, at, size, [this, id](bool up) { OnUpDownPress(id, up); });
+            widget.part = ArrowsPart{};
             break;
         }
     }
-    window->SetFont(GetFont());
-    window->SetSize(place);
-    widget.window = window;
+    widget.window->SetFont(GetFont());
+    widget.window->SetSize(place);
 }
 
 void DialogWindow::BindEvents(std::size_t index) {
     Widget& widget = widgets_[index];
     const int id = widget.control->id();
-    wxWindow* window = widget.window;
-    switch (widget.control->kind()) {
-        case ControlKind::PushButton:
-            window->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnClick(id); });
-            break;
-        case ControlKind::CheckBox:
-            // The widget has flipped itself already; the layer flips its own mark, and the
-            // widget is then set to whatever the layer holds.
-            window->Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) { OnClick(id); });
-            break;
-        case ControlKind::RadioButton:
-            window->Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) { OnClick(id); });
-            break;
-        case ControlKind::ListBox: {
-            auto* list = static_cast<wxListBox*>(window);
-            // GTK reports the selection before the previous control loses the focus; the
-            // layer moves the focus (and reports the kill-focus) itself.
-            list->Bind(wxEVT_LISTBOX, [this, id, list](wxCommandEvent&) {
-                OnListSelect(id, list->GetSelection());
-            });
-            list->Bind(wxEVT_LISTBOX_DCLICK, [this, id, list](wxCommandEvent&) {
-                OnListDoubleClick(id, list->GetSelection());
-            });
-            break;
-        }
-        case ControlKind::Edit:
-            // A one-line edit keeps its arrow keys: GTK would move the focus with them, to the
-            // control above or below, or past either end of the text.
-            window->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
-                switch (event.GetKeyCode()) {
-                    case WXK_UP:
-                    case WXK_DOWN:
-                    case WXK_NUMPAD_UP:
-                    case WXK_NUMPAD_DOWN:
-                        return;
-                    default:
-                        event.Skip();
-                }
-            });
-            KeepFocusAtEditEnds(window->GetHandle());
-            window->Bind(wxEVT_CHAR,
-                         [this, index](wxKeyEvent& event) { OnEditChar(index, event); });
-            window->Bind(wxEVT_TEXT, [this, index](wxCommandEvent&) { OnEditText(index); });
-            break;
-        case ControlKind::Static:
-        case ControlKind::GroupBox:
-        case ControlKind::UpDown:
-            break;
+    if (auto* button = std::get_if<ButtonPart>(&widget.part)) {
+        button->widget->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnClick(id); });
+    } else if (auto* check = std::get_if<CheckPart>(&widget.part)) {
+        // The widget has flipped itself already; the layer flips its own mark, and the
+        // widget is then set to whatever the layer holds.
+        check->widget->Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) { OnClick(id); });
+    } else if (auto* radio = std::get_if<RadioPart>(&widget.part)) {
+        radio->widget->Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) { OnClick(id); });
+    } else if (auto* listPart = std::get_if<ListPart>(&widget.part)) {
+        wxListBox* list = listPart->widget;
+        // GTK reports the selection before the previous control loses the focus; the
+        // layer moves the focus (and reports the kill-focus) itself.
+        list->Bind(wxEVT_LISTBOX,
+                   [this, id, list](wxCommandEvent&) { OnListSelect(id, list->GetSelection()); });
+        list->Bind(wxEVT_LISTBOX_DCLICK, [this, id, list](wxCommandEvent&) {
+            OnListDoubleClick(id, list->GetSelection());
+        });
+    } else if (auto* edit = std::get_if<EditPart>(&widget.part)) {
+        // A one-line edit keeps its arrow keys: GTK would move the focus with them, to the
+        // control above or below, or past either end of the text.
+        edit->widget->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
+            switch (event.GetKeyCode()) {
+                case WXK_UP:
+                case WXK_DOWN:
+                case WXK_NUMPAD_UP:
+                case WXK_NUMPAD_DOWN:
+                    return;
+                default:
+                    event.Skip();
+            }
+        });
+        KeepFocusAtEditEnds(edit->widget->GetHandle());
+        edit->widget->Bind(wxEVT_CHAR,
+                           [this, edit](wxKeyEvent& event) { OnEditChar(*edit, event); });
+        edit->widget->Bind(wxEVT_TEXT, [this, edit](wxCommandEvent&) { OnEditText(*edit); });
     }
     if (id != -1) {
-        window->Bind(wxEVT_SET_FOCUS, [this, index](wxFocusEvent& event) {
+        widget.window->Bind(wxEVT_SET_FOCUS, [this, index](wxFocusEvent& event) {
             event.Skip();
             OnWidgetFocus(index);
         });

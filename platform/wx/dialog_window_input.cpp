@@ -153,16 +153,13 @@ void DialogWindow::OnWidgetFocus(std::size_t index) {
     }
 }
 
-void DialogWindow::OnEditChar(std::size_t index, wxKeyEvent& event) {
-    const Widget& widget = widgets_[index];
-    const auto* edit = dynamic_cast<const Edit*>(widget.control);
+void DialogWindow::OnEditChar(const EditPart& part, wxKeyEvent& event) {
     const int key = event.GetUnicodeKey();
-    if (edit == nullptr || key == WXK_NONE || key < 32 || key == 127 || event.ControlDown() ||
-        event.AltDown()) {
+    if (key == WXK_NONE || key < 32 || key == 127 || event.ControlDown() || event.AltDown()) {
         event.Skip();
         return;
     }
-    auto* text = static_cast<wxTextCtrl*>(widget.window);
+    wxTextCtrl* text = part.widget;
     long from = 0;
     long to = 0;
     text->GetSelection(&from, &to);
@@ -170,7 +167,7 @@ void DialogWindow::OnEditChar(std::size_t index, wxKeyEvent& event) {
     const wxString kept =
         value.Left(static_cast<std::size_t>(from)) + value.Mid(static_cast<std::size_t>(to));
     const std::string typed = TextBytes(wxString(wxUniChar(static_cast<unsigned>(key))));
-    if (edit->acceptedInsertion(TextBytes(kept), typed).empty()) {
+    if (part.control->acceptedInsertion(TextBytes(kept), typed).empty()) {
         return;  // refused: the text and its selection stay as they were
     }
     event.Skip();
@@ -178,14 +175,13 @@ void DialogWindow::OnEditChar(std::size_t index, wxKeyEvent& event) {
 
 // Every change of a person's reaches here, typed, pasted or dropped. Whatever it inserted
 // passes the same filter as a typed key; what the filter refuses is taken out again.
-void DialogWindow::OnEditText(std::size_t index) {
-    Widget& widget = widgets_[index];
-    const auto* edit = dynamic_cast<const Edit*>(widget.control);
-    auto* text = static_cast<wxTextCtrl*>(widget.window);
-    if (dialog_ == nullptr || edit == nullptr) {
+void DialogWindow::OnEditText(EditPart& part) {
+    if (dialog_ == nullptr) {
         return;
     }
-    const wxString old = widget.shownText;
+    const Edit& edit = *part.control;
+    wxTextCtrl* text = part.widget;
+    const wxString old = part.shownText;
     wxString value = text->GetValue();
     if (value == old) {
         return;
@@ -203,7 +199,7 @@ void DialogWindow::OnEditText(std::size_t index) {
     if (!inserted.empty()) {
         const wxString kept = old.Left(prefix) + old.Right(suffix);
         const std::string wanted = TextBytes(inserted);
-        const std::string accepted = edit->acceptedInsertion(TextBytes(kept), wanted);
+        const std::string accepted = edit.acceptedInsertion(TextBytes(kept), wanted);
         if (accepted != wanted) {
             const wxString fitting = DisplayText(accepted);
             value = accepted.empty() ? old : old.Left(prefix) + fitting + old.Right(suffix);
@@ -211,9 +207,9 @@ void DialogWindow::OnEditText(std::size_t index) {
             text->SetInsertionPoint(static_cast<long>(prefix + fitting.length()));
         }
     }
-    widget.shownText = value;
+    part.shownText = value;
     if (value != old) {
-        const int id = widget.control->id();
+        const int id = edit.id();
         const std::string bytes = TextBytes(value);
         Person([&] { dialog_->personSetText(id, bytes); });
     }

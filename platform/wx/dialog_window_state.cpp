@@ -2,6 +2,7 @@
 // button pictures, the title, the icon and the focus.
 #include "platform/wx/dialog_window.h"
 
+#include <variant>
 #include <vector>
 
 #include <wx/button.h>
@@ -16,26 +17,17 @@
 
 namespace platform::wx {
 
-void DialogWindow::ShowAll(std::size_t index) {
-    Widget& widget = widgets_[index];
-    const Control& control = *widget.control;
+void DialogWindow::ShowAll(Widget& widget) {
     ShowText(widget);
-    widget.window->Enable(control.isEnabled());
-    switch (control.kind()) {
-        case ControlKind::CheckBox:
-            ShowCheck(widget);
-            break;
-        case ControlKind::RadioButton:
-            ShowRadioGroup(widget, true);
-            break;
-        case ControlKind::PushButton:
-            ShowImage(widget);
-            break;
-        case ControlKind::ListBox:
-            ShowListContent(widget, ControlChange{ControlChange::ListReset});
-            break;
-        default:
-            break;
+    widget.window->Enable(widget.control->isEnabled());
+    if (const auto* check = std::get_if<CheckPart>(&widget.part)) {
+        ShowCheck(*check);
+    } else if (const auto* radio = std::get_if<RadioPart>(&widget.part)) {
+        ShowRadioGroup(*radio, true);
+    } else if (const auto* button = std::get_if<ButtonPart>(&widget.part)) {
+        ShowImage(*button);
+    } else if (const auto* list = std::get_if<ListPart>(&widget.part)) {
+        ShowListContent(*list, ControlChange{ControlChange::ListReset});
     }
 }
 
@@ -44,6 +36,10 @@ void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
     if (widget == nullptr) {
         return;
     }
+    const auto* check = std::get_if<CheckPart>(&widget->part);
+    const auto* radio = std::get_if<RadioPart>(&widget->part);
+    const auto* button = std::get_if<ButtonPart>(&widget->part);
+    const auto* list = std::get_if<ListPart>(&widget->part);
     switch (change.kind) {
         case ControlChange::Text:
             ShowText(*widget);
@@ -52,22 +48,28 @@ void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
             widget->window->Enable(control.isEnabled());
             break;
         case ControlChange::Check:
-            if (control.kind() == ControlKind::RadioButton) {
-                ShowRadioGroup(*widget, true);
-            } else {
-                ShowCheck(*widget);
+            if (radio != nullptr) {
+                ShowRadioGroup(*radio, true);
+            } else if (check != nullptr) {
+                ShowCheck(*check);
             }
             break;
         case ControlChange::Image:
-            ShowImage(*widget);
+            if (button != nullptr) {
+                ShowImage(*button);
+            }
             break;
         case ControlChange::ListInserted:
         case ControlChange::ListDeleted:
         case ControlChange::ListReset:
-            ShowListContent(*widget, change);
+            if (list != nullptr) {
+                ShowListContent(*list, change);
+            }
             break;
         case ControlChange::Selection:
-            ShowSelection(*widget, true);
+            if (list != nullptr) {
+                ShowSelection(*list, true);
+            }
             break;
         case ControlChange::Position:
             break;  // the up-down control shows no position
@@ -97,71 +99,57 @@ void DialogWindow::MirrorFocus() {
 void DialogWindow::ShowText(Widget& widget) {
     const Control& control = *widget.control;
     const wxString text = DisplayText(control.getWindowText());
-    switch (control.kind()) {
-        case ControlKind::Edit: {
-            auto* edit = static_cast<wxTextCtrl*>(widget.window);
-            if (edit->GetValue() != text) {
-                edit->ChangeValue(text);  // silent, as a program's change must be
-            }
-            widget.shownText = text;
-            break;
+    if (auto* edit = std::get_if<EditPart>(&widget.part)) {
+        if (edit->widget->GetValue() != text) {
+            edit->widget->ChangeValue(text);  // silent, as a program's change must be
         }
-        case ControlKind::PushButton:
-            if (!control.hasStyle(BS_ICON)) {
-                widget.window->SetLabel(text);
-            }
-            break;
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
-            widget.window->SetLabel(text);
-            break;
-        case ControlKind::Static:
-        case ControlKind::GroupBox:
-            // Shown as given: a file name with "&" in it is not a mnemonic.
-            static_cast<wxControl*>(widget.window)->SetLabelText(text);
-            break;
-        case ControlKind::ListBox:
-        case ControlKind::UpDown:
-            break;  // no caption shown
+        edit->shownText = text;
+    } else if (const auto* button = std::get_if<ButtonPart>(&widget.part)) {
+        if (!control.hasStyle(BS_ICON)) {
+            button->widget->SetLabel(text);
+        }
+    } else if (const auto* check = std::get_if<CheckPart>(&widget.part)) {
+        check->widget->SetLabel(text);
+    } else if (const auto* radio = std::get_if<RadioPart>(&widget.part)) {
+        radio->widget->SetLabel(text);
+    } else if (const auto* label = std::get_if<LabelPart>(&widget.part)) {
+        // Shown as given: a file name with "&" in it is not a mnemonic.
+        label->widget->SetLabelText(text);
     }
+    // Lists and up-down arrows show no caption.
 }
 
-void DialogWindow::ShowCheck(Widget& widget) {
-    const auto* box = dynamic_cast<const CheckBox*>(widget.control);
-    auto* check = static_cast<wxCheckBox*>(widget.window);
-    if (box != nullptr && check->GetValue() != (box->getCheck() != 0)) {
-        check->SetValue(box->getCheck() != 0);
+void DialogWindow::ShowCheck(const CheckPart& part) {
+    const bool checked = part.control->getCheck() != 0;
+    if (part.widget->GetValue() != checked) {
+        part.widget->SetValue(checked);
     }
 }
 
 // GTK shows at most one checked radio a group. The changed radio wins when the layer has it
 // checked, then one the widgets already show checked, then the first the layer has checked;
 // with none checked, the hidden member is.
-void DialogWindow::ShowRadioGroup(const Widget& changed, bool changedFirst) {
-    auto checkedInLayer = [](const Widget& widget) {
-        const auto* radio = dynamic_cast<const RadioButton*>(widget.control);
-        return radio != nullptr && radio->getCheck() != 0;
-    };
-    std::vector<const Widget*> members;
+void DialogWindow::ShowRadioGroup(const RadioPart& changed, bool changedFirst) {
+    auto checkedInLayer = [](const RadioPart& radio) { return radio.control->getCheck() != 0; };
+    std::vector<const RadioPart*> members;
     for (const Widget& widget : widgets_) {
-        if (widget.control != nullptr && widget.control->kind() == ControlKind::RadioButton &&
-            widget.noneChecked == changed.noneChecked) {
-            members.push_back(&widget);
+        const auto* radio = std::get_if<RadioPart>(&widget.part);
+        if (radio != nullptr && radio->noneChecked == changed.noneChecked) {
+            members.push_back(radio);
         }
     }
     wxRadioButton* target = nullptr;
     if (changedFirst && checkedInLayer(changed)) {
-        target = static_cast<wxRadioButton*>(changed.window);
+        target = changed.widget;
     }
-    for (const Widget* member : members) {
-        auto* radio = static_cast<wxRadioButton*>(member->window);
-        if (target == nullptr && radio->GetValue() && checkedInLayer(*member)) {
-            target = radio;
+    for (const RadioPart* member : members) {
+        if (target == nullptr && member->widget->GetValue() && checkedInLayer(*member)) {
+            target = member->widget;
         }
     }
-    for (const Widget* member : members) {
+    for (const RadioPart* member : members) {
         if (target == nullptr && checkedInLayer(*member)) {
-            target = static_cast<wxRadioButton*>(member->window);
+            target = member->widget;
         }
     }
     if (target == nullptr) {
@@ -172,17 +160,14 @@ void DialogWindow::ShowRadioGroup(const Widget& changed, bool changedFirst) {
     }
 }
 
-void DialogWindow::ShowListContent(Widget& widget, ControlChange change) {
-    const auto* box = dynamic_cast<const ListBox*>(widget.control);
-    auto* list = static_cast<wxListBox*>(widget.window);
-    if (box == nullptr) {
-        return;
-    }
-    const int count = box->getCount();
+void DialogWindow::ShowListContent(const ListPart& part, ControlChange change) {
+    const ListBox& box = *part.control;
+    wxListBox* list = part.widget;
+    const int count = box.getCount();
     bool applied = false;
     if (change.kind == ControlChange::ListInserted && change.index >= 0 && change.index < count &&
         static_cast<int>(list->GetCount()) == count - 1) {
-        list->Insert(DisplayText(box->getText(change.index)), static_cast<unsigned>(change.index));
+        list->Insert(DisplayText(box.getText(change.index)), static_cast<unsigned>(change.index));
         applied = true;
     } else if (change.kind == ControlChange::ListDeleted && change.index >= 0 &&
                change.index <= count && static_cast<int>(list->GetCount()) == count + 1) {
@@ -193,21 +178,17 @@ void DialogWindow::ShowListContent(Widget& widget, ControlChange change) {
         wxArrayString items;
         items.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            items.push_back(DisplayText(box->getText(i)));
+            items.push_back(DisplayText(box.getText(i)));
         }
         list->Set(items);
     }
     // GTK drops the selection when an earlier item goes; the layer keeps it on its item.
-    ShowSelection(widget, false);
+    ShowSelection(part, false);
 }
 
-void DialogWindow::ShowSelection(Widget& widget, bool scroll) {
-    const auto* box = dynamic_cast<const ListBox*>(widget.control);
-    auto* list = static_cast<wxListBox*>(widget.window);
-    if (box == nullptr) {
-        return;
-    }
-    const int selection = box->getCurSel();
+void DialogWindow::ShowSelection(const ListPart& part, bool scroll) {
+    wxListBox* list = part.widget;
+    const int selection = part.control->getCurSel();
     if (selection >= static_cast<int>(list->GetCount())) {
         return;  // the layer reports the item's new place next
     }
@@ -219,19 +200,17 @@ void DialogWindow::ShowSelection(Widget& widget, bool scroll) {
     }
 }
 
-void DialogWindow::ShowImage(Widget& widget) {
-    const auto* button = dynamic_cast<const Button*>(widget.control);
-    if (button == nullptr || button->image() == 0) {
+void DialogWindow::ShowImage(const ButtonPart& part) {
+    if (part.control->image() == 0) {
         return;
     }
-    const wxBitmap picture = ButtonPicture(button->image());
+    const wxBitmap picture = ButtonPicture(part.control->image());
     if (!picture.IsOk()) {
         return;
     }
-    auto* push = static_cast<wxButton*>(widget.window);
-    push->SetBitmap(picture);
-    if (!widget.control->hasStyle(BS_ICON)) {
-        push->SetBitmapPosition(wxLEFT);  // measured to fit beside "Save ..."
+    part.widget->SetBitmap(picture);
+    if (!part.control->hasStyle(BS_ICON)) {
+        part.widget->SetBitmapPosition(wxLEFT);  // measured to fit beside "Save ..."
     }
 }
 
@@ -239,21 +218,14 @@ void DialogWindow::ShowImage(Widget& widget) {
 // action they show the layer's state again, whether or not the layer took the action.
 void DialogWindow::ShowVolatileState() {
     for (Widget& widget : widgets_) {
-        switch (widget.control->kind()) {
-            case ControlKind::CheckBox:
-                ShowCheck(widget);
-                break;
-            case ControlKind::RadioButton:
-                ShowRadioGroup(widget, false);
-                break;
-            case ControlKind::ListBox:
-                ShowSelection(widget, false);
-                break;
-            case ControlKind::Edit:
-                ShowText(widget);
-                break;
-            default:
-                break;
+        if (const auto* check = std::get_if<CheckPart>(&widget.part)) {
+            ShowCheck(*check);
+        } else if (const auto* radio = std::get_if<RadioPart>(&widget.part)) {
+            ShowRadioGroup(*radio, false);
+        } else if (const auto* list = std::get_if<ListPart>(&widget.part)) {
+            ShowSelection(*list, false);
+        } else if (std::holds_alternative<EditPart>(widget.part)) {
+            ShowText(widget);
         }
     }
 }
