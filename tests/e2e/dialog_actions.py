@@ -4,72 +4,68 @@ from the screen, a compilation saved; and the command line every end-to-end scri
 """
 
 import argparse
+import json
 import time
+from pathlib import Path
 
 from format import read_ini
 from x_session import Failure, Geometry, log, wait_file, wait_until
 
-# The controls of the dialog template IDD_MAIN: place and size in dialog units.
-CONTROLS = {
-    "IDC_GAMELIST": (3, 4, 148, 124),
-    "IDC_ADD": (4, 135, 17, 15),
-    "IDC_REMOVE": (24, 135, 17, 15),
-    "IDC_SORT": (119, 135, 20, 15),
-    "IDC_MOVE": (140, 134, 11, 16),
-    "IDC_REMEMBER": (7, 159, 60, 10),
-    "IDC_MORE": (115, 156, 34, 15),
-    "IDC_TITLE": (164, 11, 145, 12),
-    "IDC_SPEEDHACK": (240, 29, 68, 10),
-    "IDC_PAL": (240, 41, 64, 10),
-    "IDC_FOLLOWSPRITE": (164, 95, 53, 10),
-    "IDC_FOLLOWMEM": (164, 106, 51, 10),
-    "IDC_FOLLOWVALUE": (222, 99, 28, 13),
-    "IDC_SPLASH": (253, 129, 61, 10),
-    "IDC_FILENAME": (160, 154, 129, 8),
-    "IDC_SIZE": (291, 155, 22, 8),
-    "IDC_TOTAL": (281, 165, 32, 8),
-    "IDC_SMS": (163, 29, 31, 10),
-    "IDC_SMS2": (163, 40, 35, 10),
-    "IDC_GAMEGEAR": (163, 51, 50, 10),
-    "IDC_SAVE": (47, 135, 66, 15),
-    "IDC_BIOS1": (161, 129, 50, 10),
-    "IDC_BIOS2": (161, 141, 69, 10),
-    "IDC_BIOSGAMES": (253, 141, 55, 10),
-}
-DIALOG_UNITS = (320, 178)  # the full layout's client area
-LAYOUT_STEP = 248  # pixels of outer width between the compact and the full layout
+# Pixels of outer width between the compact and the full layout. The dialog's code fixes the
+# step, not its template, the same whatever the size of a dialog unit.
+LAYOUT_STEP = 248
 
 
-def px_x(units):
-    return units * 15 // 10
+# -- the controls at their places -----------------------------------------------------------
+
+class DialogTemplate:
+    """The dialog template as the program holds it, written by the build as JSON: each
+    control's rectangle in client pixels, found by the name of its identifier, and the size
+    of the full layout's client area."""
+
+    def __init__(self, data):
+        pixels = data["pixels"]
+        self.size = (pixels["width"], pixels["height"])
+        self._controls = {}
+        for control in data["controls"]:
+            self._controls.setdefault(control["name"], []).append(control)
+
+    def rect(self, name):
+        """The control's rectangle in client pixels: left, top, width, height."""
+        found = self._controls.get(name, [])
+        if len(found) != 1:
+            raise Failure(f"the dialog template has {len(found)} controls named {name}")
+        p = found[0]["pixels"]
+        return p["left"], p["top"], p["right"] - p["left"], p["bottom"] - p["top"]
 
 
-def px_y(units):
-    return units * 13 // 8
-
-
-def control_rect(name):
-    """The control's rectangle in client pixels: left, top, width, height."""
-    x, y, w, h = CONTROLS[name]
-    left, top = px_x(x), px_y(y)
-    return left, top, px_x(x + w) - left, px_y(y + h) - top
+def read_template(path):
+    try:
+        return DialogTemplate(json.loads(Path(path).read_text()))
+    except (OSError, ValueError, KeyError) as error:
+        raise argparse.ArgumentTypeError(f"cannot read the dialog template {path}: {error!r}")
 
 
 class Dialog:
     """The program's dialog on the screen: its controls found at their template places in
     the main window's client area."""
 
-    def __init__(self, app):
+    def __init__(self, app, template):
         self.app = app
+        self.template = template
+
+    def control_rect(self, name):
+        """The control's rectangle in client pixels: left, top, width, height."""
+        return self.template.rect(name)
 
     def control_center(self, name):
         ox, oy = self.app.client_origin()
-        left, top, width, height = control_rect(name)
+        left, top, width, height = self.control_rect(name)
         return ox + left + width // 2, oy + top + height // 2
 
     def control_screen_rect(self, name):
         ox, oy = self.app.client_origin()
-        left, top, width, height = control_rect(name)
+        left, top, width, height = self.control_rect(name)
         return Geometry(ox + left, oy + top, width, height)
 
     def click(self, name, dx=0, dy=0):
@@ -252,6 +248,8 @@ def options(cases=None):
     parser.add_argument("--close-helper", required=True,
                         help="program that sends WM_DELETE_WINDOW to a window id")
     parser.add_argument("--drag-source", help="program that offers files for dragging")
+    parser.add_argument("--template", required=True, type=read_template,
+                        help="the dialog template as JSON, written by the build")
     parser.add_argument("--artifacts", required=True, help="folder for screenshots and logs")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     if cases:

@@ -12,7 +12,7 @@ double click on a game switches the layout; the save chooser's proposed name is 
 
 import format as fmt
 from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, GameList, choose_all, choose_path,
-                            control_rect, options, save_compilation, wait_lastdir)
+                            options, save_compilation, wait_lastdir)
 from x_session import Failure, Session, main, make_file, wait_until
 
 
@@ -27,7 +27,7 @@ def start_program(s, args, start):
     emulator = make_file(start / profile["emulator"], 1001, seed=1)
     app = s.start([args.program], cwd=start)
     app.main_window(profile["title"])
-    dialog = Dialog(app)
+    dialog = Dialog(app, args.template)
     dialog.click("IDC_MORE")  # the details panel is needed for the titles
     return dialog, emulator
 
@@ -108,7 +108,7 @@ def chooser_case(s, args):
     games.expect_selected(0, "after a title edit the item stays selected")
     app.screenshot("edited")
 
-    _, _, _, height = control_rect("IDC_MOVE")
+    _, _, _, height = dialog.control_rect("IDC_MOVE")
     dialog.click("IDC_MOVE", dy=height // 4)  # the lower half: down
     games.expect_selected(1, "the moved game stays selected at its new place")
 

@@ -40,7 +40,7 @@ def test():
 
         app = s.start([args.program], cwd=start)
         app.main_window(profile["title"])
-        dialog = Dialog(app)
+        dialog = Dialog(app, args.template)
         dialog.click("IDC_MORE")
         if args.case == "chooser":
             # A first run: the chooser opens in the current folder, the start folder.

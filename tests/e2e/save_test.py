@@ -25,7 +25,7 @@ def test():
 
         app = s.start([args.program], cwd=start)
         app.main_window(profile["title"])
-        dialog = Dialog(app)
+        dialog = Dialog(app, args.template)
         dialog.click("IDC_MORE")
 
         choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", folder=games_dir, label="add-chooser")
@@ -85,7 +85,7 @@ def test():
         saved = ini.read_bytes()
         app = s.start([args.program], cwd=start)
         app.main_window(profile["title"])
-        dialog = Dialog(app)
+        dialog = Dialog(app, args.template)
         dialog.click("IDC_MORE")
         GameList(dialog).calibrate()
         app.screenshot("second-run")

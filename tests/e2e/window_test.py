@@ -11,7 +11,7 @@ import time
 from pathlib import Path
 
 import format as fmt
-from dialog_actions import DIALOG_UNITS, LAYOUT_STEP, PROFILES, Dialog, options, px_x, px_y
+from dialog_actions import LAYOUT_STEP, PROFILES, Dialog, options
 from x_session import Failure, Session, main, wait_until
 
 CONFIG_KEYS = {"savelist": "1", "biosgames": "0", "splashfile": "", "smsbios": "", "ggbios": ""}
@@ -20,8 +20,7 @@ CONFIG_KEYS = {"savelist": "1", "biosgames": "0", "splashfile": "", "smsbios": "
 def test():
     args = options()
     title = PROFILES[args.profile]["title"]
-    full_width = px_x(DIALOG_UNITS[0])
-    full_height = px_y(DIALOG_UNITS[1])
+    full_width, full_height = args.template.size
 
     with Session(f"window-{args.profile}", args.artifacts, args.keep) as s:
         start = s.tmp / "start"
@@ -29,7 +28,7 @@ def test():
         ini = start / "NGP.ini"
         app = s.start([args.program], cwd=start)
         window = app.main_window(title)
-        dialog = Dialog(app)
+        dialog = Dialog(app, args.template)
 
         compact = wait_until(lambda: s.geometry(window), 5, "the window's geometry")
         app.screenshot("compact")

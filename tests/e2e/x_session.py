@@ -115,7 +115,7 @@ class Session:
 
         # The tests run under openbox, as a person's desktop has a window manager. Without one
         # (E2E_NO_WM=1, for telling the window manager's part in a failure) keys still reach
-        # the windows the harness focuses, and the frame no longer offsets the client area.
+        # the windows the session focuses, and the frame no longer offsets the client area.
         if os.environ.get("E2E_NO_WM") == "1":
             log("display", self.display, "without a window manager")
             return
