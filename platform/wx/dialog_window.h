@@ -4,13 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <wx/dialog.h>
 
 #include "platform/dialog.h"
 
+class wxButton;
+class wxCheckBox;
+class wxControl;
+class wxListBox;
 class wxRadioButton;
 class wxTextCtrl;
 
@@ -38,45 +44,85 @@ class DialogWindow : public wxDialog {
     void MoveOuter(const Rect& outer);
 
   private:
+    // Each kind of widget with what it needs to show its control, both typed: made with the
+    // widget, so that nothing later has to find out again what either one is.
+    struct ButtonPart {
+        const Button* control;
+        wxButton* widget;
+    };
+    struct CheckPart {
+        const CheckBox* control;
+        wxCheckBox* widget;
+    };
+    struct RadioPart {
+        const RadioButton* control;
+        wxRadioButton* widget;
+        wxRadioButton* noneChecked;  // the hidden member of the group, the same for each
+    };
+    struct EditPart {
+        const Edit* control;
+        wxTextCtrl* widget;
+        wxString shownText;  // what the widget shows
+    };
+    struct ListPart {
+        const ListBox* control;
+        wxListBox* widget;
+    };
+    struct LabelPart {  // static texts and frames
+        wxControl* widget;
+    };
+    struct ArrowsPart {};  // up-down arrows: they show no state
+    using Part =
+        std::variant<ArrowsPart, ButtonPart, CheckPart, RadioPart, EditPart, ListPart, LabelPart>;
+
     struct Widget {
         Control* control = nullptr;
         wxWindow* window = nullptr;
-        wxRadioButton* noneChecked = nullptr;  // radios: the hidden member of the group
-        wxString shownText;                    // edits: what the widget shows
+        Part part;
     };
 
+    // Making the widgets (dialog_window.cpp).
     void CreateWidget(Control& control, std::size_t index, std::size_t groupStart);
     void BindEvents(std::size_t index);
-    void ShowAll(std::size_t index);
     Widget* Find(const Control& control);
     Widget* FindById(int id);
 
+    // Showing the layer's state (dialog_window_state.cpp).
+    void ShowAll(Widget& widget);
     void ShowText(Widget& widget);
-    void ShowCheck(Widget& widget);
-    void ShowRadioGroup(const Widget& changed, bool changedFirst);
-    void ShowListContent(Widget& widget, ControlChange change);
-    void ShowSelection(Widget& widget, bool scroll);
-    void ShowImage(Widget& widget);
+    void ShowCheck(const CheckPart& part);
+    void ShowRadioGroup(const RadioPart& changed, bool changedFirst);
+    void ShowListContent(const ListPart& part, ControlChange change);
+    void ShowSelection(const ListPart& part, bool scroll);
+    void ShowImage(const ButtonPart& part);
     void ApplyFocus();
     void QueueFocusResync();
     void ShowVolatileState();
 
     // A person's actions, handed to the layer one at a time; afterwards the widgets are
-    // brought back to the layer's state and what the handlers posted runs.
+    // brought back to the layer's state and what the handlers posted runs
+    // (dialog_window_input.cpp).
     template <class Action>
     void Person(Action&& action);
     void AfterPersonAction();
     void DeliverPosted();
     void EndIfEnded();
 
+    void OnClick(int id);
+    void OnListSelect(int id, int selection);
+    void OnListDoubleClick(int id, int selection);
+    void OnUpDownPress(int id, bool up);
+    void OnFilesDropped(int id, std::vector<std::string> paths);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnWidgetFocus(std::size_t index);
-    void OnEditChar(std::size_t index, wxKeyEvent& event);
-    void OnEditText(std::size_t index);
+    void OnEditChar(const EditPart& part, wxKeyEvent& event);
+    void OnEditText(EditPart& part);
 
     Dialog* dialog_;
-    std::vector<Widget> widgets_;  // in the order of the dialog's controls
+    // In the order of the dialog's controls; sized once, as the handlers bound to the widgets
+    // keep pointers into it.
+    std::vector<Widget> widgets_;
     std::unordered_map<const Control*, std::size_t> byControl_;
     bool shown_ = false;
     int personDepth_ = 0;

@@ -11,104 +11,108 @@ double click on a game switches the layout; the save chooser's proposed name is 
 """
 
 import format as fmt
-import harness as h
+from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, GameList, choose_all, choose_path,
+                            options, save_compilation, wait_lastdir)
+from x_session import Failure, Session, main, make_file, wait_until
 
 
 def test():
-    args = h.options(cases=["chooser", "drop"])
-    with h.Session(f"game_list-{args.case}", args.artifacts, args.keep) as s:
+    args = options(cases=["chooser", "drop"])
+    with Session(f"game_list-{args.case}", args.artifacts, args.keep) as s:
         {"chooser": chooser_case, "drop": drop_case}[args.case](s, args)
 
 
 def start_program(s, args, start):
-    profile = h.PROFILES[args.profile]
-    emulator = h.make_file(start / profile["emulator"], 1001, seed=1)
+    profile = PROFILES[args.profile]
+    emulator = make_file(start / profile["emulator"], 1001, seed=1)
     app = s.start([args.program], cwd=start)
     app.main_window(profile["title"])
-    app.click("IDC_MORE")  # the details panel is needed for the titles
-    return app, emulator
+    dialog = Dialog(app, args.template)
+    dialog.click("IDC_MORE")  # the details panel is needed for the titles
+    return dialog, emulator
 
 
-def finish(s, args, app, start, expected_games, expected_paths, expected_lastdir,
+def finish(s, args, dialog, start, expected_games, expected_paths, expected_lastdir,
            typed_name=None):
     """Saves (typing typed_name, or taking the proposed "Corvane.GBA" in the start folder)
     and compares the output and NGP.ini with what they must hold."""
-    profile = h.PROFILES[args.profile]
-    app.screenshot("before-save")
-    status = h.save_compilation(app, typed_name and start / typed_name, profile["title"])
+    profile = PROFILES[args.profile]
+    dialog.app.screenshot("before-save")
+    status = save_compilation(dialog, typed_name and start / typed_name, profile["title"])
     if status != 0:
-        raise h.Failure(f"the program ended with status {status}")
+        raise Failure(f"the program ended with status {status}")
     emulator = (start / profile["emulator"]).read_bytes()
     expected, layout = fmt.compilation(args.profile, emulator, expected_games)
     output = start / (typed_name + ".GBA" if typed_name else "Corvane.GBA")
     if not output.exists():
-        raise h.Failure(f"no {output.name}; the start folder holds "
-                        f"{sorted(p.name for p in start.iterdir())}")
+        raise Failure(f"no {output.name}; the start folder holds "
+                      f"{sorted(p.name for p in start.iterdir())}")
     actual = output.read_bytes()
     if actual != expected:
-        raise h.Failure("the compilation is not as expected: " +
-                        fmt.explain_difference(actual, expected, layout))
+        raise Failure("the compilation is not as expected: " +
+                      fmt.explain_difference(actual, expected, layout))
     ini = fmt.read_ini(start / "NGP.ini")
     romlist = ini.get("romlist", {})
     wanted = {"count": str(len(expected_paths))}
     wanted.update({str(i): str(path) for i, path in enumerate(expected_paths)})
     if romlist != wanted:
-        raise h.Failure(f"NGP.ini's romlist is {romlist}, expected {wanted}")
+        raise Failure(f"NGP.ini's romlist is {romlist}, expected {wanted}")
     lastdir = ini.get("config", {}).get("lastdir")
     if lastdir != str(expected_lastdir):
-        raise h.Failure(f"NGP.ini's lastdir is {lastdir!r}, expected {str(expected_lastdir)!r}")
+        raise Failure(f"NGP.ini's lastdir is {lastdir!r}, expected {str(expected_lastdir)!r}")
 
 
 def chooser_case(s, args):
     start = s.tmp / "start"
-    alpha = h.make_file(start / "alpha_one (J).ngp", 203, seed=2)
-    beta = h.make_file(start / "beta.WS", 64, seed=3)
-    h.make_file(start / "notes.txt", 20, seed=4)  # not a game: the chooser's filter hides it
+    alpha = make_file(start / "alpha_one (J).ngp", 203, seed=2)
+    beta = make_file(start / "beta.WS", 64, seed=3)
+    make_file(start / "notes.txt", 20, seed=4)  # not a game: the chooser's filter hides it
     other = s.tmp / "other games"
-    h.make_file(other / "gamma.ngp", 40, seed=5)
-    app, _ = start_program(s, args, start)
+    make_file(other / "gamma.ngp", 40, seed=5)
+    dialog, _ = start_program(s, args, start)
+    app = dialog.app
     ini = start / "NGP.ini"
-    games = h.GameList(app)
+    games = GameList(dialog)
 
     # The chooser opens in the start folder on a first run; take all it shows.
-    h.choose_all(app, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
-    h.wait_lastdir(ini, start)
+    choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
+    wait_lastdir(ini, start)
     games.calibrate()
     games.expect_selected(0, "the first game added becomes the current one")
 
-    h.choose_path(app, "IDC_ADD", r"Add files\.\.\.", other / "gamma.ngp")
-    h.wait_lastdir(ini, other)
+    choose_path(dialog, "IDC_ADD", r"Add files\.\.\.", other / "gamma.ngp")
+    wait_lastdir(ini, other)
     games.expect_selected(0, "adding to a list with a current game keeps the selection")
 
     games.click(2)
     games.expect_selected(2, "a click on the third row")
-    app.click("IDC_REMOVE")
+    dialog.click("IDC_REMOVE")
     games.expect_selected(1, "removing the last item selects the new last one")
 
     # Title of beta, committed by a click on another row: the commit goes to beta.
-    app.click("IDC_TITLE")
+    dialog.click("IDC_TITLE")
     s.key("ctrl+a")
     s.type("Second")
     games.click(0)
     games.expect_selected(0, "a click on the first row")
 
     # Title of alpha, committed by moving to another edit: alpha stays selected.
-    app.click("IDC_TITLE")
+    dialog.click("IDC_TITLE")
     s.key("ctrl+a")
     s.type("First Edite")
     # Arrow keys stay in the edit: GTK would take the focus elsewhere with them.
     for key in ("Down", "Up", "End", "Right"):
         s.key(key)
     s.type("d")
-    app.click("IDC_FOLLOWVALUE")
+    dialog.click("IDC_FOLLOWVALUE")
     games.expect_selected(0, "after a title edit the item stays selected")
     app.screenshot("edited")
 
-    _, _, _, height = h.control_rect("IDC_MOVE")
-    app.click("IDC_MOVE", dy=height // 4)  # the lower half: down
+    _, _, _, height = dialog.control_rect("IDC_MOVE")
+    dialog.click("IDC_MOVE", dy=height // 4)  # the lower half: down
     games.expect_selected(1, "the moved game stays selected at its new place")
 
-    finish(s, args, app, start,
+    finish(s, args, dialog, start,
            [fmt.Game(beta, "Second", flags=fmt.FLAG_GAMEGEAR),
             fmt.Game(alpha, "First Edited")],
            [start / "beta.WS", start / "alpha_one (J).ngp"], other, typed_name="out")
@@ -118,29 +122,30 @@ def drop_case(s, args):
     start = s.tmp / "start"
     first = s.tmp / "first folder"
     second = s.tmp / "second"
-    one = h.make_file(first / "one.ngp", 150, seed=6)
-    h.make_file(first / "two.ngp", 90, seed=7)  # same name as the second file, other bytes
-    two = h.make_file(second / "two.ngp", 77, seed=8)
+    one = make_file(first / "one.ngp", 150, seed=6)
+    make_file(first / "two.ngp", 90, seed=7)  # same name as the second file, other bytes
+    two = make_file(second / "two.ngp", 77, seed=8)
     start.mkdir()
-    app, _ = start_program(s, args, start)
-    games = h.GameList(app)
+    dialog, _ = start_program(s, args, start)
+    app = dialog.app
+    games = GameList(dialog)
 
     source = s.start([args.drag_source, first / "one.ngp", second / "two.ngp"], cwd=s.tmp)
-    source_window = h.wait_until(
+    source_window = wait_until(
         lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
                                               str(source.pid), "--name", "^drag source$"),
         10, "the drag source's window")[0]
     # Bottom right, clear of the dialog wherever the window manager put it.
     s.x(["xdotool", "windowmove", "--sync", str(source_window), "860", "600"], timeout=15)
     area = s.geometry(source_window)
-    target = app.control_screen_rect("IDC_GAMELIST")
+    target = dialog.control_screen_rect("IDC_GAMELIST")
     if area.x + area.width > target.x and area.y + area.height > target.y and \
             target.x + target.width > area.x and target.y + target.height > area.y:
-        raise h.Failure(f"the drag source {area} covers the list {target}")
+        raise Failure(f"the drag source {area} covers the list {target}")
     app.screenshot("drag-source")
     s.drag((area.x + area.width // 2, area.y + area.height // 2),
            (target.x + target.width // 2, target.y + target.height // 2))
-    h.wait_lastdir(start / "NGP.ini", first)
+    wait_lastdir(start / "NGP.ini", first)
     games.calibrate()
     games.expect_selected(0, "the first dropped game becomes the current one")
 
@@ -149,18 +154,18 @@ def drop_case(s, args):
     full = s.geometry(window)
     x, y = games.row_center(0)
     s.double_click_at(x, y)
-    compact = h.wait_until(lambda: (g := s.geometry(window)).width != full.width and g,
-                           5, "a double click on a game to narrow the window")
+    compact = wait_until(lambda: (g := s.geometry(window)).width != full.width and g,
+                         5, "a double click on a game to narrow the window")
     s.double_click_at(x, y)
-    back = h.wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
-                        5, "a second double click to widen the window again")
+    back = wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
+                      5, "a second double click to widen the window again")
     if (full.width - compact.width, back.width, back.x, back.y) != (
-            h.LAYOUT_STEP, full.width, full.x, full.y):
-        raise h.Failure(f"double clicks on a game: {full} -> {compact} -> {back}")
+            LAYOUT_STEP, full.width, full.x, full.y):
+        raise Failure(f"double clicks on a game: {full} -> {compact} -> {back}")
 
-    finish(s, args, app, start, [fmt.Game(one, "one"), fmt.Game(two, "two")],
+    finish(s, args, dialog, start, [fmt.Game(one, "one"), fmt.Game(two, "two")],
            [first / "one.ngp", second / "two.ngp"], first)
 
 
 if __name__ == "__main__":
-    h.main(test)
+    main(test)

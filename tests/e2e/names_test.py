@@ -13,7 +13,9 @@ drop: two games dropped from another folder whose name is not UTF-8 either.
 import os
 
 import format as fmt
-import harness as h
+from dialog_actions import (PROFILES, Dialog, GameList, choose_all, options, save_compilation,
+                            wait_lastdir)
+from x_session import Failure, Session, main, make_file, wait_until
 
 
 def name(raw):
@@ -22,72 +24,73 @@ def name(raw):
 
 
 def test():
-    args = h.options(cases=["chooser", "drop"])
-    profile = h.PROFILES[args.profile]
-    with h.Session(f"names-{args.case}", args.artifacts, args.keep) as s:
+    args = options(cases=["chooser", "drop"])
+    profile = PROFILES[args.profile]
+    with Session(f"names-{args.case}", args.artifacts, args.keep) as s:
         start = s.tmp / name(b"caf\xe9")
-        emulator = h.make_file(start / profile["emulator"], 1001, seed=21)
+        emulator = make_file(start / profile["emulator"], 1001, seed=21)
         if args.case == "chooser":
             folder = start
         else:
             folder = s.tmp / name(b"d\xe9p\xf4t")
-        plain = h.make_file(folder / "alpha.ngp", 41, seed=22)
-        latin = h.make_file(folder / name(b"\xe9t\xe9.ngp"), 57, seed=23)
-        h.make_file(folder / name(b"r\xe9sum\xe9.txt"), 12, seed=24)  # not a game
+        plain = make_file(folder / "alpha.ngp", 41, seed=22)
+        latin = make_file(folder / name(b"\xe9t\xe9.ngp"), 57, seed=23)
+        make_file(folder / name(b"r\xe9sum\xe9.txt"), 12, seed=24)  # not a game
         ini = start / "NGP.ini"
 
         app = s.start([args.program], cwd=start)
         app.main_window(profile["title"])
-        app.click("IDC_MORE")
+        dialog = Dialog(app, args.template)
+        dialog.click("IDC_MORE")
         if args.case == "chooser":
             # A first run: the chooser opens in the current folder, the start folder.
-            h.choose_all(app, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
+            choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
         else:
-            drop(s, args, app, [folder / "alpha.ngp", folder / name(b"\xe9t\xe9.ngp")])
-        h.wait_lastdir(ini, folder)
-        h.GameList(app).calibrate()
+            drop(s, args, dialog, [folder / "alpha.ngp", folder / name(b"\xe9t\xe9.ngp")])
+        wait_lastdir(ini, folder)
+        GameList(dialog).calibrate()
         app.screenshot("added")
 
         # The proposed name in the proposed folder, the start folder.
-        status = h.save_compilation(app, None, profile["title"])
+        status = save_compilation(dialog, None, profile["title"])
         if status != 0:
-            raise h.Failure(f"the program ended with status {status}")
+            raise Failure(f"the program ended with status {status}")
         output = start / "Corvane.GBA"
         if not output.exists():
-            raise h.Failure(f"no Corvane.GBA in the start folder; the temporary folder holds "
-                            f"{sorted(os.fsencode(p.name) for p in s.tmp.iterdir())}, the "
-                            f"start folder {sorted(os.fsencode(p.name) for p in start.iterdir())}")
+            raise Failure(f"no Corvane.GBA in the start folder; the temporary folder holds "
+                          f"{sorted(os.fsencode(p.name) for p in s.tmp.iterdir())}, the "
+                          f"start folder {sorted(os.fsencode(p.name) for p in start.iterdir())}")
         expected, layout = fmt.compilation(
             args.profile, emulator,
             [fmt.Game(plain, b"alpha"), fmt.Game(latin, b"\xe9t\xe9")])
         actual = output.read_bytes()
         if actual != expected:
-            raise h.Failure("the compilation is not as expected: " +
-                            fmt.explain_difference(actual, expected, layout))
+            raise Failure("the compilation is not as expected: " +
+                          fmt.explain_difference(actual, expected, layout))
 
         settings = fmt.read_ini(ini)
         wanted = {"count": "2", "0": str(folder / "alpha.ngp"),
                   "1": str(folder / name(b"\xe9t\xe9.ngp"))}
         if settings.get("romlist") != wanted:
-            raise h.Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
-                            f"expected {wanted}")
+            raise Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
+                          f"expected {wanted}")
         lastdir = settings.get("config", {}).get("lastdir")
         if lastdir != str(folder):
-            raise h.Failure(f"NGP.ini's lastdir is {lastdir!r}, expected {str(folder)!r}")
+            raise Failure(f"NGP.ini's lastdir is {lastdir!r}, expected {str(folder)!r}")
 
 
-def drop(s, args, app, files):
+def drop(s, args, dialog, files):
     source = s.start([args.drag_source, *files], cwd=s.tmp)
-    window = h.wait_until(
+    window = wait_until(
         lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
                                               str(source.pid), "--name", "^drag source$"),
         10, "the drag source's window")[0]
     s.x(["xdotool", "windowmove", "--sync", str(window), "860", "600"], timeout=15)
     area = s.geometry(window)
-    target = app.control_screen_rect("IDC_GAMELIST")
+    target = dialog.control_screen_rect("IDC_GAMELIST")
     s.drag((area.x + area.width // 2, area.y + area.height // 2),
            (target.x + target.width // 2, target.y + target.height // 2))
 
 
 if __name__ == "__main__":
-    h.main(test)
+    main(test)

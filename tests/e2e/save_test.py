@@ -4,53 +4,56 @@ games" checked, "Save ..." with a name typed without extension. The output must 
 the format's rules give, and NGP.ini must hold the list and the choices."""
 
 import format as fmt
-import harness as h
+from dialog_actions import (PROFILES, Dialog, GameList, choose_all, choose_path, options,
+                            save_compilation, wait_lastdir)
+from x_session import Failure, Session, main, make_file
 
 
 def test():
-    args = h.options()
-    profile = h.PROFILES[args.profile]
-    with h.Session(f"save-{args.profile}", args.artifacts, args.keep) as s:
+    args = options()
+    profile = PROFILES[args.profile]
+    with Session(f"save-{args.profile}", args.artifacts, args.keep) as s:
         start = s.tmp / "start"
         games_dir = s.tmp / "my games"
-        emulator = h.make_file(start / profile["emulator"], 1001, seed=11)
-        alpha = h.make_file(games_dir / "Alpha_Game (J).ngp", 37, seed=12)
-        tiny = h.make_file(games_dir / "tiny.ngp", 10, seed=13)  # too short for a checksum
-        h.make_file(games_dir / "readme.txt", 30, seed=14)
-        splash = h.make_file(s.tmp / "pictures" / "title.raw", 76798, seed=15)
-        bios = h.make_file(s.tmp / "bios" / "first.bin", 301, seed=16)
+        emulator = make_file(start / profile["emulator"], 1001, seed=11)
+        alpha = make_file(games_dir / "Alpha_Game (J).ngp", 37, seed=12)
+        tiny = make_file(games_dir / "tiny.ngp", 10, seed=13)  # too short for a checksum
+        make_file(games_dir / "readme.txt", 30, seed=14)
+        splash = make_file(s.tmp / "pictures" / "title.raw", 76798, seed=15)
+        bios = make_file(s.tmp / "bios" / "first.bin", 301, seed=16)
         ini = start / "NGP.ini"
 
         app = s.start([args.program], cwd=start)
         app.main_window(profile["title"])
-        app.click("IDC_MORE")
+        dialog = Dialog(app, args.template)
+        dialog.click("IDC_MORE")
 
-        h.choose_all(app, "IDC_ADD", r"Add files\.\.\.", folder=games_dir, label="add-chooser")
-        h.wait_lastdir(ini, games_dir)
-        games = h.GameList(app)
+        choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", folder=games_dir, label="add-chooser")
+        wait_lastdir(ini, games_dir)
+        games = GameList(dialog)
         games.calibrate()
 
         # Options of the current game, the first one: taken into it when "Save ..." commits.
-        app.click("IDC_PAL")
-        app.click("IDC_FOLLOWMEM")
-        app.click("IDC_FOLLOWVALUE")
+        dialog.click("IDC_PAL")
+        dialog.click("IDC_FOLLOWMEM")
+        dialog.click("IDC_FOLLOWVALUE")
         s.key("ctrl+a")
         s.type("0012")
 
-        h.choose_path(app, "IDC_SPLASH", r"Choose splash screen\.\.\.",
-                      s.tmp / "pictures" / "title.raw")
-        h.choose_path(app, "IDC_BIOS1", r"Choose BIOS\.\.\.", s.tmp / "bios" / "first.bin")
-        app.click("IDC_BIOSGAMES")
+        choose_path(dialog, "IDC_SPLASH", r"Choose splash screen\.\.\.",
+                    s.tmp / "pictures" / "title.raw")
+        choose_path(dialog, "IDC_BIOS1", r"Choose BIOS\.\.\.", s.tmp / "bios" / "first.bin")
+        dialog.click("IDC_BIOSGAMES")
         app.screenshot("ready")
 
-        status = h.save_compilation(app, start / "out", profile["title"])
+        status = save_compilation(dialog, start / "out", profile["title"])
         if status != 0:
-            raise h.Failure(f"the program ended with status {status}")
+            raise Failure(f"the program ended with status {status}")
 
         output = start / "out.GBA"
         if not output.exists():
-            raise h.Failure("no out.GBA; the start folder holds "
-                            f"{sorted(p.name for p in start.iterdir())}")
+            raise Failure("no out.GBA; the start folder holds "
+                          f"{sorted(p.name for p in start.iterdir())}")
         expected, layout = fmt.compilation(
             args.profile, emulator,
             [fmt.Game(alpha, "Alpha Game", flags=fmt.FLAG_PAL | fmt.FLAG_FOLLOWMEM,
@@ -59,8 +62,8 @@ def test():
             splash=splash, bios1=bios, empty_slot=True)
         actual = output.read_bytes()
         if actual != expected:
-            raise h.Failure("the compilation is not as expected: " +
-                            fmt.explain_difference(actual, expected, layout))
+            raise Failure("the compilation is not as expected: " +
+                          fmt.explain_difference(actual, expected, layout))
 
         settings = fmt.read_ini(ini)
         wanted_config = {
@@ -69,31 +72,32 @@ def test():
             "smsbios": str(s.tmp / "bios" / "first.bin"), "ggbios": "",
         }
         if settings.get("config") != wanted_config:
-            raise h.Failure(f"NGP.ini's config is {settings.get('config')}, "
-                            f"expected {wanted_config}")
+            raise Failure(f"NGP.ini's config is {settings.get('config')}, "
+                          f"expected {wanted_config}")
         wanted_list = {"count": "2", "0": str(games_dir / "Alpha_Game (J).ngp"),
                        "1": str(games_dir / "tiny.ngp")}
         if settings.get("romlist") != wanted_list:
-            raise h.Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
-                            f"expected {wanted_list}")
+            raise Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
+                          f"expected {wanted_list}")
 
         # The next run starts with the remembered list, its first game current; Escape
         # leaves the settings as they were.
         saved = ini.read_bytes()
         app = s.start([args.program], cwd=start)
         app.main_window(profile["title"])
-        app.click("IDC_MORE")
-        h.GameList(app).calibrate()
+        dialog = Dialog(app, args.template)
+        dialog.click("IDC_MORE")
+        GameList(dialog).calibrate()
         app.screenshot("second-run")
         s.focus(app.window)
         s.key("Escape")
         status = app.wait_exit()
         if status != 0:
-            raise h.Failure(f"the second run ended with status {status}")
+            raise Failure(f"the second run ended with status {status}")
         if ini.read_bytes() != saved:
-            raise h.Failure("Escape changed NGP.ini:\n" + ini.read_text())
+            raise Failure("Escape changed NGP.ini:\n" + ini.read_text())
         app.check_quiet_log()
 
 
 if __name__ == "__main__":
-    h.main(test)
+    main(test)

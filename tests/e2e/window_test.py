@@ -11,59 +11,60 @@ import time
 from pathlib import Path
 
 import format as fmt
-import harness as h
+from dialog_actions import LAYOUT_STEP, PROFILES, Dialog, options
+from x_session import Failure, Session, main, wait_until
 
 CONFIG_KEYS = {"savelist": "1", "biosgames": "0", "splashfile": "", "smsbios": "", "ggbios": ""}
 
 
 def test():
-    args = h.options()
-    title = h.PROFILES[args.profile]["title"]
-    full_width = h.px_x(h.DIALOG_UNITS[0])
-    full_height = h.px_y(h.DIALOG_UNITS[1])
+    args = options()
+    title = PROFILES[args.profile]["title"]
+    full_width, full_height = args.template.size
 
-    with h.Session(f"window-{args.profile}", args.artifacts, args.keep) as s:
+    with Session(f"window-{args.profile}", args.artifacts, args.keep) as s:
         start = s.tmp / "start"
         start.mkdir()
         ini = start / "NGP.ini"
         app = s.start([args.program], cwd=start)
         window = app.main_window(title)
+        dialog = Dialog(app, args.template)
 
-        compact = h.wait_until(lambda: s.geometry(window), 5, "the window's geometry")
+        compact = wait_until(lambda: s.geometry(window), 5, "the window's geometry")
         app.screenshot("compact")
-        if (compact.width, compact.height) != (full_width - h.LAYOUT_STEP, full_height):
-            raise h.Failure(f"compact client area is {compact.width}x{compact.height}, "
-                            f"expected {full_width - h.LAYOUT_STEP}x{full_height}")
+        if (compact.width, compact.height) != (full_width - LAYOUT_STEP, full_height):
+            raise Failure(f"compact client area is {compact.width}x{compact.height}, "
+                          f"expected {full_width - LAYOUT_STEP}x{full_height}")
 
-        app.click("IDC_MORE")
-        full = h.wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
-                            5, "the window to widen")
+        dialog.click("IDC_MORE")
+        full = wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
+                          5, "the window to widen")
         app.screenshot("full")
-        if full.width - compact.width != h.LAYOUT_STEP:
-            raise h.Failure(f"More >> widened the window by {full.width - compact.width} px")
+        if full.width - compact.width != LAYOUT_STEP:
+            raise Failure(f"More >> widened the window by {full.width - compact.width} px")
         if (full.x, full.y, full.height) != (compact.x, compact.y, compact.height):
-            raise h.Failure(f"More >> moved or resized the window: {compact} -> {full}")
+            raise Failure(f"More >> moved or resized the window: {compact} -> {full}")
 
-        app.click("IDC_MORE")
-        back = h.wait_until(lambda: (g := s.geometry(window)).width != full.width and g,
-                            5, "the window to narrow")
+        dialog.click("IDC_MORE")
+        back = wait_until(lambda: (g := s.geometry(window)).width != full.width and g,
+                          5, "the window to narrow")
         if (back.x, back.y, back.width, back.height) != (
                 compact.x, compact.y, compact.width, compact.height):
-            raise h.Failure(f"<< Hide did not restore the window: {compact} -> {back}")
+            raise Failure(f"<< Hide did not restore the window: {compact} -> {back}")
 
         # Enter presses the focused push button: the focus is still on More >>.
         s.focus(window)
         s.key("Return")
-        h.wait_until(lambda: s.geometry(window).width == full.width, 5,
-                     "Enter on More >> to widen the window")
+        wait_until(lambda: s.geometry(window).width == full.width, 5,
+                   "Enter on More >> to widen the window")
         # Anywhere else Enter is dropped; the dialog stays as it is.
-        app.click("IDC_GAMELIST")
+        dialog.click("IDC_GAMELIST")
         s.key("Return")
         time.sleep(0.7)
         if not app.running() or not s.is_viewable(window):
-            raise h.Failure("Enter ended the dialog")
+            raise Failure("Enter ended the dialog")
         if s.geometry(window).width != full.width:
-            raise h.Failure("Enter in the game list changed the layout")
+            raise Failure("Enter in the game list changed the layout")
 
         # The help key: the program has no help file and says so in a box of its own name.
         s.key("F1")
@@ -73,16 +74,16 @@ def test():
         s.wait_gone(box, what="the help box to close")
         s.focus(window)
         if ini.exists():
-            raise h.Failure("NGP.ini was written before the window closed")
+            raise Failure("NGP.ini was written before the window closed")
 
         app.close_box(args.close_helper)
         status = app.wait_exit()
         if status != 0:
-            raise h.Failure(f"the program ended with status {status} after the close box")
+            raise Failure(f"the program ended with status {status} after the close box")
         config = fmt.read_ini(ini).get("config", {})
         if config != CONFIG_KEYS:
-            raise h.Failure(f"NGP.ini's config after the close box: {config}, "
-                            f"expected {CONFIG_KEYS}")
+            raise Failure(f"NGP.ini's config after the close box: {config}, "
+                          f"expected {CONFIG_KEYS}")
         app.check_quiet_log()
 
         # A first run ended with Escape leaves no settings behind. The program takes no
@@ -94,9 +95,9 @@ def test():
         s.key("Escape")
         status = app.wait_exit()
         if status != 0:
-            raise h.Failure(f"the program ended with status {status} after Escape")
+            raise Failure(f"the program ended with status {status} after Escape")
         if (again / "NGP.ini").exists():
-            raise h.Failure("Escape wrote NGP.ini: " + (again / "NGP.ini").read_text())
+            raise Failure("Escape wrote NGP.ini: " + (again / "NGP.ini").read_text())
         app.check_quiet_log()
 
         # Started without standard streams, the program puts the null device on them before it
@@ -108,15 +109,15 @@ def test():
         app.main_window(title)
         streams = [os.readlink(f"/proc/{app.pid}/fd/{fd}") for fd in (0, 1, 2)]
         if streams != ["/dev/null"] * 3:
-            raise h.Failure(f"standard streams of a program started without them: {streams}")
+            raise Failure(f"standard streams of a program started without them: {streams}")
         ignored = next(int(line.split()[1], 16) for line in
                        Path(f"/proc/{app.pid}/status").read_text().splitlines()
                        if line.startswith("SigIgn:"))
         if not ignored & (1 << (signal.SIGXFSZ - 1)):
-            raise h.Failure("the program does not ignore SIGXFSZ")
+            raise Failure("the program does not ignore SIGXFSZ")
         s.key("Escape")
         app.wait_exit()
 
 
 if __name__ == "__main__":
-    h.main(test)
+    main(test)

@@ -1,4 +1,6 @@
-"""Drives the real windowed programs under a private X server, as a person would.
+"""A private X session for driving the real windowed programs as a person would: the display,
+the window manager, the processes started on it, their windows, a person's clicks, keys and
+drags through xdotool, screenshots and pixels, and the files the programs read and write.
 
 Each test gets a session of its own: an Xvfb on a display number it picks itself, openbox on
 top of it, a temporary folder and a home folder inside it. Everything the session starts is
@@ -8,7 +10,6 @@ Nothing here waits by a fixed sleep alone: short pauses only give the toolkit ti
 person's keys; everything that matters is polled (a window appearing or going, a file written).
 """
 
-import argparse
 import os
 import re
 import select
@@ -20,54 +21,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from format import read_ini
-
 SCREEN = "1024x768x24"
-
-# The controls of the dialog template IDD_MAIN: place and size in dialog units.
-CONTROLS = {
-    "IDC_GAMELIST": (3, 4, 148, 124),
-    "IDC_ADD": (4, 135, 17, 15),
-    "IDC_REMOVE": (24, 135, 17, 15),
-    "IDC_SORT": (119, 135, 20, 15),
-    "IDC_MOVE": (140, 134, 11, 16),
-    "IDC_REMEMBER": (7, 159, 60, 10),
-    "IDC_MORE": (115, 156, 34, 15),
-    "IDC_TITLE": (164, 11, 145, 12),
-    "IDC_SPEEDHACK": (240, 29, 68, 10),
-    "IDC_PAL": (240, 41, 64, 10),
-    "IDC_FOLLOWSPRITE": (164, 95, 53, 10),
-    "IDC_FOLLOWMEM": (164, 106, 51, 10),
-    "IDC_FOLLOWVALUE": (222, 99, 28, 13),
-    "IDC_SPLASH": (253, 129, 61, 10),
-    "IDC_FILENAME": (160, 154, 129, 8),
-    "IDC_SIZE": (291, 155, 22, 8),
-    "IDC_TOTAL": (281, 165, 32, 8),
-    "IDC_SMS": (163, 29, 31, 10),
-    "IDC_SMS2": (163, 40, 35, 10),
-    "IDC_GAMEGEAR": (163, 51, 50, 10),
-    "IDC_SAVE": (47, 135, 66, 15),
-    "IDC_BIOS1": (161, 129, 50, 10),
-    "IDC_BIOS2": (161, 141, 69, 10),
-    "IDC_BIOSGAMES": (253, 141, 55, 10),
-}
-DIALOG_UNITS = (320, 178)  # the full layout's client area
-LAYOUT_STEP = 248  # pixels of outer width between the compact and the full layout
-
-
-def px_x(units):
-    return units * 15 // 10
-
-
-def px_y(units):
-    return units * 13 // 8
-
-
-def control_rect(name):
-    """The control's rectangle in client pixels: left, top, width, height."""
-    x, y, w, h = CONTROLS[name]
-    left, top = px_x(x), px_y(y)
-    return left, top, px_x(x + w) - left, px_y(y + h) - top
 
 
 class Failure(AssertionError):
@@ -161,7 +115,7 @@ class Session:
 
         # The tests run under openbox, as a person's desktop has a window manager. Without one
         # (E2E_NO_WM=1, for telling the window manager's part in a failure) keys still reach
-        # the windows the harness focuses, and the frame no longer offsets the client area.
+        # the windows the session focuses, and the frame no longer offsets the client area.
         if os.environ.get("E2E_NO_WM") == "1":
             log("display", self.display, "without a window manager")
             return
@@ -500,21 +454,6 @@ class Program:
         g = self.session.geometry(self.window)
         return g.x, g.y
 
-    def control_center(self, name):
-        ox, oy = self.client_origin()
-        left, top, width, height = control_rect(name)
-        return ox + left + width // 2, oy + top + height // 2
-
-    def control_screen_rect(self, name):
-        ox, oy = self.client_origin()
-        left, top, width, height = control_rect(name)
-        return Geometry(ox + left, oy + top, width, height)
-
-    def click(self, name, dx=0, dy=0):
-        x, y = self.control_center(name)
-        log("click", name)
-        self.session.click_at(x + dx, y + dy)
-
     def close_box(self, helper):
         """Closes the main window as its title bar's close box does."""
         log("close box")
@@ -528,159 +467,7 @@ class Program:
             raise Failure(f"{self.what} did not end within {timeout} s")
 
 
-# -- the dialog's own actions, as a person does them -----------------------------------------
-
-def choose_path(app, button, title, path):
-    """Clicks button, waits for the chooser titled title (a regular expression), and picks
-    path by typing it into the chooser's location field."""
-    s = app.session
-    app.click(button)
-    chooser = app.wait_window(title)
-    s.key("ctrl+l")
-    s.type(str(path))
-    time.sleep(0.3)
-    s.key("Return")
-    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
-
-
-def choose_all(app, button, title, folder=None, label="chooser"):
-    """Clicks button, waits for the chooser titled title, goes to folder (when given) and
-    picks every file the chooser shows there."""
-    s = app.session
-    app.click(button)
-    chooser = app.wait_window(title)
-    if folder is not None:
-        s.key("ctrl+l")
-        s.type(str(folder).rstrip("/") + "/")
-        time.sleep(0.3)
-        s.key("Return")
-    wait_chooser_listed(s, chooser)
-    s.screenshot(label)
-    s.key("ctrl+a")
-    s.key("Return")
-    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
-
-
-def wait_chooser_listed(s, chooser):
-    """Waits until the chooser's file list shows its highlighted first row: GTK fills the
-    list from the folder in the background, and ctrl+a before that selects nothing."""
-    g = s.geometry(chooser)
-    x = min(max(g.x + g.width // 2, 0), 1023)
-    top = max(g.y, 0)
-    column = Geometry(x, top, 1, min(g.y + g.height // 2, 767) - top)
-
-    def highlighted():
-        return any(b > r + 80 and b > 150 for r, _, b in (row[0] for row in s.pixels(column)))
-
-    try:
-        wait_until(highlighted, 5, "the chooser to list the folder", interval=0.1)
-    except Failure:
-        log("the chooser shows no highlighted row; going on")
-    time.sleep(0.3)  # the list may still be growing behind its first row
-
-
-def wait_lastdir(ini, folder, timeout=10):
-    """Waits until NGP.ini names folder as the last folder games were added from."""
-    def check(_):
-        try:
-            return read_ini(ini).get("config", {}).get("lastdir") == str(folder)
-        except OSError:
-            return False
-
-    wait_file(ini, timeout, check, f"NGP.ini's lastdir to become {folder}")
-
-
-class GameList:
-    """The list box as a person sees it: the highlighted row tells which item is selected.
-    Rows are measured from the highlight of item 0, which an add to an empty list selects."""
-
-    def __init__(self, app):
-        self.app = app
-        self.top = None
-        self.row_height = None
-
-    def _rect(self):
-        return self.app.control_screen_rect("IDC_GAMELIST")
-
-    def highlighted(self):
-        """The highlighted bands of the list as (top, bottom) screen rows, bottom exclusive."""
-        rect = self._rect()
-        column = Geometry(rect.x + rect.width - 12, rect.y, 1, rect.height)
-        pixels = self.app.session.pixels(column)
-        bands = []
-        start = None
-        for y, row in enumerate(pixels):
-            r, g, b = row[0]
-            coloured = 2 <= y < rect.height - 2 and max(r, g, b) - min(r, g, b) > 60
-            if coloured and start is None:
-                start = y
-            elif not coloured and start is not None:
-                bands.append((rect.y + start, rect.y + y))
-                start = None
-        if start is not None:
-            bands.append((rect.y + start, rect.y + rect.height))
-        return bands
-
-    def calibrate(self):
-        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, 5,
-                           "one highlighted row in the list")
-        top, bottom = bands[0]
-        if not 14 <= bottom - top <= 30:
-            raise Failure(f"the highlighted row is {bottom - top} px tall")
-        self.top, self.row_height = top, bottom - top
-        log("list rows start at", top, "and are", self.row_height, "px tall")
-
-    def row_center(self, index):
-        rect = self._rect()
-        return rect.x + rect.width // 3, self.top + index * self.row_height + self.row_height // 2
-
-    def click(self, index):
-        log("click list row", index)
-        self.app.session.click_at(*self.row_center(index))
-
-    def selected(self):
-        """The index of the highlighted row, or None when no row (or more than one) is."""
-        bands = self.highlighted()
-        if len(bands) != 1:
-            return None
-        top, _ = bands[0]
-        index, offset = divmod(top - self.top, self.row_height)
-        return index if offset in (0, 1, self.row_height - 1) else None
-
-    def expect_selected(self, index, why):
-        try:
-            wait_until(lambda: self.selected() == index, 3, f"row {index} to be highlighted")
-        except Failure:
-            self.app.session.screenshot("selection")
-            raise Failure(f"{why}: row {index} should be highlighted, the list shows "
-                          f"{self.highlighted()} (rows start at {self.top}, "
-                          f"{self.row_height} px each)")
-
-
-def save_compilation(app, output, title):
-    """Presses "Save ...", types output (a path without extension) into the save chooser, or
-    takes the name and folder it proposes when output is None, and closes the "Done!" box;
-    returns when the program has ended, with its status."""
-    s = app.session
-    app.click("IDC_SAVE")
-    chooser = app.wait_window(None)
-    s.screenshot("save-chooser")
-    if output is not None:
-        s.key("ctrl+a")
-        s.type(str(output))
-    time.sleep(0.3)  # a Return right after typing a name is lost
-    s.key("Return")
-    s.wait_gone(chooser, what="the save chooser to close")
-    box = app.wait_window(None, timeout=30)
-    name = s.window_name(box)
-    app.screenshot("message")
-    if name != title:
-        raise Failure(f"the build showed a box titled {name!r}, not the \"Done!\" box")
-    s.key("Return")
-    status = app.wait_exit(timeout=20)
-    app.check_quiet_log()
-    return status
-
+# -- files ----------------------------------------------------------------------------------
 
 def wait_file(path, timeout=15, check=None, what=None):
     """Waits until path exists and check(content bytes), when given, is true; returns the
@@ -699,27 +486,6 @@ def wait_file(path, timeout=15, check=None, what=None):
     return wait_until(probe, timeout, what or f"{path} to be written")[0]
 
 
-PROFILES = {
-    "pellicor": {"title": "Pellicor", "emulator": "pellicor.gba"},
-    "quenmark": {"title": "Quenmark", "emulator": "quenmark.gba"},
-}
-
-
-def options(cases=None):
-    """The command line every e2e script takes (CTest passes it)."""
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True, help="the windowed program to drive")
-    parser.add_argument("--profile", choices=sorted(PROFILES), default="pellicor")
-    parser.add_argument("--close-helper", required=True,
-                        help="program that sends WM_DELETE_WINDOW to a window id")
-    parser.add_argument("--drag-source", help="program that offers files for dragging")
-    parser.add_argument("--artifacts", required=True, help="folder for screenshots and logs")
-    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
-    if cases:
-        parser.add_argument("case", choices=cases)
-    return parser.parse_args()
-
-
 def make_file(path, size, seed):
     """Writes size made-up bytes, the same for the same seed; returns them."""
     path = Path(path)
@@ -728,6 +494,8 @@ def make_file(path, size, seed):
     path.write_bytes(data)
     return data
 
+
+# -- a test script's run --------------------------------------------------------------------
 
 def main(test):
     """Runs test() from a script: prints the outcome and exits 0 or 1."""

@@ -1,0 +1,218 @@
+// A person's actions on the widgets passed to the layer one at a time, and what follows each:
+// the messages it posted delivered, the widgets shown as the layer has them, the modal loop
+// ended once the dialog has.
+#include "platform/wx/dialog_window.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/textctrl.h>
+
+#include "platform/wx/gtk_tweaks.h"
+#include "platform/wx/text_bytes.h"
+
+namespace platform::wx {
+
+// A person's action, handed to the layer; afterwards the widgets show the layer's state again
+// and what the handlers posted runs.
+template <class Action>
+void DialogWindow::Person(Action&& action) {
+    if (dialog_ == nullptr) {
+        return;
+    }
+    ++personDepth_;
+    action();
+    --personDepth_;
+    if (personDepth_ == 0) {
+        AfterPersonAction();
+    }
+}
+
+void DialogWindow::AfterPersonAction() {
+    DeliverPosted();
+    if (dialog_ == nullptr) {
+        return;
+    }
+    ShowVolatileState();
+    EndIfEnded();
+}
+
+// Posted messages run from the loop once the handler that posted them has returned; a
+// chooser or message box opened by that handler runs a loop of its own, which must not.
+void DialogWindow::DeliverPosted() {
+    if (dialog_ == nullptr || personDepth_ > 0 || dialog_->inModal()) {
+        return;
+    }
+    while (dialog_->hasPostedMessages() && !dialog_->isEnded()) {
+        ++personDepth_;
+        dialog_->DeliverPostedMessages();
+        --personDepth_;
+    }
+}
+
+void DialogWindow::MessagePosted() {
+    CallAfter([this] {
+        if (personDepth_ == 0) {
+            AfterPersonAction();
+        }
+    });
+}
+
+void DialogWindow::EndIfEnded() {
+    if (dialog_ != nullptr && dialog_->isEnded() && IsModal()) {
+        EndModal(dialog_->result());
+    }
+}
+
+void DialogWindow::OnClick(int id) {
+    Person([&] { dialog_->personClick(id); });
+}
+
+void DialogWindow::OnListSelect(int id, int selection) {
+    Person([&] { dialog_->personSelect(id, selection); });
+}
+
+void DialogWindow::OnListDoubleClick(int id, int selection) {
+    if (!HandlingPointerPress()) {
+        return;  // a row activated from the keyboard is no double click
+    }
+    Person([&] { dialog_->personDoubleClick(id, selection); });
+}
+
+void DialogWindow::OnUpDownPress(int id, bool up) {
+    Person([&] { dialog_->personUpDown(id, up); });
+}
+
+// A drop reaches the dialog after the drag has finished, as a posted drop message would:
+// its handler may open message boxes, which must not run inside GTK's drop callback.
+void DialogWindow::OnFilesDropped(int id, std::vector<std::string> paths) {
+    CallAfter(
+        [this, id, paths = std::move(paths)] { Person([&] { dialog_->personDrop(id, paths); }); });
+}
+
+void DialogWindow::OnCharHook(wxKeyEvent& event) {
+    if (dialog_ == nullptr) {
+        event.Skip();
+        return;
+    }
+    // Enter, Escape, Tab and the help key belong to the layer: wx would press a default
+    // button, simulate a cancel button or move the focus in its own order.
+    std::optional<Key> key;
+    switch (event.GetKeyCode()) {
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            key = Key::Enter;
+            break;
+        case WXK_ESCAPE:
+            key = Key::Escape;
+            break;
+        case WXK_F1:
+        case WXK_HELP:
+            key = Key::Help;
+            break;
+        case WXK_TAB:
+            if (!event.ControlDown() && !event.AltDown()) {
+                key = event.ShiftDown() ? Key::ShiftTab : Key::Tab;
+            }
+            break;
+        default:
+            break;
+    }
+    if (!key) {
+        event.Skip();
+        return;
+    }
+    Person([&] { dialog_->personKey(*key); });
+}
+
+void DialogWindow::OnClose(wxCloseEvent& event) {
+    // The close box, Alt+F4 or the window manager's delete: the layer decides what follows.
+    if (event.CanVeto()) {
+        event.Veto();
+    }
+    Person([&] { dialog_->personCloseBox(); });
+}
+
+void DialogWindow::OnWidgetFocus(std::size_t index) {
+    if (dialog_ == nullptr || applyingFocus_) {
+        return;
+    }
+    const int id = widgets_[index].control->id();
+    if (id == dialog_->focus()) {
+        return;
+    }
+    // Only a click or a key moves the layer's focus; GTK's own moves (activation, a widget
+    // that went away) are put back.
+    if (personDepth_ == 0 && HandlingPersonInput()) {
+        Person([&] { dialog_->personFocus(id); });
+    }
+    if (dialog_ != nullptr && dialog_->focus() != id) {
+        QueueFocusResync();
+    }
+}
+
+void DialogWindow::OnEditChar(const EditPart& part, wxKeyEvent& event) {
+    const int key = event.GetUnicodeKey();
+    if (key == WXK_NONE || key < 32 || key == 127 || event.ControlDown() || event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    wxTextCtrl* text = part.widget;
+    long from = 0;
+    long to = 0;
+    text->GetSelection(&from, &to);
+    const wxString value = text->GetValue();
+    const wxString kept =
+        value.Left(static_cast<std::size_t>(from)) + value.Mid(static_cast<std::size_t>(to));
+    const std::string typed = TextBytes(wxString(wxUniChar(static_cast<unsigned>(key))));
+    if (part.control->acceptedInsertion(TextBytes(kept), typed).empty()) {
+        return;  // refused: the text and its selection stay as they were
+    }
+    event.Skip();
+}
+
+// Every change of a person's reaches here, typed, pasted or dropped. Whatever it inserted
+// passes the same filter as a typed key; what the filter refuses is taken out again.
+void DialogWindow::OnEditText(EditPart& part) {
+    if (dialog_ == nullptr) {
+        return;
+    }
+    const Edit& edit = *part.control;
+    wxTextCtrl* text = part.widget;
+    const wxString old = part.shownText;
+    wxString value = text->GetValue();
+    if (value == old) {
+        return;
+    }
+    std::size_t prefix = 0;
+    while (prefix < old.length() && prefix < value.length() && old[prefix] == value[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < old.length() - prefix && suffix < value.length() - prefix &&
+           old[old.length() - 1 - suffix] == value[value.length() - 1 - suffix]) {
+        ++suffix;
+    }
+    const wxString inserted = value.Mid(prefix, value.length() - prefix - suffix);
+    if (!inserted.empty()) {
+        const wxString kept = old.Left(prefix) + old.Right(suffix);
+        const std::string wanted = TextBytes(inserted);
+        const std::string accepted = edit.acceptedInsertion(TextBytes(kept), wanted);
+        if (accepted != wanted) {
+            const wxString fitting = DisplayText(accepted);
+            value = accepted.empty() ? old : old.Left(prefix) + fitting + old.Right(suffix);
+            text->ChangeValue(value);
+            text->SetInsertionPoint(static_cast<long>(prefix + fitting.length()));
+        }
+    }
+    part.shownText = value;
+    if (value != old) {
+        const int id = edit.id();
+        const std::string bytes = TextBytes(value);
+        Person([&] { dialog_->personSetText(id, bytes); });
+    }
+}
+
+}  // namespace platform::wx

@@ -1,0 +1,257 @@
+"""The dialog's own actions, as a person does them on the real window: its controls clicked at
+their template places, files picked in GTK's choosers, the game list's highlighted row read
+from the screen, a compilation saved; and the command line every end-to-end script takes.
+"""
+
+import argparse
+import json
+import time
+from pathlib import Path
+
+from format import read_ini
+from x_session import Failure, Geometry, log, wait_file, wait_until
+
+# Pixels of outer width between the compact and the full layout. The dialog's code fixes the
+# step, not its template, the same whatever the size of a dialog unit.
+LAYOUT_STEP = 248
+
+
+# -- the controls at their places -----------------------------------------------------------
+
+class DialogTemplate:
+    """The dialog template as the program holds it, written by the build as JSON: each
+    control's rectangle in client pixels, found by the name of its identifier, and the size
+    of the full layout's client area."""
+
+    def __init__(self, data):
+        pixels = data["pixels"]
+        self.size = (pixels["width"], pixels["height"])
+        self._controls = {}
+        for control in data["controls"]:
+            self._controls.setdefault(control["name"], []).append(control)
+
+    def rect(self, name):
+        """The control's rectangle in client pixels: left, top, width, height."""
+        found = self._controls.get(name, [])
+        if len(found) != 1:
+            raise Failure(f"the dialog template has {len(found)} controls named {name}")
+        p = found[0]["pixels"]
+        return p["left"], p["top"], p["right"] - p["left"], p["bottom"] - p["top"]
+
+
+def read_template(path):
+    try:
+        return DialogTemplate(json.loads(Path(path).read_text()))
+    except (OSError, ValueError, KeyError) as error:
+        raise argparse.ArgumentTypeError(f"cannot read the dialog template {path}: {error!r}")
+
+
+class Dialog:
+    """The program's dialog on the screen: its controls found at their template places in
+    the main window's client area."""
+
+    def __init__(self, app, template):
+        self.app = app
+        self.template = template
+
+    def control_rect(self, name):
+        """The control's rectangle in client pixels: left, top, width, height."""
+        return self.template.rect(name)
+
+    def control_center(self, name):
+        ox, oy = self.app.client_origin()
+        left, top, width, height = self.control_rect(name)
+        return ox + left + width // 2, oy + top + height // 2
+
+    def control_screen_rect(self, name):
+        ox, oy = self.app.client_origin()
+        left, top, width, height = self.control_rect(name)
+        return Geometry(ox + left, oy + top, width, height)
+
+    def click(self, name, dx=0, dy=0):
+        x, y = self.control_center(name)
+        log("click", name)
+        self.app.session.click_at(x + dx, y + dy)
+
+
+# -- choosers ---------------------------------------------------------------------------------
+
+def choose_path(dialog, button, title, path):
+    """Clicks button, waits for the chooser titled title (a regular expression), and picks
+    path by typing it into the chooser's location field."""
+    s = dialog.app.session
+    dialog.click(button)
+    chooser = dialog.app.wait_window(title)
+    s.key("ctrl+l")
+    s.type(str(path))
+    time.sleep(0.3)
+    s.key("Return")
+    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+
+
+def choose_all(dialog, button, title, folder=None, label="chooser"):
+    """Clicks button, waits for the chooser titled title, goes to folder (when given) and
+    picks every file the chooser shows there."""
+    s = dialog.app.session
+    dialog.click(button)
+    chooser = dialog.app.wait_window(title)
+    if folder is not None:
+        s.key("ctrl+l")
+        s.type(str(folder).rstrip("/") + "/")
+        time.sleep(0.3)
+        s.key("Return")
+    wait_chooser_listed(s, chooser)
+    s.screenshot(label)
+    s.key("ctrl+a")
+    s.key("Return")
+    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+
+
+def wait_chooser_listed(s, chooser):
+    """Waits until the chooser's file list shows its highlighted first row: GTK fills the
+    list from the folder in the background, and ctrl+a before that selects nothing."""
+    g = s.geometry(chooser)
+    x = min(max(g.x + g.width // 2, 0), 1023)
+    top = max(g.y, 0)
+    column = Geometry(x, top, 1, min(g.y + g.height // 2, 767) - top)
+
+    def highlighted():
+        return any(b > r + 80 and b > 150 for r, _, b in (row[0] for row in s.pixels(column)))
+
+    try:
+        wait_until(highlighted, 5, "the chooser to list the folder", interval=0.1)
+    except Failure:
+        log("the chooser shows no highlighted row; going on")
+    time.sleep(0.3)  # the list may still be growing behind its first row
+
+
+# -- what the dialog shows and writes --------------------------------------------------------
+
+def wait_lastdir(ini, folder, timeout=10):
+    """Waits until NGP.ini names folder as the last folder games were added from."""
+    def check(_):
+        try:
+            return read_ini(ini).get("config", {}).get("lastdir") == str(folder)
+        except OSError:
+            return False
+
+    wait_file(ini, timeout, check, f"NGP.ini's lastdir to become {folder}")
+
+
+class GameList:
+    """The list box as a person sees it: the highlighted row tells which item is selected.
+    Rows are measured from the highlight of item 0, which an add to an empty list selects."""
+
+    def __init__(self, dialog):
+        self.dialog = dialog
+        self.session = dialog.app.session
+        self.top = None
+        self.row_height = None
+
+    def _rect(self):
+        return self.dialog.control_screen_rect("IDC_GAMELIST")
+
+    def highlighted(self):
+        """The highlighted bands of the list as (top, bottom) screen rows, bottom exclusive."""
+        rect = self._rect()
+        column = Geometry(rect.x + rect.width - 12, rect.y, 1, rect.height)
+        pixels = self.session.pixels(column)
+        bands = []
+        start = None
+        for y, row in enumerate(pixels):
+            r, g, b = row[0]
+            coloured = 2 <= y < rect.height - 2 and max(r, g, b) - min(r, g, b) > 60
+            if coloured and start is None:
+                start = y
+            elif not coloured and start is not None:
+                bands.append((rect.y + start, rect.y + y))
+                start = None
+        if start is not None:
+            bands.append((rect.y + start, rect.y + rect.height))
+        return bands
+
+    def calibrate(self):
+        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, 5,
+                           "one highlighted row in the list")
+        top, bottom = bands[0]
+        if not 14 <= bottom - top <= 30:
+            raise Failure(f"the highlighted row is {bottom - top} px tall")
+        self.top, self.row_height = top, bottom - top
+        log("list rows start at", top, "and are", self.row_height, "px tall")
+
+    def row_center(self, index):
+        rect = self._rect()
+        return rect.x + rect.width // 3, self.top + index * self.row_height + self.row_height // 2
+
+    def click(self, index):
+        log("click list row", index)
+        self.session.click_at(*self.row_center(index))
+
+    def selected(self):
+        """The index of the highlighted row, or None when no row (or more than one) is."""
+        bands = self.highlighted()
+        if len(bands) != 1:
+            return None
+        top, _ = bands[0]
+        index, offset = divmod(top - self.top, self.row_height)
+        return index if offset in (0, 1, self.row_height - 1) else None
+
+    def expect_selected(self, index, why):
+        try:
+            wait_until(lambda: self.selected() == index, 3, f"row {index} to be highlighted")
+        except Failure:
+            self.session.screenshot("selection")
+            raise Failure(f"{why}: row {index} should be highlighted, the list shows "
+                          f"{self.highlighted()} (rows start at {self.top}, "
+                          f"{self.row_height} px each)")
+
+
+def save_compilation(dialog, output, title):
+    """Presses "Save ...", types output (a path without extension) into the save chooser, or
+    takes the name and folder it proposes when output is None, and closes the "Done!" box;
+    returns when the program has ended, with its status."""
+    app = dialog.app
+    s = app.session
+    dialog.click("IDC_SAVE")
+    chooser = app.wait_window(None)
+    s.screenshot("save-chooser")
+    if output is not None:
+        s.key("ctrl+a")
+        s.type(str(output))
+    time.sleep(0.3)  # a Return right after typing a name is lost
+    s.key("Return")
+    s.wait_gone(chooser, what="the save chooser to close")
+    box = app.wait_window(None, timeout=30)
+    name = s.window_name(box)
+    app.screenshot("message")
+    if name != title:
+        raise Failure(f"the build showed a box titled {name!r}, not the \"Done!\" box")
+    s.key("Return")
+    status = app.wait_exit(timeout=20)
+    app.check_quiet_log()
+    return status
+
+
+# -- the scripts' command line ---------------------------------------------------------------
+
+PROFILES = {
+    "pellicor": {"title": "Pellicor", "emulator": "pellicor.gba"},
+    "quenmark": {"title": "Quenmark", "emulator": "quenmark.gba"},
+}
+
+
+def options(cases=None):
+    """The command line every e2e script takes (CTest passes it)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, help="the windowed program to drive")
+    parser.add_argument("--profile", choices=sorted(PROFILES), default="pellicor")
+    parser.add_argument("--close-helper", required=True,
+                        help="program that sends WM_DELETE_WINDOW to a window id")
+    parser.add_argument("--drag-source", help="program that offers files for dragging")
+    parser.add_argument("--template", required=True, type=read_template,
+                        help="the dialog template as JSON, written by the build")
+    parser.add_argument("--artifacts", required=True, help="folder for screenshots and logs")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    if cases:
+        parser.add_argument("case", choices=cases)
+    return parser.parse_args()
