@@ -34,7 +34,7 @@ Bytes Pattern(std::size_t count, std::uint8_t seed) {
 }
 
 std::string WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(base::ToFsPath(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     EXPECT_TRUE(out.good()) << path;
@@ -46,7 +46,7 @@ std::string WriteFile(const std::string& path, std::string_view text) {
 }
 
 Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(base::ToFsPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -57,13 +57,13 @@ std::string ReadText(const std::string& path) {
 
 bool Exists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    return std::filesystem::exists(std::filesystem::symlink_status(base::ToFsPath(path), error));
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(folder)) {
-        names.push_back(item.path().filename().string());
+    for (const auto& item : std::filesystem::directory_iterator(base::ToFsPath(folder))) {
+        names.push_back(base::FromFsPath(item.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
