@@ -19,3 +19,4 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Wide-character entry points and file calls; Windows 10 as the oldest system.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 set(ZLIB_USE_STATIC_LIBS ON)
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")  # no symbols in the programs shipped

@@ -18,7 +18,11 @@ namespace core {
 // The line end of the lines added to a file that has no line end yet to follow: a new or empty
 // file, or one of a single line without one. The settings file is written with this one; a
 // build for a system whose files end their lines in CR LF may choose "\r\n" here.
+#ifdef _WIN32
+inline constexpr std::string_view kNewFileLineEnd = "\r\n";  // as the system's own INI files
+#else
 inline constexpr std::string_view kNewFileLineEnd = "\n";
+#endif
 
 // The bytes from offset `from` up to `to` replaced by text; from == to inserts it.
 struct TextEdit {

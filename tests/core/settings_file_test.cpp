@@ -112,10 +112,11 @@ TEST_F(SettingsFileTest, WritingKeepsEveryOtherLineByteForByte) {
         const char* section;
         const char* key;
         const char* value;
-        const char* after;
+        std::string after;
     };
     const Case cases[] = {
-        {"creates the file", "", "config", "lastdir", "/g", "[config]\nlastdir=/g\n"},
+        {"creates the file", "", "config", "lastdir", "/g",
+         test_support::NewFileLines("[config]\nlastdir=/g\n")},
         {"present key keeps its place and other lines their text",
          "; kept\r\n[Config]\r\nsavelist=1\r\n LastDir = /old \r\nbiosgames=0\r\n", "config",
          "lastdir", "/new",
@@ -224,7 +225,7 @@ TEST_F(SettingsFileTest, AddedLinesEndAsTheFirstLineOfTheFile) {
         const char* before;  // null: no file
         const char* section;
         KeyValues keys;
-        const char* after;
+        std::string after;
     };
     const Case cases[] = {
         {"a key in a CRLF file",
@@ -257,9 +258,21 @@ TEST_F(SettingsFileTest, AddedLinesEndAsTheFirstLineOfTheFile) {
          "config",
          {{"k", "v"}},
          "x\r\r\n[config]\r\nk=v\r\n"},
-        {"a new file", nullptr, "config", {{"k", "v"}}, "[config]\nk=v\n"},
-        {"an empty file", "", "config", {{"k", "v"}}, "[config]\nk=v\n"},
-        {"a single line without an end", "[config]", "config", {{"k", "v"}}, "[config]\nk=v\n"},
+        {"a new file",
+         nullptr,
+         "config",
+         {{"k", "v"}},
+         test_support::NewFileLines("[config]\nk=v\n")},
+        {"an empty file",
+         "",
+         "config",
+         {{"k", "v"}},
+         test_support::NewFileLines("[config]\nk=v\n")},
+        {"a single line without an end",
+         "[config]",
+         "config",
+         {{"k", "v"}},
+         test_support::NewFileLines("[config]\nk=v\n")},
         {"a last line ending in a carriage return keeps it",
          "[config]\r\nk=v\r",
          "config",

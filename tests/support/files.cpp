@@ -69,6 +69,21 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     return names;
 }
 
+std::string NewFileLines(std::string_view text) {
+#ifdef _WIN32
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    return lines;
+#else
+    return std::string(text);
+#endif
+}
+
 std::string MakeTempFolder(std::string_view stem) {
     std::random_device seed;
     std::mt19937_64 random(seed());

@@ -30,6 +30,10 @@ bool Exists(const std::string& path);
 // Names in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
 
+// Text written with LF line ends as the program writes a new settings file: LF on POSIX
+// systems, CR LF on Windows.
+std::string NewFileLines(std::string_view text);
+
 // Makes a new, empty folder in the system's temporary folder, named from stem and a random
 // tail, and returns its canonical path; empty when none could be made.
 std::string MakeTempFolder(std::string_view stem);

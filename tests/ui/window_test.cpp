@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "platform/messages.h"
+#include "tests/support/files.h"
 #include "tests/ui/dialog_fixture.h"
 #include "ui/builder_app.h"
 
@@ -188,7 +189,8 @@ TEST_F(WindowTest, TheCloseBoxWritesTheFiveKeysInOrder) {
     host.closeBox();
     EXPECT_TRUE(dialog->isEnded());
     EXPECT_EQ(ReadSettings(),
-              "[config]\nsavelist=1\nbiosgames=0\nsplashfile=\nsmsbios=\nggbios=\n");
+              test_support::NewFileLines(
+                  "[config]\nsavelist=1\nbiosgames=0\nsplashfile=\nsmsbios=\nggbios=\n"));
 }
 
 TEST_F(WindowTest, CloseWritesCheckStatesAsZeroOrOneAndThePathsAsHeld) {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The Windows leg: installs Debian's mingw-w64 and Wine (with sudo when not root), cross-builds
+# the Windows programs and their tests into build-windows/, runs the tests under Wine (in a
+# prefix inside build-windows/, never in the home folder), and makes the release archive
+# build-windows/pellicor-quenmark-VERSION-win64.zip.
+# Usage: bash scripts/windows.sh [ctest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+  wine wine64 googletest groff-base
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Linux program the byte-for-byte comparison runs against, when a native build is there.
+native=""
+for candidate in build-ci/pellicor-build build/pellicor-build; do
+  if [ -x "$candidate" ]; then
+    native=$PWD/$candidate
+    break
+  fi
+done
+
+cmake --preset windows -G Ninja -DPELLICOR_NATIVE_BUILD_PROGRAM="$native"
+cmake --build --preset windows -j "$(nproc)"
+ctest --preset windows -j "$(nproc)" --timeout 600 "$@"
+(cd build-windows && cpack -G ZIP >/dev/null)
+archive=$(ls build-windows/pellicor-quenmark-*-win64.zip)
+python3 - "$archive" <<'CHECK'
+import sys, zipfile
+names = {name.split("/", 1)[-1] for name in zipfile.ZipFile(sys.argv[1]).namelist()}
+wanted = {"pellicor-build.exe", "quenmark-build.exe", "README.txt", "pellicor-build.txt"}
+missing = wanted - names
+if missing:
+    sys.exit(f"{sys.argv[1]} lacks {sorted(missing)}")
+print("made", sys.argv[1], "with", ", ".join(sorted(names)))
+CHECK
