@@ -8,6 +8,13 @@ class wxTopLevelWindow;
 
 namespace platform::wx {
 
+// The font resolution (Xft.dpi, or GTK's own setting) over 96: GTK draws a font of a given
+// point size that much larger in its own pixels, so the template's boxes grow as much. 1 when
+// there is no screen or it reports no resolution.
+double FontScale();
+// GDK's window scale (GDK_SCALE): device pixels per GTK pixel, applied by GTK to everything.
+int WindowScale(const wxTopLevelWindow& window);
+
 // Registers the style sheet with the display, once per process start.
 void InstallCompactStyle();
 // Names the window's GTK widget so that the style sheet applies to it and its children.

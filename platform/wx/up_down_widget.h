@@ -10,7 +10,8 @@ namespace platform::wx {
 class UpDownWidget : public wxControl {
   public:
     // onPress(true) for the upper arrow, onPress(false) for the lower one.
-    UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size,
+    // `scale`: GTK pixels per pixel of a 96-DPI screen, for the arrows' size.
+    UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size, double scale,
                  std::function<void(bool up)> onPress);
 
     // Takes the focus when the program gives it, never from the Tab key.
@@ -26,6 +27,7 @@ class UpDownWidget : public wxControl {
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     std::function<void(bool up)> onPress_;
+    int arrowWidth_;        // at most, in pixels
     int pressedHalf_ = -1;  // 0 upper, 1 lower, -1 none: drawn sunken while the mouse is down
 };
 

@@ -21,11 +21,18 @@ LAYOUT_STEP = 248
 class DialogTemplate:
     """The dialog template as the program holds it, written by the build as JSON: each
     control's rectangle in client pixels, found by the name of its identifier, and the size
-    of the full layout's client area."""
+    of the full layout's client area. At a scale (pixels of the screen per pixel of a 96-DPI
+    one) each edge is converted from dialog units as the program converts it."""
 
-    def __init__(self, data):
-        pixels = data["pixels"]
-        self.size = (pixels["width"], pixels["height"])
+    def __init__(self, data, scale=1.0):
+        self._data = data
+        self.scale = scale
+        if scale == 1.0:
+            pixels = data["pixels"]
+            self.size = (pixels["width"], pixels["height"])
+        else:
+            units = data["units"]
+            self.size = (self._x(units["width"]), self._y(units["height"]))
         self._controls = {}
         for control in data["controls"]:
             self._controls.setdefault(control["name"], []).append(control)
@@ -35,8 +42,23 @@ class DialogTemplate:
         found = self._controls.get(name, [])
         if len(found) != 1:
             raise Failure(f"the dialog template has {len(found)} controls named {name}")
-        p = found[0]["pixels"]
-        return p["left"], p["top"], p["right"] - p["left"], p["bottom"] - p["top"]
+        if self.scale == 1.0:
+            p = found[0]["pixels"]
+            return p["left"], p["top"], p["right"] - p["left"], p["bottom"] - p["top"]
+        u = found[0]["units"]
+        left, top = self._x(u["x"]), self._y(u["y"])
+        return (left, top, self._x(u["x"] + u["width"]) - left,
+                self._y(u["y"] + u["height"]) - top)
+
+    def scaled(self, scale):
+        return DialogTemplate(self._data, scale)
+
+    # The program's DialogUnitsToPixelsX/Y: the unit times the scale, then rounded down.
+    def _x(self, units):
+        return int(units * (1.5 * self.scale))
+
+    def _y(self, units):
+        return int(units * (1.625 * self.scale))
 
 
 def read_template(path):
@@ -248,6 +270,8 @@ def options(cases=None):
     parser.add_argument("--close-helper", required=True,
                         help="program that sends WM_DELETE_WINDOW to a window id")
     parser.add_argument("--drag-source", help="program that offers files for dragging")
+    parser.add_argument("--caption-fit",
+                        help="program that names the dialog's captions GTK would cut")
     parser.add_argument("--template", required=True, type=read_template,
                         help="the dialog template as JSON, written by the build")
     parser.add_argument("--artifacts", required=True, help="folder for screenshots and logs")
