@@ -4,6 +4,7 @@ from the screen, a compilation saved; and the command line every end-to-end scri
 """
 
 import argparse
+import os
 import json
 import time
 from pathlib import Path
@@ -228,15 +229,42 @@ class GameList:
                           f"{self.row_height} px each)")
 
 
+def caption_extent(s, window, label):
+    """How wide the caption's light text is in the window manager's title bar, between the
+    window's icon and its buttons; None without a window manager."""
+    if os.environ.get("E2E_NO_WM") == "1":
+        return None
+    g = s.geometry(window)
+    bar = Geometry(g.x + 24, g.y - 20, g.width - 24 - 56, 16)
+    s.screenshot(label, bar)
+    columns = [x for row in s.pixels(bar) for x, p in enumerate(row) if min(p) > 230]
+    return max(columns) - min(columns) + 1 if columns else 0
+
+
+def check_caption_whole(s, box, whole):
+    """A message box with the program's caption shows it as wide as the main window's title
+    bar did while active (whole): a window manager cuts a caption too wide for its box
+    ("Que…ark")."""
+    shown = caption_extent(s, box, "message-caption")
+    if whole is not None and abs(shown - whole) > 1:
+        raise Failure(f"the box's caption is {shown} px wide, the main window's {whole} px: "
+                      "the window manager cut it")
+
+
 def save_compilation(dialog, output, title):
     """Presses "Save ...", types output (a path without extension) into the save chooser, or
     takes the name and folder it proposes when output is None, and closes the "Done!" box;
     returns when the program has ended, with its status."""
     app = dialog.app
     s = app.session
+    s.focus(app.window)
+    whole_caption = caption_extent(s, app.window, "main-caption")
     dialog.click("IDC_SAVE")
     chooser = app.wait_window(None)
     s.screenshot("save-chooser")
+    # The dialog gives the chooser no title: it has the save chooser's own.
+    if s.window_name(chooser) != "Save As":
+        raise Failure(f"the save chooser is titled {s.window_name(chooser)!r}, not \"Save As\"")
     if output is not None:
         s.key("ctrl+a")
         s.type(str(output))
@@ -248,6 +276,7 @@ def save_compilation(dialog, output, title):
     app.screenshot("message")
     if name != title:
         raise Failure(f"the build showed a box titled {name!r}, not the \"Done!\" box")
+    check_caption_whole(s, box, whole_caption)
     s.key("Return")
     status = app.wait_exit(timeout=20)
     app.check_quiet_log()
