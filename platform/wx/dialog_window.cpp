@@ -186,8 +186,9 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
         }
         case ControlKind::UpDown: {
             const int id = control.id();
-            widget.window = new UpDownWidget(this, at, size, scale_,
-                                             [this, id](bool up) { OnUpDownPress(id, up); });
+            widget.window =
+                new UpDownWidget(this, at, size, scale_, std::string(control.spec().text),
+                                 [this, id](bool up) { OnUpDownPress(id, up); });
             widget.part = ArrowsPart{};
             break;
         }

@@ -1,4 +1,5 @@
-// The little GTK the binding needs: the compact style sheet, size requests, input events.
+// The little GTK the binding needs: the compact style sheet, size requests, input events, the
+// drawn arrows' accessible role.
 #include "platform/wx/gtk_tweaks.h"
 
 #include <algorithm>
@@ -112,6 +113,19 @@ void KeepFocusAtEditEnds(void* entryWidget) {
     if (GTK_IS_ENTRY(entryWidget)) {
         g_signal_connect(entryWidget, "keynav-failed", G_CALLBACK(StopKeyboardNavigation), nullptr);
     }
+}
+
+void DescribeAsSpinButton(void* widget, const char* name, const char* description) {
+    if (!GTK_IS_WIDGET(widget)) {
+        return;
+    }
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(widget));
+    if (accessible == nullptr) {
+        return;
+    }
+    atk_object_set_role(accessible, ATK_ROLE_SPIN_BUTTON);
+    atk_object_set_name(accessible, name);
+    atk_object_set_description(accessible, description);
 }
 
 bool HandlingPersonInput() {

@@ -1,7 +1,8 @@
 // The few things the binding asks of GTK directly: a style sheet that lets GTK's widgets
 // shrink to the sizes of the dialog template (it selects on one widget name only, so file
 // choosers and message boxes keep GTK's own look), a window that may be narrower than its
-// children reach, edits that keep the focus, and where a focus change came from.
+// children reach, edits that keep the focus, a drawn widget's accessible role, and where a
+// focus change came from.
 #pragma once
 
 class wxTopLevelWindow;
@@ -28,6 +29,10 @@ void MoveSizeRequestToWindow(void* windowWidget, void* clientWidget);
 // A single-line edit keeps the keyboard focus when its cursor runs into either end: GTK would
 // move the focus to the neighbouring widget on Left at the start or Right at the end.
 void KeepFocusAtEditEnds(void* entryWidget);
+
+// Tells screen readers, through GTK's accessibility interface, that a widget we draw is a spin
+// button of that name and what it does, as GTK's own widgets tell of themselves.
+void DescribeAsSpinButton(void* widget, const char* name, const char* description);
 
 // True while GTK is handling a mouse press or key press: a focus change then comes from a
 // person, not from the window being activated or the program moving it.

@@ -8,14 +8,21 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "platform/wx/gtk_tweaks.h"
+
 namespace platform::wx {
 
 UpDownWidget::UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                           double scale, std::function<void(bool up)> onPress)
+                           double scale, const std::string& name,
+                           std::function<void(bool up)> onPress)
     : wxControl(parent, wxID_ANY, position, size, wxBORDER_NONE | wxWANTS_CHARS),
       onPress_(std::move(onPress)),
       arrowWidth_(static_cast<int>(7 * scale) | 1) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Drawn by us, the arrows are a bare container to GTK's accessibility tree; screen
+    // readers are told what they are, as of GTK's own spin button.
+    DescribeAsSpinButton(GetHandle(), name.c_str(),
+                         "Up moves the selected item up, down moves it down");
     SetMinSize(size);
     Bind(wxEVT_PAINT, &UpDownWidget::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &UpDownWidget::OnLeftDown, this);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <wx/control.h>
 
@@ -10,9 +11,10 @@ namespace platform::wx {
 class UpDownWidget : public wxControl {
   public:
     // onPress(true) for the upper arrow, onPress(false) for the lower one.
-    // `scale`: GTK pixels per pixel of a 96-DPI screen, for the arrows' size.
+    // `scale`: GTK pixels per pixel of a 96-DPI screen, for the arrows' size. `name`: what
+    // screen readers call the spin button.
     UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size, double scale,
-                 std::function<void(bool up)> onPress);
+                 const std::string& name, std::function<void(bool up)> onPress);
 
     // Takes the focus when the program gives it, never from the Tab key.
     bool AcceptsFocusFromKeyboard() const override { return false; }
