@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation openbox python3
   clang-14 libclang-rt-14-dev
   exfat-fuse exfatprogs fuse3 ntfs-3g
+  dpkg-dev lintian
 )
 missing=()
 for p in "${packages[@]}"; do
