@@ -1,13 +1,16 @@
 """The window on screens of other densities: with the font resolution (Xft.dpi) and GTK's
 window scale (GDK_SCALE) of a case, the window is as many times as large as on a 96-DPI
 screen in each direction, "More >>" widens it by 248 px times that, no caption is cut, the
-button pictures are drawn that much larger pixel for pixel, and GTK prints no critical
+button pictures are drawn that much larger pixel for pixel, games added through the chooser
+are saved into the compilation the format's rules give, and GTK prints no critical
 warning."""
 
 import re
 
-from dialog_actions import LAYOUT_STEP, PROFILES, Dialog, options
-from x_session import Failure, Session, log, main, wait_until
+import format as fmt
+from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, choose_all, options,
+                            save_compilation, wait_lastdir)
+from x_session import Failure, Session, log, main, make_file, wait_until
 
 # case: (Xft.dpi, environment, screen pixels per pixel of a 96-DPI screen). At GDK_SCALE=2
 # GTK doubles everything itself and does not divide Xft.dpi by the scale: GDK_DPI_SCALE=0.5
@@ -73,7 +76,9 @@ def test():
         check_captions(s, args, scale, window_scale)
 
         start = s.tmp / "start"
-        start.mkdir()
+        emulator = make_file(start / PROFILES[args.profile]["emulator"], 1001, seed=1)
+        games = [make_file(start / name, size, seed=seed)
+                 for name, size, seed in [("first.ngp", 120, 2), ("second.ngp", 48, 3)]]
         app = s.start([args.program], cwd=start)
         window = app.main_window(title)
         dialog = Dialog(app, template)
@@ -93,10 +98,21 @@ def test():
             raise Failure(f"full client area is {full.width}x{full.height}, "
                           f"expected {full_width}x{full_height}")
 
-        s.focus(window)
-        s.key("Escape")
-        app.wait_exit()
-        app.check_quiet_log()
+        # The rest of the window works at this size: the chooser, the list, "Save ...".
+        choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
+        wait_lastdir(start / "NGP.ini", start)
+        app.screenshot("games")
+        status = save_compilation(dialog, None, title)
+        if status != 0:
+            raise Failure(f"the program ended with status {status}")
+        expected, layout = fmt.compilation(
+            args.profile, emulator,
+            [fmt.Game(data, fmt.default_title(name))
+             for data, name in zip(games, ["first.ngp", "second.ngp"])])
+        actual = (start / "Corvane.GBA").read_bytes()
+        if actual != expected:
+            raise Failure("the compilation is not as expected: " +
+                          fmt.explain_difference(actual, expected, layout))
 
 
 if __name__ == "__main__":

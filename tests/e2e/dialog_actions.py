@@ -230,15 +230,25 @@ class GameList:
 
 
 def caption_extent(s, window, label):
-    """How wide the caption's light text is in the window manager's title bar, between the
-    window's icon and its buttons; None without a window manager."""
+    """How wide the caption's light text is in the window manager's title bar; None without a
+    window manager. The caption is centred: the light pixels of the window's icon and its
+    buttons, at the bar's ends, form groups of their own away from the middle."""
     if os.environ.get("E2E_NO_WM") == "1":
         return None
     g = s.geometry(window)
-    bar = Geometry(g.x + 24, g.y - 20, g.width - 24 - 56, 16)
+    bar = Geometry(g.x, g.y - 20, g.width, 16)
     s.screenshot(label, bar)
-    columns = [x for row in s.pixels(bar) for x, p in enumerate(row) if min(p) > 230]
-    return max(columns) - min(columns) + 1 if columns else 0
+    columns = sorted({x for row in s.pixels(bar) for x, p in enumerate(row) if min(p) > 230})
+    groups = []
+    for x in columns:
+        if groups and x - groups[-1][-1] <= 10:  # letters stand a few pixels apart
+            groups[-1].append(x)
+        else:
+            groups.append([x])
+    if not groups:
+        return 0
+    middle = min(groups, key=lambda group: abs((group[0] + group[-1]) / 2 - g.width / 2))
+    return middle[-1] - middle[0] + 1
 
 
 def check_caption_whole(s, box, whole):
