@@ -2,7 +2,7 @@
 # The Debian package, as CI makes and checks it: builds pellicor_VERSION_amd64.deb with cpack in
 # a preset's build folder, lints it (no error and no warning may remain), installs it with apt
 # as a person would, runs the installed builder from its installed path, checks the installed
-# layout, and removes the package again.
+# layout, opens the installed window under Xvfb, and removes the package again.
 # Usage: bash scripts/debian_package.sh [preset]   (default preset: release; CI passes ci)
 # Installs and removes a system package: run it as root (or with sudo) on a machine of its own.
 set -euo pipefail
@@ -68,6 +68,23 @@ for program in pellicor quenmark pellicor-build quenmark-build; do
   # Each page opens, a linked page through its target.
   zcat "/usr/share/man/man1/$program.1.gz" | grep -q '^\.TH ' || fail "the man page of $program"
 done
+# The installed window opens, on a display of its own: its libraries are all there.
+if command -v Xvfb > /dev/null && command -v xdotool > /dev/null; then
+  exec {display_fd}<> <(:)
+  folder=$(mktemp -d)
+  Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+  xvfb=$!
+  read -r -t 20 -u "$display_fd" number || fail "Xvfb did not start"
+  (cd "$folder" && DISPLAY=:$number GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
+     exec /usr/bin/pellicor > "$folder/log" 2>&1) &
+  window=$!
+  found=$(DISPLAY=:$number timeout 15 xdotool search --sync --onlyvisible --name '^Pellicor$' || true)
+  kill "$window" "$xvfb" 2> /dev/null || true
+  wait "$window" "$xvfb" 2> /dev/null || true
+  [ -n "$found" ] || { cat "$folder/log"; fail "/usr/bin/pellicor showed no window"; }
+  rm -rf "$folder"
+fi
+
 # Nothing beyond the list, but the folders that hold it.
 extra=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<< "$listed" |
         while read -r path; do [ -d "$path" ] || echo "$path"; done)
