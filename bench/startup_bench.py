@@ -12,10 +12,12 @@ import tempfile
 import time
 
 
-def start_display():
+def start_display(screen="1024x768x24"):
     read_fd, write_fd = os.pipe()
+    # -noreset: X resources (Xft.dpi) set on the display outlive each program.
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp",
+         "-noreset"],
         pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""

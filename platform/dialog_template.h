@@ -51,7 +51,8 @@ struct DialogTemplate {
     std::span<const ControlSpec> controls;
 };
 
-// One dialog unit in pixels, fixed on every display.
+// One dialog unit in pixels on a 96-DPI screen. A denser screen multiplies both by its scale
+// (pixels per 96-DPI pixel), as it does the font's size in pixels.
 inline constexpr double kDialogUnitX = 1.5;
 inline constexpr double kDialogUnitY = 1.625;
 
@@ -60,6 +61,15 @@ inline constexpr int DialogUnitsToPixelsX(int units) {
 }
 inline constexpr int DialogUnitsToPixelsY(int units) {
     return static_cast<int>(units * 13 / 8);
+}
+
+// At a scale: each edge is converted on its own and rounded down, as at scale 1, so that
+// neighbouring controls share their edges at every scale.
+inline constexpr int DialogUnitsToPixelsX(int units, double scale) {
+    return static_cast<int>(units * (kDialogUnitX * scale));
+}
+inline constexpr int DialogUnitsToPixelsY(int units, double scale) {
+    return static_cast<int>(units * (kDialogUnitY * scale));
 }
 
 }  // namespace platform

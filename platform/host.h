@@ -63,6 +63,8 @@ class Host {
     // A message was posted; call dialog.DeliverPostedMessages() once the handler returned.
     virtual void messagePosted(Dialog& dialog) = 0;
 
+    // In pixels of a 96-DPI screen, whatever the screen: a host on a denser one converts with
+    // its scale, so that the dialog's own pixel steps (the 248-px layout step) scale too.
     virtual Rect windowRect(const Dialog& dialog) const = 0;  // outer, frame included
     virtual Rect clientRect(const Dialog& dialog) const = 0;
     virtual void moveWindow(Dialog& dialog, const Rect& outer, bool repaint) = 0;

@@ -9,9 +9,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libwxgtk3.2-dev libgtk-3-dev
-  xvfb xdotool x11-utils imagemagick fonts-liberation openbox python3
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation openbox python3
   clang-14 libclang-rt-14-dev
   exfat-fuse exfatprogs fuse3 ntfs-3g
+  dpkg-dev lintian
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -24,7 +24,8 @@
 namespace platform::wx {
 namespace {
 
-// Measured to fit every caption of the template into its box at 1.5 x 1.625 px a unit.
+// Measured to fit every caption of the template into its box at 1.5 x 1.625 px a unit; GTK
+// draws it larger by the font scale, as the boxes grow.
 constexpr const char* kFontFace = "Liberation Sans";
 
 constexpr long kWindowStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT;
@@ -49,11 +50,11 @@ class FileDrop : public wxFileDropTarget {
     std::function<void(std::vector<std::string>)> onDrop_;
 };
 
-wxRect PixelRect(const ControlSpec& spec) {
-    const int left = DialogUnitsToPixelsX(spec.x);
-    const int top = DialogUnitsToPixelsY(spec.y);
-    const int right = DialogUnitsToPixelsX(spec.x + spec.width);
-    const int bottom = DialogUnitsToPixelsY(spec.y + spec.height);
+wxRect PixelRect(const ControlSpec& spec, double scale) {
+    const int left = DialogUnitsToPixelsX(spec.x, scale);
+    const int top = DialogUnitsToPixelsY(spec.y, scale);
+    const int right = DialogUnitsToPixelsX(spec.x + spec.width, scale);
+    const int bottom = DialogUnitsToPixelsY(spec.y + spec.height, scale);
     return wxRect(left, top, right - left, bottom - top);
 }
 
@@ -68,12 +69,13 @@ const T& Typed(const Control& control) {
 
 DialogWindow::DialogWindow(Dialog& dialog)
     : wxDialog(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize, kWindowStyle),
-      dialog_(&dialog) {
+      dialog_(&dialog),
+      scale_(FontScale()) {
     ApplyCompactStyle(*this);
     const DialogTemplate& dialogTemplate = dialog.dialogTemplate();
     SetFont(wxFont(wxFontInfo(dialogTemplate.pointSize).FaceName(kFontFace)));
-    SetClientSize(DialogUnitsToPixelsX(dialogTemplate.width),
-                  DialogUnitsToPixelsY(dialogTemplate.height));
+    SetClientSize(DialogUnitsToPixelsX(dialogTemplate.width, scale_),
+                  DialogUnitsToPixelsY(dialogTemplate.height, scale_));
     MoveSizeRequestToWindow(m_widget, m_wxwindow);
 
     const auto& controls = dialog.controls();
@@ -107,7 +109,7 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
     widget.control = &control;
     byControl_[&control] = index;
 
-    const wxRect place = PixelRect(control.spec());
+    const wxRect place = PixelRect(control.spec(), scale_);
     const wxPoint at = place.GetPosition();
     const wxSize size = place.GetSize();
     switch (control.kind()) {
@@ -185,7 +187,8 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
         case ControlKind::UpDown: {
             const int id = control.id();
             widget.window =
-                new UpDownWidget(this, at, size, [this, id](bool up) { OnUpDownPress(id, up); });
+                new UpDownWidget(this, at, size, scale_, std::string(control.spec().text),
+                                 [this, id](bool up) { OnUpDownPress(id, up); });
             widget.part = ArrowsPart{};
             break;
         }

@@ -39,6 +39,7 @@ class DialogWindow : public wxDialog {
     void ShowFirstTime();
     void RunModal();
 
+    // In the layer's pixels: the window's own divided by the scale.
     Rect OuterRect() const;
     Rect InnerRect() const;
     void MoveOuter(const Rect& outer);
@@ -120,6 +121,9 @@ class DialogWindow : public wxDialog {
     void OnEditText(EditPart& part);
 
     Dialog* dialog_;
+    // GTK pixels per pixel of a 96-DPI screen, for the template's boxes, the pictures and the
+    // rectangles the layer is given: the layer works in 96-DPI pixels on every screen.
+    double scale_;
     // In the order of the dialog's controls; sized once, as the handlers bound to the widgets
     // keep pointers into it.
     std::vector<Widget> widgets_;

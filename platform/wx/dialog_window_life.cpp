@@ -1,6 +1,8 @@
 // The window's life and place: the first show, the modal run, the layer letting go of it,
-// and its outer and inner rectangles.
+// and its outer and inner rectangles in the layer's 96-DPI pixels.
 #include "platform/wx/dialog_window.h"
+
+#include <cmath>
 
 #include "platform/wx/gtk_tweaks.h"
 
@@ -23,17 +25,39 @@ void DialogWindow::RunModal() {
     ShowModal();
 }
 
+namespace {
+
+int ToLayer(int pixels, double scale) {
+    return static_cast<int>(std::lround(pixels / scale));
+}
+
+int FromLayer(int pixels, double scale) {
+    return static_cast<int>(std::lround(pixels * scale));
+}
+
+}  // namespace
+
 Rect DialogWindow::OuterRect() const {
     const wxRect r = GetRect();
-    return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
+    return Rect{ToLayer(r.x, scale_), ToLayer(r.y, scale_), ToLayer(r.x + r.width, scale_),
+                ToLayer(r.y + r.height, scale_)};
 }
 
 Rect DialogWindow::InnerRect() const {
     const wxSize size = GetClientSize();
-    return Rect{0, 0, size.x, size.y};
+    return Rect{0, 0, ToLayer(size.x, scale_), ToLayer(size.y, scale_)};
 }
 
-void DialogWindow::MoveOuter(const Rect& outer) {
+void DialogWindow::MoveOuter(const Rect& layerOuter) {
+    // Each edge moves by what the layer moved it, scaled: converting the whole rectangle
+    // back would let rounding change a width the layer left alone.
+    const Rect was = OuterRect();
+    const wxRect r = GetRect();
+    const int left = r.x + FromLayer(layerOuter.left - was.left, scale_);
+    const int top = r.y + FromLayer(layerOuter.top - was.top, scale_);
+    const int right = r.x + r.width + FromLayer(layerOuter.right - was.right, scale_);
+    const int bottom = r.y + r.height + FromLayer(layerOuter.bottom - was.bottom, scale_);
+    const Rect outer{left, top, right, bottom};
     if (!shown_) {
         // Before the first show the frame's size is wx's guess, and a new outer size would be
         // kept when the window manager reports the real frame, at the cost of the client

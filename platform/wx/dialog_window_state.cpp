@@ -12,6 +12,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "platform/wx/gtk_tweaks.h"
 #include "platform/wx/icon_images.h"
 #include "platform/wx/text_bytes.h"
 
@@ -204,7 +205,7 @@ void DialogWindow::ShowImage(const ButtonPart& part) {
     if (part.control->image() == 0) {
         return;
     }
-    const wxBitmap picture = ButtonPicture(part.control->image());
+    const wxBitmap picture = ButtonPicture(part.control->image(), scale_, WindowScale(*this));
     if (!picture.IsOk()) {
         return;
     }

@@ -38,6 +38,13 @@ std::string ShownText(std::string_view bytes) {
 
 }  // namespace
 
+std::string ShownTitle(const ChooserRequest& request) {
+    if (!request.title.empty()) {
+        return ShownText(request.title);
+    }
+    return request.mode == ChooserRequest::Mode::Open ? "Open" : "Save As";
+}
+
 GtkFileFilter* NewFileFilter(const ChooserFilter& filter) {
     GtkFileFilter* gtkFilter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtkFilter, ShownText(filter.display).c_str());

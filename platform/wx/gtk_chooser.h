@@ -16,6 +16,10 @@ typedef struct _GtkFileFilter GtkFileFilter;
 
 namespace platform::wx {
 
+// The chooser's title as UTF-8 text: the request's, or without one the title the original
+// platform's common dialogs show, "Open" or "Save As" (wx would say "Select a file").
+std::string ShownTitle(const ChooserRequest& request);
+
 // A filter shown by its display text that takes the files whose name matches one of its
 // patterns, letter case aside, by the name's bytes. GTK's own patterns match the name as it is
 // shown, which for a name that is not UTF-8 ends in " (invalid encoding)". Folders are always

@@ -1,5 +1,10 @@
-// The little GTK the binding needs: the compact style sheet, size requests, input events.
+// The little GTK the binding needs: the compact style sheet, size requests, input events, the
+// drawn arrows' accessible role.
 #include "platform/wx/gtk_tweaks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
@@ -11,25 +16,29 @@ constexpr const char* kWidgetName = "pellicor-dialog";
 
 // GTK's theme asks for buttons 34 px tall and generous padding everywhere; the template
 // gives a push button 24 px and a check box 16 px. Without this, 16-px icons are clipped and
-// GTK complains about allocations below the minimum.
-constexpr const char* kStyleSheet = R"css(
-#pellicor-dialog button {
-    min-height: 0; min-width: 0; padding: 0 2px;
+// GTK complains about allocations below the minimum. The sizes are those of a 96-DPI screen,
+// multiplied by the font scale as the boxes are.
+std::string StyleSheet(double scale) {
+    const auto px = [scale](int pixels) {
+        return std::to_string(static_cast<int>(std::lround(pixels * scale))) + "px";
+    };
+    return "#pellicor-dialog button { min-height: 0; min-width: 0; padding: 0 " + px(2) +
+           "; }\n"
+           "#pellicor-dialog button image { margin: 0; padding: 0; }\n"
+           "#pellicor-dialog entry { min-height: 0; min-width: 0; padding: 0 " +
+           px(3) +
+           "; }\n"
+           "#pellicor-dialog checkbutton, #pellicor-dialog radiobutton {"
+           " min-height: 0; padding: 0; }\n"
+           "#pellicor-dialog check, #pellicor-dialog radio { min-width: " +
+           px(12) + "; min-height: " + px(12) + "; margin: 0 " + px(3) +
+           " 0 0; padding: 0; }\n"
+           "#pellicor-dialog treeview { -GtkTreeView-vertical-separator: 0; }\n"
+           "#pellicor-dialog scrollbar slider { min-width: " +
+           px(6) + "; min-height: " + px(6) +
+           "; }\n"
+           "#pellicor-dialog frame > border { margin: 0; }\n";
 }
-#pellicor-dialog button image { margin: 0; padding: 0; }
-#pellicor-dialog entry {
-    min-height: 0; min-width: 0; padding: 0 3px;
-}
-#pellicor-dialog checkbutton, #pellicor-dialog radiobutton {
-    min-height: 0; padding: 0;
-}
-#pellicor-dialog check, #pellicor-dialog radio {
-    min-width: 12px; min-height: 12px; margin: 0 3px 0 0; padding: 0;
-}
-#pellicor-dialog treeview { -GtkTreeView-vertical-separator: 0; }
-#pellicor-dialog scrollbar slider { min-width: 6px; min-height: 6px; }
-#pellicor-dialog frame > border { margin: 0; }
-)css";
 
 GdkEventType CurrentEventType() {
     GdkEvent* event = gtk_get_current_event();
@@ -52,13 +61,30 @@ gboolean StopKeyboardNavigation(GtkWidget*, GtkDirectionType, gpointer) {
 
 }  // namespace
 
+double FontScale() {
+    GdkScreen* screen = gdk_screen_get_default();
+    const double resolution = screen != nullptr ? gdk_screen_get_resolution(screen) : -1.0;
+    return resolution > 0 ? resolution / 96.0 : 1.0;
+}
+
+int WindowScale(const wxTopLevelWindow& window) {
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (widget != nullptr) {
+        return std::max(1, gtk_widget_get_scale_factor(widget));
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+    return monitor != nullptr ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+}
+
 void InstallCompactStyle() {
     GdkScreen* screen = gdk_screen_get_default();
     if (screen == nullptr) {
         return;
     }
     GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, kStyleSheet, -1, nullptr);
+    const std::string sheet = StyleSheet(FontScale());
+    gtk_css_provider_load_from_data(provider, sheet.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);  // the screen keeps its own reference
@@ -85,9 +111,21 @@ void MoveSizeRequestToWindow(void* windowWidget, void* clientWidget) {
 
 void KeepFocusAtEditEnds(void* entryWidget) {
     if (GTK_IS_ENTRY(entryWidget)) {
-        g_signal_connect(entryWidget, "keynav-failed", G_CALLBACK(StopKeyboardNavigation),
-                         nullptr);
+        g_signal_connect(entryWidget, "keynav-failed", G_CALLBACK(StopKeyboardNavigation), nullptr);
     }
+}
+
+void DescribeAsSpinButton(void* widget, const char* name, const char* description) {
+    if (!GTK_IS_WIDGET(widget)) {
+        return;
+    }
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(widget));
+    if (accessible == nullptr) {
+        return;
+    }
+    atk_object_set_role(accessible, ATK_ROLE_SPIN_BUTTON);
+    atk_object_set_name(accessible, name);
+    atk_object_set_description(accessible, description);
 }
 
 bool HandlingPersonInput() {

@@ -1,12 +1,20 @@
 // The few things the binding asks of GTK directly: a style sheet that lets GTK's widgets
 // shrink to the sizes of the dialog template (it selects on one widget name only, so file
 // choosers and message boxes keep GTK's own look), a window that may be narrower than its
-// children reach, edits that keep the focus, and where a focus change came from.
+// children reach, edits that keep the focus, a drawn widget's accessible role, and where a
+// focus change came from.
 #pragma once
 
 class wxTopLevelWindow;
 
 namespace platform::wx {
+
+// The font resolution (Xft.dpi, or GTK's own setting) over 96: GTK draws a font of a given
+// point size that much larger in its own pixels, so the template's boxes grow as much. 1 when
+// there is no screen or it reports no resolution.
+double FontScale();
+// GDK's window scale (GDK_SCALE): device pixels per GTK pixel, applied by GTK to everything.
+int WindowScale(const wxTopLevelWindow& window);
 
 // Registers the style sheet with the display, once per process start.
 void InstallCompactStyle();
@@ -21,6 +29,10 @@ void MoveSizeRequestToWindow(void* windowWidget, void* clientWidget);
 // A single-line edit keeps the keyboard focus when its cursor runs into either end: GTK would
 // move the focus to the neighbouring widget on Left at the start or Right at the end.
 void KeepFocusAtEditEnds(void* entryWidget);
+
+// Tells screen readers, through GTK's accessibility interface, that a widget we draw is a spin
+// button of that name and what it does, as GTK's own widgets tell of themselves.
+void DescribeAsSpinButton(void* widget, const char* name, const char* description);
 
 // True while GTK is handling a mouse press or key press: a focus change then comes from a
 // person, not from the window being activated or the program moving it.

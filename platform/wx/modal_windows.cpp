@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 // wx's own drawn message box, instead of GTK's: GTK 3 shows no icon in its box.
 #include <wx/generic/msgdlgg.h>
 
@@ -12,6 +13,21 @@
 #include "platform/wx/text_bytes.h"
 
 namespace platform::wx {
+namespace {
+
+// A window manager's title bar holds the window's icon, its caption in a bold face and a few
+// buttons (iconify, maximize, close) of about the bar's height each.
+int CaptionWidth(const wxWindow& window, const wxString& caption) {
+    wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    bold.MakeBold();
+    int width = 0;
+    int height = 0;
+    window.GetTextExtent(caption, &width, &height, nullptr, nullptr, &bold);
+    const int barButton = height + window.FromDIP(8);
+    return width + 5 * barButton;
+}
+
+}  // namespace
 
 ChooserOutcome RunFileDialog(wxWindow* owner, const ChooserRequest& request) {
     const bool open = request.mode == ChooserRequest::Mode::Open;
@@ -24,8 +40,7 @@ ChooserOutcome RunFileDialog(wxWindow* owner, const ChooserRequest& request) {
     if (open && request.multiple) {
         style |= wxFD_MULTIPLE;
     }
-    const wxString title =
-        request.title.empty() ? wxString(wxFileSelectorPromptStr) : DisplayText(request.title);
+    const wxString title = wxString::FromUTF8(ShownTitle(request));
     // wx gets no folder, name or filters: they go to GTK as bytes.
     wxFileDialog chooser(owner, title, wxEmptyString, wxEmptyString, wxEmptyString, style);
     GtkFileChooser* gtkChooser = GTK_FILE_CHOOSER(chooser.GetHandle());
@@ -55,8 +70,18 @@ void RunMessageDialog(wxWindow* owner, const MessageBoxRequest& request) {
         default:
             break;  // no icon: wx's own box shows one only when asked
     }
-    wxGenericMessageDialog box(owner, DisplayText(request.text), DisplayText(request.caption),
-                               style);
+    const wxString caption = DisplayText(request.caption);
+    wxGenericMessageDialog box(owner, DisplayText(request.text), caption, style);
+    // The box is laid out for its text when it is shown; a short text ("Done!") would leave
+    // the window manager too little title bar for the caption, which it then cuts.
+    box.Bind(wxEVT_INIT_DIALOG, [&box, caption](wxInitDialogEvent& event) {
+        event.Skip();
+        const int width = CaptionWidth(box, caption);
+        if (box.GetSize().x < width) {
+            box.SetSize(width, -1);
+            box.CentreOnParent();
+        }
+    });
     box.ShowModal();
 }
 

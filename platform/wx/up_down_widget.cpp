@@ -8,13 +8,21 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "platform/wx/gtk_tweaks.h"
+
 namespace platform::wx {
 
 UpDownWidget::UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                           double scale, const std::string& name,
                            std::function<void(bool up)> onPress)
     : wxControl(parent, wxID_ANY, position, size, wxBORDER_NONE | wxWANTS_CHARS),
-      onPress_(std::move(onPress)) {
+      onPress_(std::move(onPress)),
+      arrowWidth_(static_cast<int>(7 * scale) | 1) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Drawn by us, the arrows are a bare container to GTK's accessibility tree; screen
+    // readers are told what they are, as of GTK's own spin button.
+    DescribeAsSpinButton(GetHandle(), name.c_str(),
+                         "Up moves the selected item up, down moves it down");
     SetMinSize(size);
     Bind(wxEVT_PAINT, &UpDownWidget::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &UpDownWidget::OnLeftDown, this);
@@ -54,8 +62,8 @@ void UpDownWidget::OnPaint(wxPaintEvent&) {
         dc.DrawLine(r.GetRight(), r.GetTop(), r.GetRight(), r.GetBottom());
         dc.DrawLine(r.GetRight(), r.GetBottom(), r.GetLeft() - 1, r.GetBottom());
 
-        // A filled triangle, centred, up to 7 px wide.
-        const int width = std::min(7, (r.width - 4) | 1);
+        // A filled triangle, centred, up to 7 px wide on a 96-DPI screen.
+        const int width = std::min(arrowWidth_, (r.width - 4) | 1);
         const int height = std::max(1, std::min((width + 1) / 2, r.height - 4));
         const int cx = r.x + (r.width - 1) / 2 + (pressed ? 1 : 0);
         const int top = r.y + (r.height - height) / 2 + (pressed ? 1 : 0);

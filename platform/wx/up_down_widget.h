@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <wx/control.h>
 
@@ -10,8 +11,10 @@ namespace platform::wx {
 class UpDownWidget : public wxControl {
   public:
     // onPress(true) for the upper arrow, onPress(false) for the lower one.
-    UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                 std::function<void(bool up)> onPress);
+    // `scale`: GTK pixels per pixel of a 96-DPI screen, for the arrows' size. `name`: what
+    // screen readers call the spin button.
+    UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size, double scale,
+                 const std::string& name, std::function<void(bool up)> onPress);
 
     // Takes the focus when the program gives it, never from the Tab key.
     bool AcceptsFocusFromKeyboard() const override { return false; }
@@ -26,6 +29,7 @@ class UpDownWidget : public wxControl {
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     std::function<void(bool up)> onPress_;
+    int arrowWidth_;        // at most, in pixels
     int pressedHalf_ = -1;  // 0 upper, 1 lower, -1 none: drawn sunken while the mouse is down
 };
 

@@ -4,6 +4,7 @@ from the screen, a compilation saved; and the command line every end-to-end scri
 """
 
 import argparse
+import os
 import json
 import time
 from pathlib import Path
@@ -21,11 +22,18 @@ LAYOUT_STEP = 248
 class DialogTemplate:
     """The dialog template as the program holds it, written by the build as JSON: each
     control's rectangle in client pixels, found by the name of its identifier, and the size
-    of the full layout's client area."""
+    of the full layout's client area. At a scale (pixels of the screen per pixel of a 96-DPI
+    one) each edge is converted from dialog units as the program converts it."""
 
-    def __init__(self, data):
-        pixels = data["pixels"]
-        self.size = (pixels["width"], pixels["height"])
+    def __init__(self, data, scale=1.0):
+        self._data = data
+        self.scale = scale
+        if scale == 1.0:
+            pixels = data["pixels"]
+            self.size = (pixels["width"], pixels["height"])
+        else:
+            units = data["units"]
+            self.size = (self._x(units["width"]), self._y(units["height"]))
         self._controls = {}
         for control in data["controls"]:
             self._controls.setdefault(control["name"], []).append(control)
@@ -35,8 +43,23 @@ class DialogTemplate:
         found = self._controls.get(name, [])
         if len(found) != 1:
             raise Failure(f"the dialog template has {len(found)} controls named {name}")
-        p = found[0]["pixels"]
-        return p["left"], p["top"], p["right"] - p["left"], p["bottom"] - p["top"]
+        if self.scale == 1.0:
+            p = found[0]["pixels"]
+            return p["left"], p["top"], p["right"] - p["left"], p["bottom"] - p["top"]
+        u = found[0]["units"]
+        left, top = self._x(u["x"]), self._y(u["y"])
+        return (left, top, self._x(u["x"] + u["width"]) - left,
+                self._y(u["y"] + u["height"]) - top)
+
+    def scaled(self, scale):
+        return DialogTemplate(self._data, scale)
+
+    # The program's DialogUnitsToPixelsX/Y: the unit times the scale, then rounded down.
+    def _x(self, units):
+        return int(units * (1.5 * self.scale))
+
+    def _y(self, units):
+        return int(units * (1.625 * self.scale))
 
 
 def read_template(path):
@@ -206,15 +229,52 @@ class GameList:
                           f"{self.row_height} px each)")
 
 
+def caption_extent(s, window, label):
+    """How wide the caption's light text is in the window manager's title bar; None without a
+    window manager. The caption is centred: the light pixels of the window's icon and its
+    buttons, at the bar's ends, form groups of their own away from the middle."""
+    if os.environ.get("E2E_NO_WM") == "1":
+        return None
+    g = s.geometry(window)
+    bar = Geometry(g.x, g.y - 20, g.width, 16)
+    s.screenshot(label, bar)
+    columns = sorted({x for row in s.pixels(bar) for x, p in enumerate(row) if min(p) > 230})
+    groups = []
+    for x in columns:
+        if groups and x - groups[-1][-1] <= 10:  # letters stand a few pixels apart
+            groups[-1].append(x)
+        else:
+            groups.append([x])
+    if not groups:
+        return 0
+    middle = min(groups, key=lambda group: abs((group[0] + group[-1]) / 2 - g.width / 2))
+    return middle[-1] - middle[0] + 1
+
+
+def check_caption_whole(s, box, whole):
+    """A message box with the program's caption shows it as wide as the main window's title
+    bar did while active (whole): a window manager cuts a caption too wide for its box
+    ("Que…ark")."""
+    shown = caption_extent(s, box, "message-caption")
+    if whole is not None and abs(shown - whole) > 1:
+        raise Failure(f"the box's caption is {shown} px wide, the main window's {whole} px: "
+                      "the window manager cut it")
+
+
 def save_compilation(dialog, output, title):
     """Presses "Save ...", types output (a path without extension) into the save chooser, or
     takes the name and folder it proposes when output is None, and closes the "Done!" box;
     returns when the program has ended, with its status."""
     app = dialog.app
     s = app.session
+    s.focus(app.window)
+    whole_caption = caption_extent(s, app.window, "main-caption")
     dialog.click("IDC_SAVE")
     chooser = app.wait_window(None)
     s.screenshot("save-chooser")
+    # The dialog gives the chooser no title: it has the save chooser's own.
+    if s.window_name(chooser) != "Save As":
+        raise Failure(f"the save chooser is titled {s.window_name(chooser)!r}, not \"Save As\"")
     if output is not None:
         s.key("ctrl+a")
         s.type(str(output))
@@ -226,6 +286,7 @@ def save_compilation(dialog, output, title):
     app.screenshot("message")
     if name != title:
         raise Failure(f"the build showed a box titled {name!r}, not the \"Done!\" box")
+    check_caption_whole(s, box, whole_caption)
     s.key("Return")
     status = app.wait_exit(timeout=20)
     app.check_quiet_log()
@@ -248,6 +309,8 @@ def options(cases=None):
     parser.add_argument("--close-helper", required=True,
                         help="program that sends WM_DELETE_WINDOW to a window id")
     parser.add_argument("--drag-source", help="program that offers files for dragging")
+    parser.add_argument("--caption-fit",
+                        help="program that names the dialog's captions GTK would cut")
     parser.add_argument("--template", required=True, type=read_template,
                         help="the dialog template as JSON, written by the build")
     parser.add_argument("--artifacts", required=True, help="folder for screenshots and logs")

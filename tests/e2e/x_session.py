@@ -56,8 +56,14 @@ class Session:
     """One private X display with a window manager, a temporary folder and the processes
     started on it. Use as a context manager."""
 
-    def __init__(self, name, artifacts, keep=False):
+    def __init__(self, name, artifacts, keep=False, screen=SCREEN, resources=None,
+                 environment=None):
+        """resources: X resources loaded before anything starts ("Xft.dpi: 192");
+        environment: variables for every process of the session (GDK_SCALE)."""
         self.name = name
+        self.screen = screen
+        self.resources = resources
+        self.environment = dict(environment or {})
         self.artifacts = Path(artifacts)
         self.artifacts.mkdir(parents=True, exist_ok=True)
         self.keep = keep
@@ -93,7 +99,7 @@ class Session:
 
     def _start_display(self):
         read_end, write_end = os.pipe()
-        xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
+        xvfb = self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
                             "-nolisten", "tcp", "-noreset"], "xvfb", pass_fds=(write_end,))
         os.close(write_end)
         number = b""
@@ -112,6 +118,10 @@ class Session:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         wait_until(lambda: self._quiet(["xdpyinfo"]) == 0, 10, "the X server to answer")
+        if self.resources:
+            # -nocpp: the resources are plain lines, and a new machine may have no cpp.
+            subprocess.run(["xrdb", "-nocpp", "-merge"], input=self.resources, text=True,
+                           env=self.env(), check=True, timeout=20)
 
         # The tests run under openbox, as a person's desktop has a window manager. Without one
         # (E2E_NO_WM=1, for telling the window manager's part in a failure) keys still reach
@@ -155,6 +165,7 @@ class Session:
         env.pop("XDG_RUNTIME_DIR", None)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("WAYLAND_DISPLAY", None)
+        env.update(self.environment)
         if extra:
             env.update(extra)
         return env

@@ -35,6 +35,7 @@ for program in pellicor quenmark; do
     [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
   done
   [ -f "$prefix/share/man/man1/$program-build.1" ] || fail "no man page for $program-build"
+  [ -f "$prefix/share/man/man1/$program.1" ] || fail "no man page for $program"
 done
 # The installed tool runs from its new place.
 "$prefix/bin/pellicor-build" --version > /dev/null || fail "the installed pellicor-build does not run"

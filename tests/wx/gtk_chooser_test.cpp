@@ -60,6 +60,26 @@ TEST(GtkChooserTest, FiltersMatchTheNameBytesRegardlessOfCase) {
     }
 }
 
+TEST(GtkChooserTest, TitleIsTheRequestsOrTheChooserKindsOwn) {
+    struct Case {
+        ChooserRequest::Mode mode;
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {ChooserRequest::Mode::Open, "", "Open"},
+        {ChooserRequest::Mode::Save, "", "Save As"},
+        {ChooserRequest::Mode::Open, "Add files...", "Add files..."},
+        {ChooserRequest::Mode::Save, "Caf\xE9", "Caf\xEF\xBF\xBD"},  // odd byte as U+FFFD
+    };
+    for (const Case& c : cases) {
+        ChooserRequest request;
+        request.mode = c.mode;
+        request.title = c.title;
+        EXPECT_EQ(ShownTitle(request), c.shown) << c.title;
+    }
+}
+
 TEST(GtkChooserTest, FilterBoxShowsTheDisplayTextAsUtf8) {
     for (const auto& [display, shown] : {std::pair<std::string, std::string>{"*.NGP", "*.NGP"},
                                          {"Caf\xE9 *.NGP", "Caf\xEF\xBF\xBD *.NGP"}}) {
