@@ -39,7 +39,8 @@ archive=$(ls build-windows/pellicor-quenmark-*-win64.zip)
 python3 - "$archive" <<'CHECK'
 import sys, zipfile
 names = {name.split("/", 1)[-1] for name in zipfile.ZipFile(sys.argv[1]).namelist()}
-wanted = {"pellicor-build.exe", "quenmark-build.exe", "README.txt", "pellicor-build.txt"}
+wanted = {"pellicor.exe", "quenmark.exe", "pellicor-build.exe", "quenmark-build.exe", "README.txt",
+          "pellicor-build.txt"}
 missing = wanted - names
 if missing:
     sys.exit(f"{sys.argv[1]} lacks {sorted(missing)}")
