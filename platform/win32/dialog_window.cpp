@@ -203,9 +203,13 @@ void DialogWindow::CreateChild(Child& child) {
             className = UPDOWN_CLASSW;
             break;
     }
-    child.window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
-                                   GetModuleHandleW(nullptr), nullptr);
+    // Made at its place: a move afterwards would cost a second pass through the control.
+    const RECT place = LayerRect(control.spec());
+    child.window =
+        CreateWindowExW(exStyle, className, L"", style, Scale(place.left), Scale(place.top),
+                        Scale(place.right - place.left), Scale(place.bottom - place.top), window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
+                        GetModuleHandleW(nullptr), nullptr);
     SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (control.kind() == ControlKind::UpDown) {
         // Kept in the middle of a wide range, so that every press reaches the layer, which
@@ -219,9 +223,6 @@ void DialogWindow::CreateChild(Child& child) {
             DragAcceptFiles(child.window, TRUE);  // the list only, not the dialog
         }
     }
-    const RECT place = LayerRect(control.spec());
-    MoveWindow(child.window, Scale(place.left), Scale(place.top), Scale(place.right - place.left),
-               Scale(place.bottom - place.top), FALSE);
 }
 
 int DialogWindow::Scale(int layerPixels) const {
