@@ -11,7 +11,11 @@ export WINEPREFIX=$build/wine-prefix-bench WINEDEBUG=-all WINEDLLOVERRIDES="msco
 
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+# The prefix made if need be; then a fresh server. A server that already runs keeps its
+# desktop on the display it started with (none here), and windows on another never map.
 "$root/scripts/wine-run.sh" "$WINEPREFIX" cmd /c exit >/dev/null 2>&1 || true
+wineserver -k 2>/dev/null || true
+wineserver -w || true
 wineserver -p || true  # one server for the whole run, as a desktop session has
 
 for program in pellicor bare_dialog_win32; do

@@ -390,7 +390,6 @@ void DialogWindow::PlaceChildren() {
 
 void DialogWindow::ShowFirstTime() {
     ShowWindow(window_, SW_SHOW);
-    UpdateWindow(window_);
     ApplyFocus();
 }
 
