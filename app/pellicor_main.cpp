@@ -1,15 +1,26 @@
 // Pellicor: the compilation builder with the first build profile.
 #include "core/build_profile.h"
 #include "core/fs/file_system.h"
-#include "platform/wx/wx_host.h"
 #include "ui/builder_app.h"
 #include "ui/process_context.h"
+#ifdef _WIN32
+#include "platform/win32/win32_host.h"
+#else
+#include "platform/wx/wx_host.h"
+#endif
 
 int main(int argc, char** argv) {
     core::fs::PrepareProcess();
     ui::ProcessContext context;
-    return platform::wx::RunWithWx(argc, argv, [&context](platform::Host& host) {
+    const auto initInstance = [&context](platform::Host& host) {
         ui::CBuilderApp app(core::kPellicorProfile, context);
         app.InitInstance(host);
-    });
+    };
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    return platform::win32::RunWithWin32(initInstance);
+#else
+    return platform::wx::RunWithWx(argc, argv, initInstance);
+#endif
 }

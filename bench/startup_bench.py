@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Start-up of a windowed program to its window being mapped, against a bare wxWidgets dialog
-program started the same way, on a display of its own. Prints both medians and their ratio.
+"""Start-up of a windowed program to its window being mapped, against a bare dialog program of
+the same toolkit (wxWidgets, or Win32 under Wine) started the same way, on a display of its own.
+Prints both medians and their ratio against the target.
 
-Usage: startup_bench.py PROGRAM TITLE BARE_PROGRAM [RUNS]
+Usage: startup_bench.py PROGRAM TITLE BARE_PROGRAM [RUNS [TARGET]]
 """
 import os
 import statistics
@@ -58,6 +59,7 @@ def time_start(program, title, display, folder):
 def main():
     program, title, bare = (os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3]))
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 15
+    target = float(sys.argv[5]) if len(sys.argv) > 5 else 2.0
     xvfb, display = start_display()
     try:
         with tempfile.TemporaryDirectory() as folder:
@@ -71,8 +73,8 @@ def main():
         xvfb.wait()
     mine, base = statistics.median(ours), statistics.median(reference)
     print(f"{os.path.basename(program)}: {mine * 1000:.0f} ms to a mapped window (median of {runs})")
-    print(f"bare wxWidgets dialog: {base * 1000:.0f} ms")
-    print(f"ratio: {mine / base:.2f} (target <= 2)")
+    print(f"{os.path.basename(bare)}: {base * 1000:.0f} ms")
+    print(f"ratio: {mine / base:.2f} (target <= {target:g})")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows leg: installs Debian's mingw-w64 and Wine (with sudo when not root), cross-builds
-# the Windows programs and their tests into build-windows/, runs the tests under Wine (in a
-# prefix inside build-windows/, never in the home folder), and makes the release archive
+# the Windows programs and their tests into build-windows/, runs the tests under Wine (in
+# prefixes inside build-windows/, never in the home folder; the real windows on Xvfb when a
+# Linux build's end-to-end helpers are there), and makes the release archive
 # build-windows/pellicor-quenmark-VERSION-win64.zip.
 # Usage: bash scripts/windows.sh [ctest arguments...]
 set -euo pipefail
@@ -22,16 +23,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The Linux program the byte-for-byte comparison runs against, when a native build is there.
+# The Linux program the byte-for-byte comparison runs against, and the helpers of the
+# end-to-end tests under Wine (close box, drag source, the template as JSON), when a native
+# build is there.
 native=""
-for candidate in build-ci/pellicor-build build/pellicor-build; do
-  if [ -x "$candidate" ]; then
-    native=$PWD/$candidate
-    break
+helpers=""
+for build in build-ci build; do
+  if [ -z "$native" ] && [ -x "$build/pellicor-build" ]; then
+    native=$PWD/$build/pellicor-build
+  fi
+  if [ -z "$helpers" ] && [ -f "$build/tests/e2e/main_template.json" ]; then
+    helpers=$PWD/$build/tests/e2e
   fi
 done
 
-cmake --preset windows -G Ninja -DPELLICOR_NATIVE_BUILD_PROGRAM="$native"
+cmake --preset windows -G Ninja -DPELLICOR_NATIVE_BUILD_PROGRAM="$native" \
+  -DPELLICOR_E2E_HELPERS="$helpers"
 cmake --build --preset windows -j "$(nproc)"
 ctest --preset windows -j "$(nproc)" --timeout 600 "$@"
 (cd build-windows && cpack -G ZIP >/dev/null)
@@ -39,7 +46,8 @@ archive=$(ls build-windows/pellicor-quenmark-*-win64.zip)
 python3 - "$archive" <<'CHECK'
 import sys, zipfile
 names = {name.split("/", 1)[-1] for name in zipfile.ZipFile(sys.argv[1]).namelist()}
-wanted = {"pellicor-build.exe", "quenmark-build.exe", "README.txt", "pellicor-build.txt"}
+wanted = {"pellicor.exe", "quenmark.exe", "pellicor-build.exe", "quenmark-build.exe", "README.txt",
+          "pellicor-build.txt"}
 missing = wanted - names
 if missing:
     sys.exit(f"{sys.argv[1]} lacks {sorted(missing)}")

@@ -1,6 +1,7 @@
 """The dialog's own actions, as a person does them on the real window: its controls clicked at
-their template places, files picked in GTK's choosers, the game list's highlighted row read
-from the screen, a compilation saved; and the command line every end-to-end script takes.
+their template places, files picked in the host's choosers (GTK's on Linux, the common file
+dialogs under Wine), the game list's highlighted row read from the screen, a compilation saved;
+and the command line every end-to-end script takes.
 """
 
 import argparse
@@ -15,6 +16,18 @@ from x_session import Failure, Geometry, log, wait_file, wait_until
 # Pixels of outer width between the compact and the full layout. The dialog's code fixes the
 # step, not its template, the same whatever the size of a dialog unit.
 LAYOUT_STEP = 248
+
+# The host of the program driven: "wx" (GTK on Linux) or "win32" (a Windows program under
+# Wine). Set from the command line by options().
+HOST = "wx"
+
+
+def native_path(path):
+    """A path as the program names it: a Windows program under Wine sees the Unix root as
+    drive Z: with backslashes."""
+    if HOST != "win32":
+        return str(path)
+    return "Z:" + str(path).replace("/", "\\")
 
 
 # -- the controls at their places -----------------------------------------------------------
@@ -105,8 +118,13 @@ def choose_path(dialog, button, title, path):
     s = dialog.app.session
     dialog.click(button)
     chooser = dialog.app.wait_window(title)
-    s.key("ctrl+l")
-    s.type(str(path))
+    if HOST == "win32":
+        # The focus starts in the file name field, which takes a full path.
+        time.sleep(NATIVE_DIALOG_READY)
+        s.type(native_path(path))
+    else:
+        s.key("ctrl+l")
+        s.type(str(path))
     time.sleep(0.3)
     s.key("Return")
     s.wait_gone(chooser, what=f"the chooser {title!r} to close")
@@ -118,6 +136,9 @@ def choose_all(dialog, button, title, folder=None, label="chooser"):
     s = dialog.app.session
     dialog.click(button)
     chooser = dialog.app.wait_window(title)
+    if HOST == "win32":
+        choose_all_native(s, chooser, folder, label)
+        return
     if folder is not None:
         s.key("ctrl+l")
         s.type(str(folder).rstrip("/") + "/")
@@ -128,6 +149,30 @@ def choose_all(dialog, button, title, folder=None, label="chooser"):
     s.key("ctrl+a")
     s.key("Return")
     s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+
+
+# Where the common open dialog (Wine's, at 96 DPI) shows its first file, from the client
+# area's top left.
+NATIVE_FIRST_FILE = (130, 41)
+# Wine maps the common dialogs before it has filled them: keys typed at once are lost.
+NATIVE_DIALOG_READY = 1.0
+
+
+def choose_all_native(s, chooser, folder, label):
+    """In the common open dialog: a typed folder opens it; a click on the first file and
+    Shift+End select every file it shows (Wine's list takes no Ctrl+A)."""
+    time.sleep(NATIVE_DIALOG_READY)
+    if folder is not None:
+        s.type(native_path(folder).rstrip("\\") + "\\")
+        time.sleep(0.3)
+        s.key("Return")
+        time.sleep(NATIVE_DIALOG_READY)
+    g = s.geometry(chooser)
+    s.click_at(g.x + NATIVE_FIRST_FILE[0], g.y + NATIVE_FIRST_FILE[1])
+    s.key("shift+End")
+    s.screenshot(label)
+    s.key("Return")
+    s.wait_gone(chooser, what="the open dialog to close")
 
 
 def wait_chooser_listed(s, chooser):
@@ -154,7 +199,7 @@ def wait_lastdir(ini, folder, timeout=10):
     """Waits until NGP.ini names folder as the last folder games were added from."""
     def check(_):
         try:
-            return read_ini(ini).get("config", {}).get("lastdir") == str(folder)
+            return read_ini(ini).get("config", {}).get("lastdir") == native_path(folder)
         except OSError:
             return False
 
@@ -197,7 +242,8 @@ class GameList:
         bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, 5,
                            "one highlighted row in the list")
         top, bottom = bands[0]
-        if not 14 <= bottom - top <= 30:
+        # GTK's rows are 18-19 px; the native list's are the font's height, 12-13 px.
+        if not 11 <= bottom - top <= 30:
             raise Failure(f"the highlighted row is {bottom - top} px tall")
         self.top, self.row_height = top, bottom - top
         log("list rows start at", top, "and are", self.row_height, "px tall")
@@ -271,13 +317,15 @@ def save_compilation(dialog, output, title):
     whole_caption = caption_extent(s, app.window, "main-caption")
     dialog.click("IDC_SAVE")
     chooser = app.wait_window(None)
+    if HOST == "win32":
+        time.sleep(NATIVE_DIALOG_READY)
     s.screenshot("save-chooser")
     # The dialog gives the chooser no title: it has the save chooser's own.
     if s.window_name(chooser) != "Save As":
         raise Failure(f"the save chooser is titled {s.window_name(chooser)!r}, not \"Save As\"")
     if output is not None:
         s.key("ctrl+a")
-        s.type(str(output))
+        s.type(native_path(output))
     time.sleep(0.3)  # a Return right after typing a name is lost
     s.key("Return")
     s.wait_gone(chooser, what="the save chooser to close")
@@ -315,6 +363,11 @@ def options(cases=None):
                         help="the dialog template as JSON, written by the build")
     parser.add_argument("--artifacts", required=True, help="folder for screenshots and logs")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    parser.add_argument("--host", choices=("wx", "win32"), default="wx",
+                        help="win32: the program is a Windows program run under Wine")
     if cases:
         parser.add_argument("case", choices=cases)
-    return parser.parse_args()
+    args = parser.parse_args()
+    global HOST
+    HOST = args.host
+    return args

@@ -12,7 +12,7 @@ double click on a game switches the layout; the save chooser's proposed name is 
 
 import format as fmt
 from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, GameList, choose_all, choose_path,
-                            options, save_compilation, wait_lastdir)
+                            native_path, options, save_compilation, wait_lastdir)
 from x_session import Failure, Session, main, make_file, wait_until
 
 
@@ -54,12 +54,13 @@ def finish(s, args, dialog, start, expected_games, expected_paths, expected_last
     ini = fmt.read_ini(start / "NGP.ini")
     romlist = ini.get("romlist", {})
     wanted = {"count": str(len(expected_paths))}
-    wanted.update({str(i): str(path) for i, path in enumerate(expected_paths)})
+    wanted.update({str(i): native_path(path) for i, path in enumerate(expected_paths)})
     if romlist != wanted:
         raise Failure(f"NGP.ini's romlist is {romlist}, expected {wanted}")
     lastdir = ini.get("config", {}).get("lastdir")
-    if lastdir != str(expected_lastdir):
-        raise Failure(f"NGP.ini's lastdir is {lastdir!r}, expected {str(expected_lastdir)!r}")
+    if lastdir != native_path(expected_lastdir):
+        raise Failure(f"NGP.ini's lastdir is {lastdir!r}, "
+                      f"expected {native_path(expected_lastdir)!r}")
 
 
 def chooser_case(s, args):

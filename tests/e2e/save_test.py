@@ -4,8 +4,8 @@ games" checked, "Save ..." with a name typed without extension. The output must 
 the format's rules give, and NGP.ini must hold the list and the choices."""
 
 import format as fmt
-from dialog_actions import (PROFILES, Dialog, GameList, choose_all, choose_path, options,
-                            save_compilation, wait_lastdir)
+from dialog_actions import (PROFILES, Dialog, GameList, choose_all, choose_path, native_path,
+                            options, save_compilation, wait_lastdir)
 from x_session import Failure, Session, main, make_file
 
 
@@ -67,15 +67,15 @@ def test():
 
         settings = fmt.read_ini(ini)
         wanted_config = {
-            "lastdir": str(games_dir), "savelist": "1", "biosgames": "1",
-            "splashfile": str(s.tmp / "pictures" / "title.raw"),
-            "smsbios": str(s.tmp / "bios" / "first.bin"), "ggbios": "",
+            "lastdir": native_path(games_dir), "savelist": "1", "biosgames": "1",
+            "splashfile": native_path(s.tmp / "pictures" / "title.raw"),
+            "smsbios": native_path(s.tmp / "bios" / "first.bin"), "ggbios": "",
         }
         if settings.get("config") != wanted_config:
             raise Failure(f"NGP.ini's config is {settings.get('config')}, "
                           f"expected {wanted_config}")
-        wanted_list = {"count": "2", "0": str(games_dir / "Alpha_Game (J).ngp"),
-                       "1": str(games_dir / "tiny.ngp")}
+        wanted_list = {"count": "2", "0": native_path(games_dir / "Alpha_Game (J).ngp"),
+                       "1": native_path(games_dir / "tiny.ngp")}
         if settings.get("romlist") != wanted_list:
             raise Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
                           f"expected {wanted_list}")

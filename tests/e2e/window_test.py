@@ -10,6 +10,7 @@ import signal
 import time
 from pathlib import Path
 
+import dialog_actions
 import format as fmt
 from dialog_actions import LAYOUT_STEP, PROFILES, Dialog, options
 from x_session import Failure, Session, main, wait_until
@@ -100,6 +101,8 @@ def test():
             raise Failure("Escape wrote NGP.ini: " + (again / "NGP.ini").read_text())
         app.check_quiet_log()
 
+        if dialog_actions.HOST == "win32":
+            return  # what follows is about the Linux process
         # Started without standard streams, the program puts the null device on them before it
         # opens a file, and a file-size limit makes its writes fail instead of ending it.
         closed = s.tmp / "closed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that every #include keeps to the layers: base under everything; core and platform on
 base alone; the hosts on platform and res; ui on core, platform and res; cli on core; only the
-wx host and app include the toolkit (and the tests and benchmarks of that host); no operating-system header in the core outside its
-file-system seam (core/fs/). Prints each include that crosses a layer the wrong way and fails.
+wx host and app include the toolkit (and the tests and benchmarks of that host); only the Win32
+host and app include the Win32 user-interface headers (windows.h also the core's file-system
+seam); no operating-system header in the core outside that seam (core/fs/). Prints each include that crosses a layer the wrong way and fails.
 
 Usage: check_layers.py ROOT        check the source tree at ROOT
        check_layers.py --self-test check that a wrong include in a small made-up tree is caught
@@ -37,6 +38,12 @@ SYSTEM = re.compile(
     r"^(unistd|fcntl|dirent|locale|wctype|limits|pwd|grp|signal|poll|termios|dlfcn|"
     r"windows|winbase|fileapi|io|direct|shlobj|shellapi)\.h$|^sys/")
 SYSTEM_FOLDERS = ("core/fs/", "base/")  # base's POSIX pieces are built on POSIX only
+# Windows' window headers: windows.h and shellapi.h declare the window calls too, so they are
+# kept to the Win32 host, app/ and the file-system seam; the rest to the host and app/.
+WIN32_UI = re.compile(r"^(commctrl|commdlg|winuser|windowsx|uxtheme|shlobj)\.h$")
+WIN32_BASE = re.compile(r"^(windows|shellapi)\.h$")
+WIN32_UI_FOLDERS = ("platform/win32/", "app/", "tests/", "bench/")
+WIN32_BASE_FOLDERS = WIN32_UI_FOLDERS + ("core/fs/",)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -71,6 +78,12 @@ def problems(root):
                 found.append(f"{where}  ({top}/ is not below this layer)")
             if TOOLKIT.match(name) and not relative.startswith(TOOLKIT_FOLDERS):
                 found.append(f"{where}  (only platform/wx and app use the toolkit)")
+            if kind == "<" and WIN32_UI.match(name.lower()) and not relative.startswith(
+                    WIN32_UI_FOLDERS):
+                found.append(f"{where}  (only platform/win32 and app use the window headers)")
+            if kind == "<" and WIN32_BASE.match(name.lower()) and not relative.startswith(
+                    WIN32_BASE_FOLDERS):
+                found.append(f"{where}  (windows.h belongs to platform/win32, app and core/fs)")
             if (kind == "<" and SYSTEM.match(name) and relative.startswith("core/")
                     and not relative.startswith(SYSTEM_FOLDERS)):
                 found.append(f"{where}  (the core reaches the system through core/fs/ only)")
@@ -84,12 +97,16 @@ def self_test():
         "platform/controls.cpp": '#include "ui/builder_dlg.h"\n#include <wx/wx.h>\n',
         "cli/options.cpp": '#include "ui/builder_dlg.h"\n',
         "tests/cli/listing_test.cpp": '#include "core/src/entry_writer.h"\n',
+        "ui/builder_dlg_window.cpp": "#include <commctrl.h>\n",
+        "platform/dialog.cpp": "#include <windows.h>\n",
     }
     good = {
         "core/fs/posix_file_system.cpp": "#include <unistd.h>\n#include \"base/path.h\"\n",
         "ui/builder_dlg.cpp": '#include "core/builder.h"\n#include "platform/dialog.h"\n',
         "platform/wx/dialog_window.cpp": '#include <wx/wx.h>\n#include "res/template.h"\n',
         "tests/core/builder_test.cpp": '#include "platform/dialog.h"\n#include <unistd.h>\n',
+        "platform/win32/dialog_window.cpp": "#include <windows.h>\n#include <commctrl.h>\n",
+        "core/fs/win32_file_system.cpp": "#include <windows.h>\n",
     }
     with tempfile.TemporaryDirectory() as folder:
         root = Path(folder)
@@ -99,7 +116,7 @@ def self_test():
         found = problems(root)
     caught = {line.split(":", 1)[0] for line in found}
     expected = set(bad)
-    if caught != expected or len(found) != 6:
+    if caught != expected or len(found) != 8:
         print("self-test failed: caught", sorted(caught), "of", sorted(expected), found)
         return 1
     print("self-test: every wrong include caught, no right one flagged")

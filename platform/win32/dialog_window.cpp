@@ -1,0 +1,445 @@
+// The dialog's window made from the template: its class, the native child of each control at
+// the layer's rectangle scaled to the monitor's density, the window procedure, and the window's
+// life and place.
+#include "platform/win32/dialog_window.h"
+
+#include "platform/win32/icon_pixels.h"
+#include "platform/win32/layer_view.h"
+#include "platform/win32/text_utf16.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace platform::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"PellicorDialog";
+constexpr int kButtonPicture = 16;
+
+// Caption, system menu and a modal frame; no minimize or maximize box, no sizing border.
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+// Its own taskbar button, as a window with no owner.
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+
+void RegisterClassOnce(HINSTANCE instance) {
+    static const bool registered = [instance] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window in its creation
+        windowClass.cbWndExtra = DLGWINDOWEXTRA;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+// The density of the monitor the window is on; the system's before it has one.
+UINT DensityOf(HWND window) {
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    UINT dpi = window != nullptr && getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi != 0 ? dpi : 96;
+}
+
+// The layer's pixel rectangle of a control: its dialog units at 1.5 x 1.625 px.
+RECT LayerRect(const ControlSpec& spec) {
+    return RECT{DialogUnitsToPixelsX(spec.x), DialogUnitsToPixelsY(spec.y),
+                DialogUnitsToPixelsX(spec.x + spec.width),
+                DialogUnitsToPixelsY(spec.y + spec.height)};
+}
+
+HICON MakeIcon(const IconPixels& image) {
+    if (image.argb.empty()) {
+        return nullptr;
+    }
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = image.width;
+    header.bV5Height = -image.height;  // top row first
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
+                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (colour == nullptr) {
+        return nullptr;
+    }
+    std::copy(image.argb.begin(), image.argb.end(), static_cast<std::uint32_t*>(bits));
+    // The mask: set where the picture is transparent, for the systems that draw with it.
+    const int stride = ((image.width + 15) / 16) * 2;
+    std::vector<BYTE> maskBits(static_cast<std::size_t>(stride * image.height), 0);
+    for (int row = 0; row < image.height; ++row) {
+        for (int column = 0; column < image.width; ++column) {
+            if ((image.argb[static_cast<std::size_t>(row * image.width + column)] >> 24) == 0) {
+                maskBits[static_cast<std::size_t>(row * stride + column / 8)] |=
+                    static_cast<BYTE>(0x80 >> (column % 8));
+            }
+        }
+    }
+    HBITMAP mask = CreateBitmap(image.width, image.height, 1, 1, maskBits.data());
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    return icon;
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(Dialog& dialog) : dialog_(&dialog) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterClassOnce(instance);
+    window_ = CreateWindowExW(kWindowExStyle, kClassName, L"", kWindowStyle, 0, 0, 100, 100,
+                              nullptr, nullptr, instance, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    dpi_ = DensityOf(window_);
+
+    const DialogTemplate& dialogTemplate = dialog.dialogTemplate();
+    // The template's font at its point size on this monitor: "MS Shell Dlg" is the system's
+    // dialog font.
+    const std::wstring face = Utf16(dialogTemplate.fontName);
+    font_ = CreateFontW(-MulDiv(dialogTemplate.pointSize, static_cast<int>(dpi_), 72), 0, 0, 0,
+                        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        face.c_str());
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+
+    RECT outer{0, 0, Scale(DialogUnitsToPixelsX(dialogTemplate.width)),
+               Scale(DialogUnitsToPixelsY(dialogTemplate.height))};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+
+    const auto& controls = dialog.controls();
+    children_.resize(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        children_[i].control = controls[i].get();
+        CreateChild(children_[i]);
+    }
+    for (Child& child : children_) {
+        ShowAll(child);
+    }
+    MirrorTitle();
+    MirrorIcon();
+}
+
+DialogWindow::~DialogWindow() {
+    dialog_ = nullptr;
+    if (window_ != nullptr) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    for (const auto& [key, icon] : icons_) {
+        DestroyIcon(icon);
+    }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+}
+
+// Plain check boxes and radio buttons, not the automatic ones: a click only notifies, the layer
+// flips its own mark and the button shows it, so the layer's radio groups are the only ones
+// and a refused click leaves no mark behind.
+void DialogWindow::CreateChild(Child& child) {
+    const Control& control = *child.control;
+    const ControlLook look = LookOf(control);
+    const wchar_t* className = WC_STATICW;
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+    switch (control.kind()) {
+        case ControlKind::ListBox:
+            className = WC_LISTBOXW;
+            style |= LBS_NOTIFY | (look.border ? WS_BORDER : 0) |
+                     (look.verticalScroll ? WS_VSCROLL : 0) |
+                     (look.noIntegralHeight ? LBS_NOINTEGRALHEIGHT : 0);
+            exStyle |= WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::PushButton:
+            className = WC_BUTTONW;
+            style |= BS_PUSHBUTTON | (look.iconOnly ? BS_ICON : 0) |
+                     (look.iconOnly && look.alignLeft ? BS_LEFT : 0) |
+                     (look.iconOnly && look.alignTop ? BS_TOP : 0);
+            break;
+        case ControlKind::CheckBox:
+            className = WC_BUTTONW;
+            style |= BS_CHECKBOX;
+            break;
+        case ControlKind::RadioButton:
+            className = WC_BUTTONW;
+            style |= BS_RADIOBUTTON;
+            break;
+        case ControlKind::Edit:
+            className = WC_EDITW;
+            style |= (look.autoScroll ? ES_AUTOHSCROLL : 0) | (look.digitsOnly ? ES_NUMBER : 0);
+            exStyle |= look.border ? WS_EX_CLIENTEDGE : 0;
+            break;
+        case ControlKind::Static:
+            style |= (look.rightAligned ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX;
+            break;
+        case ControlKind::GroupBox:
+            className = WC_BUTTONW;
+            style |= BS_GROUPBOX;
+            break;
+        case ControlKind::UpDown:
+            className = UPDOWN_CLASSW;
+            break;
+    }
+    // Made at its place: a move afterwards would cost a second pass through the control.
+    const RECT place = LayerRect(control.spec());
+    child.window =
+        CreateWindowExW(exStyle, className, L"", style, Scale(place.left), Scale(place.top),
+                        Scale(place.right - place.left), Scale(place.bottom - place.top), window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
+                        GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (control.kind() == ControlKind::UpDown) {
+        // Kept in the middle of a wide range, so that every press reaches the layer, which
+        // holds the position; up is +1.
+        SendMessageW(child.window, UDM_SETRANGE32, 0, 100);
+        SendMessageW(child.window, UDM_SETPOS32, 0, 50);
+    }
+    if (control.kind() == ControlKind::ListBox) {
+        SetWindowSubclass(child.window, &ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        if (look.acceptsFiles) {
+            DragAcceptFiles(child.window, TRUE);  // the list only, not the dialog
+        }
+    }
+}
+
+int DialogWindow::Scale(int layerPixels) const {
+    return MulDiv(layerPixels, static_cast<int>(dpi_), 96);
+}
+
+int DialogWindow::Unscale(int devicePixels) const {
+    return MulDiv(devicePixels, 96, static_cast<int>(dpi_));
+}
+
+DialogWindow::Child* DialogWindow::FindByWindow(HWND window) {
+    for (Child& child : children_) {
+        if (child.window == window) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+DialogWindow::Child* DialogWindow::FindById(int id) {
+    if (id == 0 || id == -1) {
+        return nullptr;
+    }
+    for (Child& child : children_) {
+        if (child.control->id() == id) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+DialogWindow::Child* DialogWindow::Find(const Control& control) {
+    for (Child& child : children_) {
+        if (child.control == &control) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+// Each icon made once from its XPM image, at the size asked: 32 for the window, 16 (the
+// picture in the top-left corner) for the buttons.
+HICON DialogWindow::Icon(int id, int size) {
+    const int key = id * 100 + size;
+    for (const auto& [made, icon] : icons_) {
+        if (made == key) {
+            return icon;
+        }
+    }
+    IconPixels image = LoadIconPixels(id, false);
+    if (size != image.width) {
+        image = TopLeft(image, size);
+    }
+    HICON icon = MakeIcon(image);
+    if (icon != nullptr) {
+        icons_.emplace_back(key, icon);
+    }
+    return icon;
+}
+
+LRESULT CALLBACK DialogWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr || self->dialog_ == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT CALLBACK DialogWindow::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR self) {
+    auto* owner = reinterpret_cast<DialogWindow*>(self);
+    if (message == WM_DROPFILES && owner->dialog_ != nullptr) {
+        if (Child* child = owner->FindByWindow(window)) {
+            owner->OnDropFiles(*child, reinterpret_cast<HDROP>(wParam));
+            return 0;
+        }
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam != 0) {
+                OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+            }
+            return 0;
+        case WM_NOTIFY: {
+            LRESULT result = 0;
+            OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam, result);
+            return result;
+        }
+        case WM_SYSCOMMAND:
+            // The close box, Close in the system menu and Alt+F4 go to the layer, which ends
+            // the dialog through its own WM_CLOSE; the rest is the system's.
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                OnCloseBox();
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            OnCloseBox();
+            return 0;
+        case WM_ACTIVATE:
+            // The system would give the focus to the window itself; it goes where the layer
+            // has it.
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                ApplyFocus();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            ApplyFocus();
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            paintContext_ = BeginPaint(window_, &paint);
+            SendPaint(*dialog_);
+            EndPaint(window_, &paint);
+            paintContext_ = nullptr;
+            return 0;
+        }
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<LRESULT>(Icon(QueryDragIcon(*dialog_), 32));
+        case WM_APP:
+            DeliverPosted();
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            // Read-only texts and buttons on the dialog's own face.
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wParam);
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            PlaceChildren();
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+// A new density: the font and every rectangle scaled together.
+void DialogWindow::PlaceChildren() {
+    const DialogTemplate& dialogTemplate = dialog_->dialogTemplate();
+    HFONT old = font_;
+    const std::wstring face = Utf16(dialogTemplate.fontName);
+    font_ = CreateFontW(-MulDiv(dialogTemplate.pointSize, static_cast<int>(dpi_), 72), 0, 0, 0,
+                        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        face.c_str());
+    for (Child& child : children_) {
+        const RECT place = LayerRect(child.control->spec());
+        SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        MoveWindow(child.window, Scale(place.left), Scale(place.top),
+                   Scale(place.right - place.left), Scale(place.bottom - place.top), TRUE);
+    }
+    DeleteObject(old);
+}
+
+void DialogWindow::ShowFirstTime() {
+    ShowWindow(window_, SW_SHOW);
+    ApplyFocus();
+}
+
+// The dialog's own loop: keys that belong to the layer are taken before the controls see
+// them; the loop ends once the layer has ended the dialog.
+void DialogWindow::RunModal() {
+    MSG message;
+    while (dialog_ != nullptr && !dialog_->isEnded()) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            if (got == 0) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+            }
+            return;
+        }
+        if (PreTranslate(message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+Rect DialogWindow::OuterRect() const {
+    RECT r;
+    GetWindowRect(window_, &r);
+    return Rect{Unscale(r.left), Unscale(r.top), Unscale(r.right), Unscale(r.bottom)};
+}
+
+Rect DialogWindow::InnerRect() const {
+    RECT r;
+    GetClientRect(window_, &r);
+    return Rect{0, 0, Unscale(r.right), Unscale(r.bottom)};
+}
+
+void DialogWindow::MoveOuter(const Rect& outer, bool repaint) {
+    MoveWindow(window_, Scale(outer.left), Scale(outer.top), Scale(outer.width()),
+               Scale(outer.height()), repaint ? TRUE : FALSE);
+}
+
+void DialogWindow::EraseIconBackground() {
+    if (paintContext_ != nullptr) {
+        SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paintContext_), 0);
+    }
+}
+
+void DialogWindow::DrawIcon(int x, int y, int icon) {
+    if (paintContext_ != nullptr) {
+        ::DrawIcon(paintContext_, x, y, Icon(icon, 32));
+    }
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,99 @@
+// One dialog of the layer shown as a native Win32 window: a top-level dialog-styled window with
+// one native child per control of the template, at the layer's pixel rectangles scaled to the
+// monitor's density. The layer's controls hold the truth; the native controls show it, and a
+// person's actions on them are handed to the layer.
+#pragma once
+
+#include "platform/dialog.h"
+
+// windows.h after the layer's headers: its macros (SendMessage, WM_PAINT, ...) would
+// rename the layer's own names (see layer_view.h).
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::win32 {
+
+class DialogWindow {
+  public:
+    explicit DialogWindow(Dialog& dialog);
+    ~DialogWindow();
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    HWND handle() const { return window_; }
+
+    // The layer's state changed (dialog_window_state.cpp).
+    void MirrorControl(const Control& control, ControlChange change);
+    void MirrorTitle();
+    void MirrorIcon();
+    void MirrorFocus();
+    void MessagePosted();
+
+    // Its life and place (dialog_window.cpp).
+    void ShowFirstTime();
+    void RunModal();
+    Rect OuterRect() const;
+    Rect InnerRect() const;
+    void MoveOuter(const Rect& outer, bool repaint);
+    void EraseIconBackground();
+    void DrawIcon(int x, int y, int icon);
+
+  private:
+    struct Child {
+        Control* control = nullptr;
+        HWND window = nullptr;
+        std::wstring shownText;  // an edit's text as last shown or accepted
+    };
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Making and placing (dialog_window.cpp).
+    void CreateChild(Child& child);
+    void PlaceChildren();
+    int Scale(int layerPixels) const;
+    int Unscale(int devicePixels) const;
+    Child* FindByWindow(HWND window);
+    Child* FindById(int id);
+    Child* Find(const Control& control);
+    HICON Icon(int id, int size);
+
+    // Showing the layer's state (dialog_window_state.cpp).
+    void ShowAll(Child& child);
+    void ShowText(Child& child);
+    void ShowCheck(const Child& child);
+    void ShowList(const Child& child, ControlChange change);
+    void ShowSelection(const Child& child);
+    void ShowImage(const Child& child);
+    void ShowVolatileState();
+    void ApplyFocus();
+
+    // A person's actions (dialog_window_input.cpp).
+    template <class Action>
+    void Person(Action&& action);
+    void DeliverPosted();
+    bool PreTranslate(const MSG& message);
+    void OnCommand(HWND from, int code);
+    void OnNotify(const NMHDR& header, LPARAM lParam, LRESULT& result);
+    void OnEditChange(Child& child);
+    void OnDropFiles(Child& child, HDROP drop);
+    void OnCloseBox();
+
+    Dialog* dialog_;
+    HWND window_ = nullptr;
+    HFONT font_ = nullptr;
+    UINT dpi_ = 96;
+    std::vector<Child> children_;               // in the template's order
+    std::vector<std::pair<int, HICON>> icons_;  // (identifier * 100 + size) and its icon
+    HDC paintContext_ = nullptr;                // during WM_PAINT
+    int personDepth_ = 0;
+    bool mirroring_ = false;  // the program is changing a native control: no notification counts
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,229 @@
+// A person's actions on the native controls handed to the layer one at a time, and what
+// follows each: the messages it posted delivered, the controls shown as the layer has them,
+// the focus where the layer has it. Enter, Escape, Tab and F1 are taken from the loop before
+// any control sees them, as they belong to the layer.
+#include "platform/win32/dialog_window.h"
+
+#include "platform/win32/text_utf16.h"
+
+#include <optional>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace platform::win32 {
+namespace {
+
+bool TakesFocusOnClick(ControlKind kind) {
+    return kind != ControlKind::Static && kind != ControlKind::GroupBox &&
+           kind != ControlKind::UpDown;  // a press of an arrow leaves the focus where it was
+}
+
+}  // namespace
+
+template <class Action>
+void DialogWindow::Person(Action&& action) {
+    if (dialog_ == nullptr || mirroring_) {
+        return;
+    }
+    ++personDepth_;
+    action();
+    --personDepth_;
+    if (personDepth_ == 0 && dialog_ != nullptr) {
+        DeliverPosted();
+        ShowVolatileState();
+        ApplyFocus();
+    }
+}
+
+// Posted messages run from the loop once the handler that posted them has returned; a chooser
+// or message box opened by that handler runs a loop of its own, which must not run them.
+void DialogWindow::DeliverPosted() {
+    if (dialog_ == nullptr || personDepth_ > 0 || dialog_->inModal()) {
+        return;
+    }
+    while (dialog_->hasPostedMessages() && !dialog_->isEnded()) {
+        ++personDepth_;
+        dialog_->DeliverPostedMessages();
+        --personDepth_;
+    }
+}
+
+void DialogWindow::MessagePosted() {
+    PostMessageW(window_, WM_APP, 0, 0);
+}
+
+bool DialogWindow::PreTranslate(const MSG& message) {
+    if (dialog_ == nullptr || (message.hwnd != window_ && GetParent(message.hwnd) != window_)) {
+        return false;
+    }
+    switch (message.message) {
+        case WM_KEYDOWN: {
+            std::optional<Key> key;
+            const Child* focused = FindById(dialog_->focus());
+            switch (message.wParam) {
+                case VK_RETURN:
+                    key = Key::Enter;
+                    break;
+                case VK_ESCAPE:
+                    key = Key::Escape;
+                    break;
+                case VK_TAB:
+                    if (GetKeyState(VK_CONTROL) >= 0) {
+                        key = GetKeyState(VK_SHIFT) < 0 ? Key::ShiftTab : Key::Tab;
+                    }
+                    break;
+                case VK_F1:
+                    key = Key::Help;
+                    break;
+                case VK_UP:
+                case VK_DOWN:
+                    // The up-down control has no buddy to take its arrow keys: the layer does.
+                    if (focused != nullptr && focused->control->kind() == ControlKind::UpDown) {
+                        key = message.wParam == VK_UP ? Key::Up : Key::Down;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            if (!key) {
+                return false;
+            }
+            Person([&] { dialog_->personKey(*key); });
+            return true;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            // The layer moves the focus first, so that the title's kill-focus comes before the
+            // notification of the control clicked.
+            if (const Child* child = FindByWindow(message.hwnd);
+                child != nullptr && TakesFocusOnClick(child->control->kind())) {
+                const int id = child->control->id();
+                Person([&] { dialog_->personFocus(id); });
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void DialogWindow::OnCommand(HWND from, int code) {
+    Child* child = FindByWindow(from);
+    if (child == nullptr || mirroring_) {
+        return;
+    }
+    const int id = child->control->id();
+    switch (child->control->kind()) {
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            if (code == BN_CLICKED) {
+                Person([&] { dialog_->personClick(id); });
+            }
+            break;
+        case ControlKind::ListBox: {
+            const int selection = static_cast<int>(SendMessageW(from, LB_GETCURSEL, 0, 0));
+            if (code == LBN_SELCHANGE) {
+                Person([&] { dialog_->personSelect(id, selection); });
+            } else if (code == LBN_DBLCLK) {
+                Person([&] { dialog_->personDoubleClick(id, selection); });
+            }
+            break;
+        }
+        case ControlKind::Edit:
+            if (code == EN_CHANGE) {
+                OnEditChange(*child);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DialogWindow::OnNotify(const NMHDR& header, LPARAM lParam, LRESULT& result) {
+    Child* child = FindByWindow(header.hwndFrom);
+    if (child == nullptr || child->control->kind() != ControlKind::UpDown ||
+        header.code != static_cast<UINT>(UDN_DELTAPOS)) {
+        return;
+    }
+    const auto* press = reinterpret_cast<const NMUPDOWN*>(lParam);
+    const int id = child->control->id();
+    const bool up = press->iDelta > 0;
+    Person([&] { dialog_->personUpDown(id, up); });
+    result = 1;  // the native position stays in the middle; the layer holds the real one
+}
+
+// Every change of a person's reaches here, typed or pasted. What it inserted passes the
+// layer's filter (the title's byte limit, the follow value's digits); what the filter refuses
+// is taken out again.
+void DialogWindow::OnEditChange(Child& child) {
+    const auto* edit = dynamic_cast<const Edit*>(child.control);
+    if (edit == nullptr || dialog_ == nullptr || mirroring_) {
+        return;
+    }
+    const int length = GetWindowTextLengthW(child.window);
+    std::wstring value(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(child.window, value.data(), length + 1);
+    value.resize(static_cast<std::size_t>(length));
+    const std::wstring old = child.shownText;
+    if (value == old) {
+        return;
+    }
+    std::size_t prefix = 0;
+    while (prefix < old.size() && prefix < value.size() && old[prefix] == value[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < old.size() - prefix && suffix < value.size() - prefix &&
+           old[old.size() - 1 - suffix] == value[value.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    const std::wstring inserted = value.substr(prefix, value.size() - prefix - suffix);
+    if (!inserted.empty()) {
+        const std::wstring kept = old.substr(0, prefix) + old.substr(old.size() - suffix);
+        const std::string wanted = Utf8(inserted);
+        const std::string accepted = edit->acceptedInsertion(Utf8(kept), wanted);
+        if (accepted != wanted) {
+            const std::wstring fitting = Utf16(accepted);
+            value = accepted.empty()
+                        ? old
+                        : old.substr(0, prefix) + fitting + old.substr(old.size() - suffix);
+            mirroring_ = true;
+            SetWindowTextW(child.window, value.c_str());
+            const auto caret =
+                static_cast<WPARAM>(prefix + (accepted.empty() ? 0 : fitting.size()));
+            SendMessageW(child.window, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+            mirroring_ = false;
+        }
+    }
+    child.shownText = value;
+    if (value != old) {
+        const int id = edit->id();
+        const std::string bytes = Utf8(value);
+        Person([&] { dialog_->personSetText(id, bytes); });
+    }
+}
+
+// The close box, Close in the system menu and Alt+F4: the layer ends the dialog through its
+// own WM_CLOSE.
+void DialogWindow::OnCloseBox() {
+    Person([&] { dialog_->personCloseBox(); });
+}
+
+// Every file of the drop, by index from 0, in the order they arrived.
+void DialogWindow::OnDropFiles(Child& child, HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        DragQueryFileW(drop, i, path.data(), length + 1);
+        path.resize(length);
+        paths.push_back(Utf8(path));
+    }
+    DragFinish(drop);
+    const int id = child.control->id();
+    Person([&] { dialog_->personDrop(id, paths); });
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,221 @@
+// The layer's state shown in the native controls: captions, check marks, list rows and the
+// selection, button pictures, enabling, the title, the icon and the focus. Every change is made
+// with notifications ignored: a program's change notifies nobody.
+#include "platform/win32/dialog_window.h"
+
+#include "platform/win32/layer_view.h"
+#include "platform/win32/text_utf16.h"
+
+namespace platform::win32 {
+namespace {
+
+// Marks the native controls as being changed by the program for as long as it lives.
+class Mirroring {
+  public:
+    explicit Mirroring(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Mirroring() { flag_ = was_; }
+    Mirroring(const Mirroring&) = delete;
+    Mirroring& operator=(const Mirroring&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+void DialogWindow::ShowAll(Child& child) {
+    Mirroring mirroring(mirroring_);
+    ShowText(child);
+    EnableWindow(child.window, child.control->isEnabled() ? TRUE : FALSE);
+    switch (child.control->kind()) {
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            ShowCheck(child);
+            break;
+        case ControlKind::PushButton:
+            ShowImage(child);
+            break;
+        case ControlKind::ListBox:
+            ShowList(child, ControlChange{ControlChange::ListReset});
+            break;
+        default:
+            break;
+    }
+}
+
+void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
+    Child* child = Find(control);
+    if (child == nullptr) {
+        return;
+    }
+    Mirroring mirroring(mirroring_);
+    switch (change.kind) {
+        case ControlChange::Text:
+            ShowText(*child);
+            break;
+        case ControlChange::Enabled:
+            EnableWindow(child->window, control.isEnabled() ? TRUE : FALSE);
+            break;
+        case ControlChange::Check:
+            ShowCheck(*child);
+            break;
+        case ControlChange::Image:
+            ShowImage(*child);
+            break;
+        case ControlChange::ListInserted:
+        case ControlChange::ListDeleted:
+        case ControlChange::ListReset:
+            ShowList(*child, change);
+            break;
+        case ControlChange::Selection:
+            ShowSelection(*child);
+            break;
+        case ControlChange::Position:
+            break;  // the arrows show no position
+    }
+}
+
+void DialogWindow::MirrorTitle() {
+    if (dialog_ != nullptr) {
+        SetWindowTextW(window_, Utf16(WindowTitle(*dialog_)).c_str());
+    }
+}
+
+// The big icon only, as the dialog sets it; the system makes the small one from it.
+void DialogWindow::MirrorIcon() {
+    if (dialog_ == nullptr || dialog_->bigIcon() == 0) {
+        return;
+    }
+    if (HICON icon = Icon(dialog_->bigIcon(), 32)) {
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
+void DialogWindow::MirrorFocus() {
+    ApplyFocus();
+}
+
+void DialogWindow::ShowText(Child& child) {
+    const Control& control = *child.control;
+    switch (control.kind()) {
+        case ControlKind::ListBox:
+        case ControlKind::UpDown:
+            return;  // they show no caption
+        case ControlKind::PushButton:
+            if (LookOf(control).iconOnly) {
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    const std::wstring text = Utf16(control.getWindowText());
+    if (control.kind() == ControlKind::Edit) {
+        if (child.shownText == text) {
+            return;
+        }
+        child.shownText = text;
+    }
+    SetWindowTextW(child.window, text.c_str());
+}
+
+void DialogWindow::ShowCheck(const Child& child) {
+    const auto* box = dynamic_cast<const CheckBox*>(child.control);
+    if (box == nullptr) {
+        return;
+    }
+    const WPARAM state = box->getCheck() != 0 ? BST_CHECKED : BST_UNCHECKED;
+    if (static_cast<WPARAM>(SendMessageW(child.window, BM_GETCHECK, 0, 0)) != state) {
+        SendMessageW(child.window, BM_SETCHECK, state, 0);
+    }
+}
+
+void DialogWindow::ShowList(const Child& child, ControlChange change) {
+    const auto* box = dynamic_cast<const ListBox*>(child.control);
+    if (box == nullptr) {
+        return;
+    }
+    HWND list = child.window;
+    const int count = box->getCount();
+    const int shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    if (change.kind == ControlChange::ListInserted && change.index >= 0 && change.index < count &&
+        shown == count - 1) {
+        SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(change.index),
+                     reinterpret_cast<LPARAM>(Utf16(box->getText(change.index)).c_str()));
+    } else if (change.kind == ControlChange::ListDeleted && change.index >= 0 &&
+               change.index <= count && shown == count + 1) {
+        SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(change.index), 0);
+    } else {
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            SendMessageW(list, LB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(Utf16(box->getText(i)).c_str()));
+        }
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    }
+    ShowSelection(child);
+}
+
+void DialogWindow::ShowSelection(const Child& child) {
+    const auto* box = dynamic_cast<const ListBox*>(child.control);
+    if (box == nullptr) {
+        return;
+    }
+    const int selection = box->getCurSel();
+    const int shown = static_cast<int>(SendMessageW(child.window, LB_GETCOUNT, 0, 0));
+    if (selection >= shown) {
+        return;  // the layer reports the item's new place next
+    }
+    if (static_cast<int>(SendMessageW(child.window, LB_GETCURSEL, 0, 0)) != selection) {
+        SendMessageW(child.window, LB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+    }
+}
+
+void DialogWindow::ShowImage(const Child& child) {
+    const auto* button = dynamic_cast<const Button*>(child.control);
+    if (button == nullptr || button->image() == 0) {
+        return;
+    }
+    if (HICON icon = Icon(button->image(), 16)) {
+        SendMessageW(child.window, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
+// After each of a person's actions the native controls show the layer's state again, whether
+// or not the layer took the action.
+void DialogWindow::ShowVolatileState() {
+    Mirroring mirroring(mirroring_);
+    for (Child& child : children_) {
+        switch (child.control->kind()) {
+            case ControlKind::CheckBox:
+            case ControlKind::RadioButton:
+                ShowCheck(child);
+                break;
+            case ControlKind::ListBox:
+                ShowSelection(child);
+                break;
+            case ControlKind::Edit:
+                ShowText(child);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DialogWindow::ApplyFocus() {
+    if (dialog_ == nullptr) {
+        return;
+    }
+    Child* child = FindById(dialog_->focus());
+    if (child == nullptr || GetFocus() == child->window) {
+        return;
+    }
+    Mirroring mirroring(mirroring_);
+    SetFocus(child->window);
+}
+
+}  // namespace platform::win32
