@@ -20,6 +20,8 @@ bool OutputStream::writeRaw(const std::uint8_t* data, std::size_t size, std::int
         }
         if (written <= 0) {
             ok_ = false;
+            error_ = written < 0 ? std::error_code(errno, std::generic_category())
+                                 : std::make_error_code(std::errc::no_space_on_device);
             break;
         }
         data += written;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <system_error>
 
 #include "core/fs/file_system.h"
 #include "core/write_fault.h"
@@ -19,6 +20,9 @@ class OutputStream {
 
     // False once any write has failed; from then on nothing more is written.
     bool ok() const { return ok_; }
+    // Why the write failed: the system's reason, or "No space left on device" for a write that
+    // made no progress.
+    const std::error_code& error() const { return error_; }
     // Bytes written so far, buffered ones included.
     std::int64_t position() const { return flushed_ + static_cast<std::int64_t>(used_); }
 
@@ -47,6 +51,7 @@ class OutputStream {
     std::size_t used_ = 0;
     std::int64_t flushed_ = 0;
     bool ok_ = true;
+    std::error_code error_;
 };
 
 }  // namespace core

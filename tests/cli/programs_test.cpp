@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "cli/listing.h"
 #include "core/builder.h"
+#include "core/compilation_reader.h"
 #include "core/settings_memory.h"
 #include "tests/cli/cli_fixture.h"
 
@@ -65,7 +65,8 @@ class ProgramsTest : public ProgramTest {
         const core::SettingsFile settings(Path("never-written.ini"));
         const bool built =
             core::BuildCompilation(profile, output, splash, bios1, bios2, pointers, false,
-                                   biosGames, settings, [](const core::BuildMessage&) {});
+                                   biosGames, settings, [](const core::BuildMessage&) {})
+                .written;
         EXPECT_TRUE(built);
         EXPECT_FALSE(Exists(settings.path()));
         Bytes bytes = ReadBytes(output);
@@ -74,15 +75,16 @@ class ProgramsTest : public ProgramTest {
     }
 
     std::vector<core::EntryHeader> Headers(const std::string& name) {
-        const cli::Listing listing =
-            cli::ListCompilationFile(Path(name), core::kPellicorProfile.entryMagic, std::nullopt);
-        EXPECT_TRUE(listing.ok()) << listing.error;
         std::vector<core::EntryHeader> headers;
-        for (const cli::Block& block : listing.blocks) {
-            if (block.kind != cli::BlockKind::LeadingBlock) {
-                headers.push_back(block.header);
-            }
-        }
+        const core::ReadResult read =
+            core::ReadCompilationFile(Path(name), {core::kPellicorProfile.entryMagic, std::nullopt},
+                                      [&](const core::Block& block) {
+                                          if (core::IsEntry(block.kind)) {
+                                              headers.push_back(block.header);
+                                          }
+                                          return true;
+                                      });
+        EXPECT_TRUE(read.ok()) << static_cast<int>(read.problem);
         return headers;
     }
 
@@ -147,7 +149,8 @@ TEST_F(ProgramsTest, SettingsGiveThePathsAndTheRememberedListAndStayUntouched) {
                                               "bios2.bin", "three.ngp"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
-              "warning: Can't open " + Path("missing.ngp") + " (a remembered game, left out)\n");
+              "pellicor-build: warning: can't open '" + Path("missing.ngp") +
+                  "': No such file or directory (a game the settings remember, left out)\n");
     EXPECT_TRUE(ReadBytes(Path("out.gba")) ==
                 Expected(core::kPellicorProfile, {"one.ngp", "Two (Japan).gg", "three.ngp"},
                          Path("splash.bin"), Path("bios1.bin"), Path("bios2.bin"), true));
@@ -171,13 +174,15 @@ TEST_F(ProgramsTest, SettingsWithoutARememberedListNeedAGame) {
     WriteFile(Path("NGP.ini"), "[config]\nsavelist=0\n[romlist]\ncount=1\n0=" + Path("one.ngp"));
     RunResult run = RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.starts_with("error: no GAME given, and NGP.ini remembers none\n"))
+    EXPECT_TRUE(
+        run.err.starts_with("pellicor-build: error: no GAME given, and 'NGP.ini' remembers none\n"))
         << run.err;
     EXPECT_FALSE(Exists(Path("out.gba")));
 
     run = RunHere(PellicorBuild(), {"--settings", "nowhere.ini", "-o", "out.gba", "one.ngp"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "error: Can't open nowhere.ini\n");
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: can't open 'nowhere.ini': No such file or directory\n");
 }
 
 TEST_F(ProgramsTest, EachGameGetsItsOwnCompilation) {
@@ -205,11 +210,17 @@ TEST_F(ProgramsTest, EachRefusesClashesBeforeBuildingAnything) {
         std::string err;
     } cases[] = {
         {{"--each", "out", "three.ngp", "one.ngp", "one.gg"},
-         "error: one.ngp and one.gg would both be written to out/one.gba\n"},
+         "pellicor-build: error: 'one.ngp' and 'one.gg' would both be written to 'out/one.gba'\n"},
         {{"--each", ".", "three.ngp", "pellicor.ngp"},
-         "error: ./pellicor.gba would replace pellicor.gba, a file of this build\n"},
+         "pellicor-build: error: './pellicor.gba' would replace 'pellicor.gba', a file of this "
+         "build\n"},
         {{"--each", dir(), "game.gba"},
-         "error: " + Path("game.gba") + " would replace game.gba, a file of this build\n"},
+         "pellicor-build: error: '" + Path("game.gba") +
+             "' would replace 'game.gba', a file of this build\n"},
+        {{"--each", "nowhere", "three.ngp"},
+         "pellicor-build: error: can't write into 'nowhere': No such file or directory\n"},
+        {{"--each", "game.gba", "three.ngp"},
+         "pellicor-build: error: can't write into 'game.gba': Not a directory\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunHere(PellicorBuild(), c.args);
@@ -266,14 +277,19 @@ TEST_F(ProgramsTest, ListRefusesWhatIsNoCompilationOfItsProfile) {
         std::string err;
     } cases[] = {
         {PellicorBuild(), "cut.gba",
-         "error: cut.gba: not a complete compilation: no chain of entries reaches the end of the "
-         "file (it may be cut short)\n"},
+         "pellicor-build: error: 'cut.gba': not a complete compilation: no chain of entries "
+         "reaches the end of the file (it may be cut short)\n"},
         {PellicorBuild(), "random.bin",
-         "error: random.bin: not a compilation of this program: it holds no entry of its kind\n"},
+         "pellicor-build: error: 'random.bin': not a compilation of this program: it holds no "
+         "entry of its kind\n"},
         {QuenmarkBuild(), "out.gba",
-         "error: out.gba: not a compilation of this program: it holds no entry of its kind\n"},
-        {PellicorBuild(), "none.gba", "error: none.gba: Can't open none.gba\n"},
-        {PellicorBuild(), ".", "error: .: . is not a regular file\n"},
+         "quenmark-build: error: 'out.gba': this is a Pellicor compilation: use pellicor-build "
+         "--list\n"},
+        {PellicorBuild(), "none.gba",
+         "pellicor-build: error: can't open 'none.gba': No such file or directory\n"},
+        {PellicorBuild(), ".", "pellicor-build: error: can't open '.': Is a directory\n"},
+        {PellicorBuild(), "/dev/null",
+         "pellicor-build: error: can't open '/dev/null': Not a regular file\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunHere(c.program, {"--list", c.file});
@@ -291,18 +307,32 @@ TEST_F(ProgramsTest, FailuresAndTheirMessages) {
         std::string err;  // the whole of standard error, or its start when ending in "..."
         bool removeEmulator = false;
     } cases[] = {
-        {{"-o", "taken.gba", "one.ngp"}, 1, "error: Can't open pellicor.gba\n", true},
+        {{"-o", "taken.gba", "one.ngp"},
+         1,
+         "pellicor-build: error: can't open 'pellicor.gba': No such file or directory\n",
+         true},
+        {{"-o", "taken.gba", "--emulator", "other.gba", "one.ngp"},
+         1,
+         "pellicor-build: error: can't open 'other.gba': No such file or directory\n"},
         {{"-o", "taken.gba", "one.ngp", "nothere.ngp", "gone.ngp"},
          1,
-         "error: Can't open nothere.ngp\nerror: Can't open gone.ngp\n"},
+         "pellicor-build: error: can't open 'nothere.ngp': No such file or directory\n"
+         "pellicor-build: error: can't open 'gone.ngp': No such file or directory\n"},
+        {{"-o", "taken.gba", "."}, 1, "pellicor-build: error: can't open '.': Is a directory\n"},
         {{"-o", "no/such/folder/out.gba", "one.ngp"},
          1,
-         "error: Can't write to no/such/folder/out.gba.\n"},
-        {{"-o", "one.ngp", "one.ngp"}, 1, "error: Can't write to one.ngp. ..."},
+         "pellicor-build: error: can't write 'no/such/folder/out.gba': No such file or "
+         "directory\n"},
+        {{"-o", "one.ngp", "one.ngp"},
+         1,
+         "pellicor-build: error: won't write 'one.ngp': that file is in use by this build\n"},
         {{"-o", "taken.gba", "--frobnicate", "one.ngp"},
          2,
-         "error: unknown option --frobnicate\nTry 'pellicor-build --help' for more.\n"},
-        {{"-o", "taken.gba"}, 2, "error: no GAME given\nTry 'pellicor-build --help' for more.\n"},
+         "pellicor-build: error: unknown option --frobnicate\n"
+         "Try 'pellicor-build --help' for more.\n"},
+        {{"-o", "taken.gba"},
+         2,
+         "pellicor-build: error: no GAME given\nTry 'pellicor-build --help' for more.\n"},
     };
     for (const auto& c : cases) {
         if (c.removeEmulator) {
@@ -334,8 +364,11 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
         close(1);
         close(2);
     };
+    // A settings file whose splash is missing, and a game given twice: warnings before the
+    // build and after it.
+    WriteFile(Path("NGP.ini"), "[config]\nsplashfile=" + Path("missing.raw") + "\n");
     for (const std::string* program : {&PellicorBuild(), &QuenmarkBuild()}) {
-        const std::vector<std::string> args = {"--splash", "missing.raw", "one.ngp"};
+        const std::vector<std::string> args = {"--settings", "NGP.ini", "one.ngp", "one.ngp"};
         const auto with = [&](const char* output) {
             std::vector<std::string> all = {"-o", output};
             all.insert(all.end(), args.begin(), args.end());
@@ -354,32 +387,66 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
     const RunResult run =
         RunProgramIn(PellicorBuild(), {"-o", "taken.gba", "one.ngp"}, dir(), limitFileSize);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "error: Can't write to taken.gba.\n");
+    EXPECT_EQ(run.err, "pellicor-build: error: can't write 'taken.gba': File too large\n");
     EXPECT_TRUE(ReadBytes(Path("taken.gba")) == ToBytes("keep me"));
     EXPECT_EQ(ListFolder(dir()),
-              (std::vector<std::string>{"Two (Japan).gg", "bios1.bin", "bios2.bin", "closed.gba",
-                                        "one.ngp", "open.gba", "pellicor.gba", "quenmark.gba",
-                                        "splash.bin", "taken.gba", "three.ngp"}));
+              (std::vector<std::string>{"NGP.ini", "Two (Japan).gg", "bios1.bin", "bios2.bin",
+                                        "closed.gba", "one.ngp", "open.gba", "pellicor.gba",
+                                        "quenmark.gba", "splash.bin", "taken.gba", "three.ngp"}));
 }
 
-TEST_F(ProgramsTest, WarningsAreOneLineAndTheBuildGoesOn) {
+// A file named on the command line that cannot be used is an error, all of them are told at
+// once, and nothing is built: the window would have left them out with a warning.
+TEST_F(ProgramsTest, EveryFileOfTheCommandLineMustBeUsable) {
+    WriteFile(Path("out.gba"), "an older file");
+    std::filesystem::create_directory(Path("folder"));
+    WriteFile(Path("huge.ngp"), Bytes{});
+    std::filesystem::resize_file(Path("huge.ngp"), std::uintmax_t{1} << 31);  // sparse
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {{"-o", "out.gba", "--splash", "bios1.bin", "one.ngp"},
-         "warning: Skipping splash screen. (wrong format)\n"},
-        {{"-o", "out.gba", "--splash", "none.bin", "--bios1", "none1", "--bios2", "none2",
-          "one.ngp"},
-         "warning: Can't open splash file.\nwarning: Can't open SMS BIOS.\n"
-         "warning: Can't open GG BIOS.\n"},
+         "pellicor-build: error: 'bios1.bin' is 1026 bytes long, not a splash screen of 76800\n"},
+        {{"-o", "out.gba", "--splash", "none.bin", "--bios1", "none1", "--bios2", "folder",
+          "one.ngp", "huge.ngp"},
+         "pellicor-build: error: can't open 'none.bin': No such file or directory\n"
+         "pellicor-build: error: can't open 'none1': No such file or directory\n"
+         "pellicor-build: error: can't open 'folder': Is a directory\n"
+         "pellicor-build: error: can't open 'huge.ngp': File too large\n"},
+        {{"-o", "out.gba", "--bios1", "huge.ngp", "one.ngp"},
+         "pellicor-build: error: can't open 'huge.ngp': File too large\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunHere(PellicorBuild(), c.args);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.out, Summary("out.gba", 1));
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(ReadBytes(Path("out.gba")) == ToBytes("an older file"));
     }
+}
+
+// The splash and BIOS paths of a settings file are the window's: what it would leave out is
+// left out with a one-line warning, and the build goes on.
+TEST_F(ProgramsTest, FilesOfTheSettingsThatCannotBeUsedAreLeftOutWithAWarning) {
+    WriteFile(Path("NGP.ini"), "[config]\nsplashfile=" + Path("bios1.bin") + "\nsmsbios=" +
+                                   Path("none1") + "\nggbios=" + Path("none2") + "\n");
+    const RunResult run =
+        RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba", "one.ngp"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "pellicor-build: warning: '" + Path("bios1.bin") +
+                  "' is 1026 bytes long, not a splash screen of 76800 (the splash of the "
+                  "settings, left out)\n"
+                  "pellicor-build: warning: can't open '" +
+                  Path("none1") +
+                  "': No such file or directory (a BIOS image of the settings, left out)\n"
+                  "pellicor-build: warning: can't open '" +
+                  Path("none2") +
+                  "': No such file or directory (a BIOS image of the settings, left out)\n");
+    EXPECT_EQ(run.out, Summary("out.gba", 1));
+    EXPECT_TRUE(ReadBytes(Path("out.gba")) ==
+                Expected(core::kPellicorProfile, {"one.ngp"}, "", "", "", false));
 }
 
 TEST_F(ProgramsTest, ACompilationBeyondTheCartridgeIsWrittenWithAWarning) {
@@ -390,7 +457,8 @@ TEST_F(ProgramsTest, ACompilationBeyondTheCartridgeIsWrittenWithAWarning) {
     const RunResult run = RunHere(PellicorBuild(), {"-o", "out.gba", "big.ngp"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
-              "warning: out.gba is larger than 32 MiB, the most a GBA cartridge can address\n");
+              "pellicor-build: warning: 'out.gba' is larger than 32 MiB, the most a GBA "
+              "cartridge can address\n");
     EXPECT_EQ(run.out, "out.gba: 1 entry, 33793 KiB\n");
 }
 
