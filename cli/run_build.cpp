@@ -3,6 +3,7 @@
 #include "cli/run_build.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -279,10 +280,13 @@ void WarnOfDuplicates(const Inputs& inputs, const std::vector<core::WrittenGame>
         if (!isNew) {
             char checksum[16];
             std::snprintf(checksum, sizeof checksum, "%08x", game.checksum);
-            reporter.warning(Quoted(inputs.games[first->second].shownPath) + " and " +
-                             Quoted(inputs.games[game.listIndex].shownPath) +
-                             " are the same game (checksum " + checksum + ", " +
-                             std::to_string(game.imageLength) + " bytes)");
+            const std::string& earlier = inputs.games[first->second].shownPath;
+            const std::string& later = inputs.games[game.listIndex].shownPath;
+            const std::string which =
+                earlier == later ? Quoted(later) + " is given twice"
+                                 : Quoted(earlier) + " and " + Quoted(later) + " are the same game";
+            reporter.warning(which + " (checksum " + checksum + ", " +
+                             std::to_string(game.imageLength) + " bytes); both are built in");
         }
     }
 }

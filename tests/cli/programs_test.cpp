@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -198,6 +199,57 @@ TEST_F(ProgramsTest, EachGameGetsItsOwnCompilation) {
     EXPECT_TRUE(ReadBytes(Path("out/Two (Japan).gba")) ==
                 Expected(core::kPellicorProfile, {"Two (Japan).gg"}, "", Path("bios1.bin"), "",
                          false, {pal}));
+}
+
+// A build of --each that fails does not stop the others; each failure is told and the status
+// says that not all were written.
+TEST_F(ProgramsTest, EachGoesOnAfterAFailedBuild) {
+    std::filesystem::create_directory(Path("out"));
+    WriteFile(Path("out/one.gba"), "read-only");
+    ASSERT_EQ(chmod(Path("out/one.gba").c_str(), 0444), 0);
+    const RunResult run =
+        RunHere(PellicorBuild(), {"--each", "out", "one.ngp", "Two (Japan).gg", "three.ngp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: can't write 'out/one.gba': Permission denied\n"
+              "pellicor-build: error: 1 of 3 compilations were not written\n");
+    EXPECT_EQ(run.out, Summary("out/Two (Japan).gba", 1) + Summary("out/three.gba", 1));
+    EXPECT_EQ(ReadText(Path("out/one.gba")), "read-only");
+    EXPECT_TRUE(ReadBytes(Path("out/three.gba")) ==
+                Expected(core::kPellicorProfile, {"three.ngp"}, "", "", "", false));
+}
+
+TEST_F(ProgramsTest, TheSameGameGivenTwiceIsWarnedOfAndBuilt) {
+    WriteFile(Path("copy.ngp"), Pattern(3000, 3));
+    const core::SettingsMemory memory;
+    const auto entry =
+        core::MakeRomEntry(std::make_shared<const std::string>(dir()), "one.ngp", memory);
+    ASSERT_TRUE(entry);
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, "%08x", entry->checksum);
+    const std::string same =
+        std::string(" (checksum ") + checksum + ", 3000 bytes); both are built in\n";
+    const struct {
+        std::vector<std::string> games;
+        std::string err;
+        int entries;
+    } cases[] = {
+        {{"one.ngp", "three.ngp", "one.ngp"},
+         "pellicor-build: warning: 'one.ngp' is given twice" + same,
+         3},
+        {{"one.ngp", "copy.ngp"},
+         "pellicor-build: warning: 'one.ngp' and 'copy.ngp' are the same game" + same,
+         2},
+        {{"one.ngp", "three.ngp"}, "", 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"-o", "out.gba"};
+        args.insert(args.end(), c.games.begin(), c.games.end());
+        const RunResult run = RunHere(PellicorBuild(), args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, Summary("out.gba", c.entries));
+    }
 }
 
 TEST_F(ProgramsTest, EachRefusesClashesBeforeBuildingAnything) {
