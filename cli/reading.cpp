@@ -52,7 +52,12 @@ void TellWhyNot(const ReadingCommand& command, const core::ReadResult& result,
         default:
             break;
     }
-    if (const ProfileProgram* other = OtherProgramFor(command.path, command.profile)) {
+    // A file that holds entries of this program's kind is one of its own, cut short or damaged;
+    // one that holds none may be another program's.
+    const bool noneOfOurs = result.problem == core::ReadProblem::NoEntry ||
+                            result.problem == core::ReadProblem::NotAtEmulatorEnd;
+    if (const ProfileProgram* other =
+            noneOfOurs ? OtherProgramFor(command.path, command.profile) : nullptr) {
         reporter.error(file + ": this is a " + std::string(other->profile->windowTitle) +
                        " compilation: use " + std::string(other->program) + " " +
                        std::string(command.option));

@@ -209,6 +209,19 @@ std::optional<bool> IgnoresCaseOf(const std::string& folder, const std::string& 
     return stat(base::JoinPath(folder, swapped).c_str(), &info) == 0;
 }
 
+// Tells the system that the cached bytes of a file about to be replaced are not needed again.
+// Its memory then goes to the new file's bytes as they are written, as it would had the file been
+// cut to nothing first; left to wait for the rename, a large output makes the new one take its
+// pages elsewhere, which on a virtual machine that hands free memory back costs twice the write.
+// The file itself is not changed.
+void LetGoOfCache(const std::string& path) {
+    const base::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (file && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+}
+
 // The reason of the system call that just failed.
 std::error_code SystemError() {
     return {errno, std::generic_category()};
@@ -458,6 +471,9 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
         reason = SystemError();
         return std::nullopt;
     }
+    if (replacing) {
+        LetGoOfCache(target);
+    }
     return ReplacementFile(std::move(state));
 }
 
@@ -472,6 +488,17 @@ std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std:
 
 bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
     return base::WriteAllAt(state_->file.get(), bytes.data(), bytes.size(), offset);
+}
+
+void ReplacementFile::StartWriteback(std::int64_t offset, std::int64_t length) {
+    // Linux alone has the call; elsewhere the bytes wait for Commit's fsync as before.
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(state_->file.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
 }
 
 bool ReplacementFile::Commit() {

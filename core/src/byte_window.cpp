@@ -10,7 +10,7 @@ ByteWindow::ByteWindow(const CompilationSource& source, std::size_t capacity)
       capacity_(std::max<std::size_t>(capacity, kEntryHeaderSize)),
       buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
 
-std::span<const std::uint8_t> ByteWindow::from(std::int64_t offset, std::size_t minimum) {
+std::span<const std::uint8_t> ByteWindow::refill(std::int64_t offset, std::size_t minimum) {
     if (failed_ || offset < 0 || offset >= source_.length) {
         return {};
     }

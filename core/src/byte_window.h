@@ -19,7 +19,14 @@ class ByteWindow {
     // The bytes held from offset on, at least minimum of them unless the file ends sooner:
     // when they are not all held, capacity bytes from offset are read (fewer at the end). An
     // empty span at or past the end, or once a read has failed.
-    std::span<const std::uint8_t> from(std::int64_t offset, std::size_t minimum);
+    std::span<const std::uint8_t> from(std::int64_t offset, std::size_t minimum) {
+        // Held already most of the time: the sweep asks for each header it passes.
+        if (!failed_ && holds(offset, minimum)) {
+            const auto at = static_cast<std::size_t>(offset - start_);
+            return {buffer_.get() + at, held_ - at};
+        }
+        return refill(offset, minimum);
+    }
 
     // Whether the count bytes from offset are held, so that from() would read nothing.
     bool holds(std::int64_t offset, std::size_t count) const {
@@ -35,6 +42,8 @@ class ByteWindow {
     std::int64_t bytesRead() const { return bytesRead_; }
 
   private:
+    std::span<const std::uint8_t> refill(std::int64_t offset, std::size_t minimum);
+
     const CompilationSource& source_;
     std::size_t capacity_;
     std::unique_ptr<std::uint8_t[]> buffer_;

@@ -15,8 +15,19 @@ std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
            std::uint32_t{bytes[3]} << 24;
 }
 
+// Whether every byte in [begin, end) is zero: eight at a time, as the sweep checks the reserved
+// bytes and title of every header it passes.
 bool AllZero(const std::uint8_t* begin, const std::uint8_t* end) {
-    return std::all_of(begin, end, [](std::uint8_t b) { return b == 0; });
+    std::uint64_t any = 0;
+    for (; end - begin >= 8; begin += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, begin, 8);
+        any |= word;
+    }
+    for (; begin < end; ++begin) {
+        any |= *begin;
+    }
+    return any == 0;
 }
 
 // The index of the first of count 4-byte words equal to word, or count. Sixteen words are
@@ -44,6 +55,44 @@ std::size_t FindWord(const std::uint8_t* bytes, std::size_t count, std::uint32_t
         }
     }
     return count;
+}
+
+bool HoldsMagic(std::span<const std::uint8_t> bytes, const Magic& magic) {
+    if (bytes.size() < magic.size()) {
+        return false;
+    }
+    std::uint32_t held;
+    std::uint32_t wanted;
+    std::memcpy(&held, bytes.data(), 4);
+    std::memcpy(&wanted, magic.data(), 4);
+    return held == wanted;
+}
+
+// EntryImageLength with -1 for none: the sweep asks it of every header it passes, and a plain
+// number is cheaper to hand back than an optional.
+std::int64_t ImageLengthOrNone(std::span<const std::uint8_t> bytes, const Magic& magic,
+                               std::int64_t offset, std::int64_t length) {
+    if (bytes.size() < kEntryHeaderSize || !HoldsMagic(bytes, magic)) {
+        return -1;
+    }
+    const std::uint8_t* header = bytes.data();
+    const std::int64_t image = LittleEndian32(header + kImageLengthOffset);
+    const std::int64_t room = length - offset - static_cast<std::int64_t>(kEntryHeaderSize);
+    if (image % 4 != 0 || image > room ||
+        !AllZero(header + kFlagsOffset + kFlagsWidth, header + kFollowValueOffset) ||
+        !AllZero(header + kBiosMarkerOffset + 1, header + kTitleOffset)) {
+        return -1;
+    }
+    // The title: bytes up to its first zero, then zeros only. Most titles are short, so their
+    // last three quarters are zero and only the first eight bytes need looking at one by one.
+    const std::uint8_t* title = header + kTitleOffset;
+    const std::uint8_t* titleEnd = title + kTitleField;
+    const std::uint8_t* checked = AllZero(title + 8, titleEnd) ? title + 8 : titleEnd;
+    const std::uint8_t* zero = std::find(title, checked, std::uint8_t{0});
+    if (checked == titleEnd && zero == titleEnd) {
+        return -1;  // no terminating zero
+    }
+    return AllZero(zero, checked) ? image : -1;
 }
 
 // The first 4-aligned offset from `from` up to before limit where a header holding the magic
@@ -87,34 +136,13 @@ std::optional<std::int64_t> ImageLengthAt(ByteWindow& window, const Magic& magic
     return EntryImageLength(window.from(offset, kEntryHeaderSize), magic, offset, length);
 }
 
-bool HoldsMagic(std::span<const std::uint8_t> bytes, const Magic& magic) {
-    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
-}
-
 }  // namespace
 
 std::optional<std::int64_t> EntryImageLength(std::span<const std::uint8_t> bytes,
                                              const Magic& magic, std::int64_t offset,
                                              std::int64_t length) {
-    if (bytes.size() < kEntryHeaderSize ||
-        !std::equal(magic.begin(), magic.end(), bytes.begin() + kMagicOffset)) {
-        return std::nullopt;
-    }
-    const std::uint8_t* header = bytes.data();
-    const std::int64_t image = LittleEndian32(header + kImageLengthOffset);
-    const std::int64_t room = length - offset - static_cast<std::int64_t>(kEntryHeaderSize);
-    if (image % 4 != 0 || image > room ||
-        !AllZero(header + kFlagsOffset + kFlagsWidth, header + kFollowValueOffset) ||
-        !AllZero(header + kBiosMarkerOffset + 1, header + kTitleOffset)) {
-        return std::nullopt;
-    }
-    const std::uint8_t* title = header + kTitleOffset;
-    const std::uint8_t* titleEnd = title + kTitleField;
-    const std::uint8_t* zero = std::find(title, titleEnd, std::uint8_t{0});
-    if (zero == titleEnd || !AllZero(zero, titleEnd)) {
-        return std::nullopt;
-    }
-    return image;
+    const std::int64_t image = ImageLengthOrNone(bytes, magic, offset, length);
+    return image < 0 ? std::nullopt : std::optional(image);
 }
 
 ChainEnd FollowChain(ByteWindow& window, const Magic& magic, std::int64_t offset,
@@ -131,6 +159,45 @@ ChainEnd FollowChain(ByteWindow& window, const Magic& magic, std::int64_t offset
     }
     return offset == length ? ChainEnd::AtFileEnd : ChainEnd::Broken;
 }
+
+namespace {
+
+enum class Lane { Left, Broke, AtFileEnd };
+
+// The sweep with a lone chain in play, while its next header is held and no word before it holds
+// the magic: no other start to take, so header follows header without the general bookkeeping.
+// A file of back-to-back headers is swept at the speed of reading it. Left: a start or a header
+// out of reach, for the general sweep; at is the first offset not looked at yet.
+Lane FollowHeldChain(ByteWindow& scan, const Magic& magic, std::int64_t length, Chain& lone,
+                     std::int64_t& at, bool& sawMagic) {
+    std::uint32_t word;
+    std::memcpy(&word, magic.data(), 4);
+    for (;;) {
+        const std::int64_t head = lone.head;
+        const auto reach = static_cast<std::size_t>(head - at) + kEntryHeaderSize;
+        if (!scan.holds(at, reach)) {
+            return Lane::Left;
+        }
+        const std::uint8_t* bytes = scan.from(at, reach).data();
+        const auto words = static_cast<std::size_t>(head - at) / 4;
+        if (FindWord(bytes, words, word) < words) {
+            return Lane::Left;
+        }
+        const std::span<const std::uint8_t> header(bytes + (head - at), kEntryHeaderSize);
+        sawMagic = sawMagic || HoldsMagic(header, magic);
+        const std::int64_t image = ImageLengthOrNone(header, magic, head, length);
+        at = head + 4;
+        if (image < 0) {
+            return Lane::Broke;
+        }
+        lone.head = head + static_cast<std::int64_t>(kEntryHeaderSize) + image;
+        if (lone.head == length) {
+            return Lane::AtFileEnd;
+        }
+    }
+}
+
+}  // namespace
 
 SearchOutcome FindFirstEntry(ByteWindow& scan, ByteWindow& walk, const Magic& magic,
                              std::int64_t length, const ReadLimits& limits) {
@@ -170,6 +237,19 @@ SearchOutcome FindFirstEntry(ByteWindow& scan, ByteWindow& walk, const Magic& ma
                 chains.pop();
                 only.breaks = true;
                 chains.push(only);
+            }
+            if (chains.size() == 1) {
+                Chain lone = chains.top();
+                const Lane lane = FollowHeldChain(scan, magic, length, lone, at, sawMagic);
+                chains.pop();
+                if (lane == Lane::AtFileEnd && !lone.breaks) {
+                    best = lone.start;
+                    break;
+                }
+                if (lane != Lane::Left) {
+                    continue;  // it broke, or a broken chain came to its end: nothing in play
+                }
+                chains.push(lone);
             }
             const std::int64_t limit = chains.empty() ? length : chains.top().head;
             at = NextMagic(scan, magic, at, limit, length);

@@ -41,6 +41,10 @@ class OutputStream {
     bool flush();
 
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+    // Bytes handed to the file that are then sent on to the disk in one go, ending on a multiple
+    // of the alignment: larger than any page of memory.
+    static constexpr std::int64_t kWritebackStep = std::int64_t{8} << 20;
+    static constexpr std::int64_t kWritebackAlignment = std::int64_t{1} << 20;
 
   private:
     bool writeRaw(const std::uint8_t* data, std::size_t size, std::int64_t offset);
@@ -50,6 +54,7 @@ class OutputStream {
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;
     std::int64_t flushed_ = 0;
+    std::int64_t sentToDisk_ = 0;  // the bytes before this offset are on their way to the disk
     bool ok_ = true;
     std::error_code error_;
 };

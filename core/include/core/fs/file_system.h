@@ -120,7 +120,8 @@ class ReplacementFile {
     // target exists and IsWritableFile would say no for it. It gets the permission bits of the
     // existing target (never its set-user-ID, set-group-ID or sticky bit), or 0666 less the
     // umask for a new one. A target whose path is as long as the system allows still gets its
-    // temporary file, whose name is longer.
+    // temporary file, whose name is longer. The system is told that the cached bytes of an
+    // existing target are not needed again, so that their memory takes the new bytes.
     static std::optional<ReplacementFile> Create(const std::string& target);
     // The same, with the reason when nothing is made: the system's, or "Permission denied" for a
     // target that may not be changed.
@@ -139,6 +140,12 @@ class ReplacementFile {
                            const WriteFault& fault = {});
     // Writes all of the bytes at offset; false on any failure.
     bool WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
+
+    // Asks the system to start putting the bytes written in this range on disk now, without
+    // waiting for them, so that the disk works while the rest is written and Commit has less
+    // left to flush. Only a hint: it reports nothing, and does nothing where the system has no
+    // such call.
+    void StartWriteback(std::int64_t offset, std::int64_t length);
 
     // Flushes the temporary file to disk, closes it and renames it over the target, then
     // flushes the folder. On failure the temporary file is removed and the target is untouched.
