@@ -31,8 +31,8 @@ bool AllZero(const std::uint8_t* begin, const std::uint8_t* end) {
 }
 
 // The index of the first of count 4-byte words equal to word, or count. Sixteen words are
-// compared at a time without a branch, which the compiler turns into vector compares: the
-// sweep looks at every word of the file.
+// compared at a time without a branch, which compilers can make vector compares of: the sweep
+// looks at every word of the file.
 std::size_t FindWord(const std::uint8_t* bytes, std::size_t count, std::uint32_t word) {
     constexpr std::size_t kBlock = 16;
     std::size_t i = 0;

@@ -103,8 +103,8 @@ using BlockSink = std::function<bool(const Block&)>;
 // read where they lie and the images skipped, so memory stays within ReadLimits whatever the
 // file's length, and the work grows with the number of entries. Looking for the first entry
 // when the emulator length is unknown follows every candidate chain side by side, each header
-// once, so it reads each byte of the file at most twice. Nothing is handed to the sink unless a
-// chain reaching the end was found.
+// once, so its work is linear in the file's length (bytesRead tells how much was read). Nothing
+// is handed to the sink unless a chain reaching the end was found.
 ReadResult ReadCompilation(const CompilationSource& source, const ReadRequest& request,
                            const BlockSink& sink, const ReadLimits& limits = {});
 
