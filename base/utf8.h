@@ -12,6 +12,17 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
 bool IsValidUtf8(std::string_view text);
 
+// Whether one well-formed character (as Utf8SequenceLength measures it) is a control character:
+// C0 (below 0x20), DEL, or C1 (U+0080 to U+009F, where 0x9B starts a terminal command as
+// ESC [ does).
+constexpr bool IsControlCharacter(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) {
+        return lead < 0x20 || lead == 0x7F;
+    }
+    return lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+}
+
 // Whether a byte continues a UTF-8 sequence (10xxxxxx) rather than starting one.
 constexpr bool IsUtf8Continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;

@@ -69,9 +69,11 @@ void BuildAgainstConcatenation(benchmark::State& state) {
         std::string bios1;
         std::string bios2;
         const double t = core_bench::Seconds([&] {
-            const bool built = core::BuildCompilation(
-                core::kPellicorProfile, folder.file("out.gba"), splash, bios1, bios2, list, false,
-                false, settings, [](const core::BuildMessage&) {});
+            const bool built =
+                core::BuildCompilation(core::kPellicorProfile, folder.file("out.gba"), splash,
+                                       bios1, bios2, list, false, false, settings,
+                                       [](const core::BuildMessage&) {})
+                    .written;
             if (!built) {
                 state.SkipWithError("the build failed");
             }

@@ -1,71 +1,36 @@
-// Reading a compilation back: its blocks, found from its bytes alone.
+// Showing the blocks of a compilation: one line per block, with its title escaped for a terminal.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "core/build_profile.h"
-#include "core/entry_header.h"
+#include "core/compilation_reader.h"
 
 namespace cli {
 
-enum class BlockKind {
-    LeadingBlock,   // what comes before the entries, when it cannot be told apart
-    EmulatorImage,  // the leading block, or its first part when a splash follows
-    Splash,
-    Bios,
-    EmptySlot,
-    Game,
-};
-
-struct Block {
-    std::int64_t offset = 0;
-    std::int64_t length = 0;  // for an entry: its header and image
-    BlockKind kind = BlockKind::LeadingBlock;
-    core::EntryHeader header;  // entries only
-};
-
-// The blocks in file order, or, for bytes that are not a compilation, why not.
-struct Listing {
-    std::vector<Block> blocks;
-    std::string error;
-
-    bool ok() const { return error.empty(); }
-};
-
-// Places holding the magic that are tried as the first entry before the reader gives up.
-inline constexpr int kMaxCandidates = 64;
-
-// Entries start at the first 4-aligned offset holding magic from which headers chain exactly
-// to the end of the bytes. emulatorLength, when known, is the padded length of the profile's
-// emulator image: it tells an emulator image followed by a splash from one without.
-// Work is linear in the size of the bytes times at most kMaxCandidates.
-Listing ListCompilation(std::span<const std::uint8_t> bytes,
-                        const std::array<std::uint8_t, 4>& magic,
-                        std::optional<std::int64_t> emulatorLength);
-
-// Files of more bytes are refused unread, as the builder refuses inputs of 2 GiB: a cartridge
-// holds 32 MiB, and no compilation comes near this.
-inline constexpr std::int64_t kMaxListedSize = (std::int64_t{1} << 31) - 1;
-
-// The same over a regular file of at most kMaxListedSize bytes, read whole.
-Listing ListCompilationFile(const std::string& path, const std::array<std::uint8_t, 4>& magic,
-                            std::optional<std::int64_t> emulatorLength);
-
-// The padded length of the profile's emulator image in the current directory, if it is there.
-std::optional<std::int64_t> EmulatorImageLength(const core::BuildProfile& profile);
+const char* KindName(core::BlockKind kind);
 
 // One block as one line: offset, kind, length and, for an entry, flags, follow value, BIOS
 // marker and title.
-std::string FormatBlock(const Block& block);
+std::string FormatBlock(const core::Block& block);
 
-const char* KindName(BlockKind kind);
+// The names of the flags set, comma-separated, the bits without a name last as one hexadecimal
+// number; "-" for none.
+std::string FlagNames(std::uint16_t flags);
 
-// The number of entries among the blocks.
-std::size_t CountEntries(const Listing& listing);
+// Bytes as text that is safe on a terminal and stays one line: each byte that is not part of a
+// printable UTF-8 character as \xHH, a backslash and each character of guarded after a
+// backslash.
+std::string Escape(std::string_view bytes, std::string_view guarded);
+
+// A title's bytes as text that is safe on a terminal and stays one line: each byte that is not
+// part of a printable UTF-8 character as \xHH, a quote or backslash after a backslash. The
+// listing shows it between double quotes.
+std::string EscapeTitle(std::string_view title);
+
+// The bytes of a title written as EscapeTitle writes it (any other character standing for
+// itself); nothing when a backslash starts no escape of those, or a \x00 would end the title.
+std::optional<std::string> UnescapeTitle(std::string_view text);
 
 }  // namespace cli

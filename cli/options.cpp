@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/utf8.h"
+#include "cli/listing.h"
 #include "core/format.h"
 
 namespace cli {
@@ -14,12 +15,17 @@ enum class OptionId {
     Output,
     Each,
     List,
+    Extract,
+    Emulator,
+    Json,
+    Force,
     Splash,
     Bios1,
     Bios2,
     BiosGames,
     Settings,
     Title,
+    TitleEscaped,
     Pal,
     Machine,
     FollowMem,
@@ -39,12 +45,17 @@ constexpr OptionSpec kOptions[] = {
     {"output", 'o', OptionId::Output, true},
     {"each", 0, OptionId::Each, true},
     {"list", 0, OptionId::List, true},
+    {"extract", 0, OptionId::Extract, true},
+    {"emulator", 0, OptionId::Emulator, true},
+    {"json", 0, OptionId::Json, false},
+    {"force", 0, OptionId::Force, false},
     {"splash", 0, OptionId::Splash, true},
     {"bios1", 0, OptionId::Bios1, true},
     {"bios2", 0, OptionId::Bios2, true},
     {"bios-games", 0, OptionId::BiosGames, false},
     {"settings", 0, OptionId::Settings, true},
     {"title", 0, OptionId::Title, true},
+    {"title-escaped", 0, OptionId::TitleEscaped, true},
     {"pal", 0, OptionId::Pal, false},
     {"machine", 0, OptionId::Machine, true},
     {"follow-mem", 0, OptionId::FollowMem, false},
@@ -59,6 +70,7 @@ constexpr std::int32_t kMaxFollowValue = 9999;
 bool IsPerGame(OptionId id) {
     switch (id) {
         case OptionId::Title:
+        case OptionId::TitleEscaped:
         case OptionId::Pal:
         case OptionId::Machine:
         case OptionId::FollowMem:
@@ -190,6 +202,24 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
             }
             options.listFile = text;
             break;
+        case OptionId::Extract:
+            if (text.empty()) {
+                return "option --extract needs a folder";
+            }
+            options.extractDirectory = text;
+            break;
+        case OptionId::Emulator:
+            if (text.empty()) {
+                return "option --emulator needs a file name";
+            }
+            options.emulator = text;
+            break;
+        case OptionId::Json:
+            options.json = true;
+            break;
+        case OptionId::Force:
+            options.force = true;
+            break;
         case OptionId::Splash:
             options.splash = text;
             break;
@@ -215,6 +245,19 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
             }
             pending.title = text;
             break;
+        case OptionId::TitleEscaped: {
+            auto title = UnescapeTitle(text);
+            if (!title) {
+                return "--title-escaped \"" + text +
+                       "\": a backslash starts \\\\, \\\" or \\xHH, and \\x00 ends no title";
+            }
+            if (title->size() > core::kTitleCapacity) {
+                return "--title-escaped \"" + text + "\": a title holds at most " +
+                       std::to_string(core::kTitleCapacity) + " bytes";
+            }
+            pending.title = std::move(*title);
+            break;
+        }
         case OptionId::Pal:
             pending.pal = true;
             break;
@@ -238,16 +281,46 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
     return std::nullopt;
 }
 
-// What the options read together ask for: a listing, or a build that says where to write
-// and what; the error message when they do not go together.
-std::optional<std::string> CheckCommand(Options& options, bool sawList, bool sawBuildOption,
+// Which options a command line used, beyond the GAMEs.
+struct Seen {
+    bool list = false;
+    bool extract = false;
+    bool json = false;
+    bool force = false;
+    bool build = false;  // any option that only a build takes
+};
+
+// What the options read together ask for: a listing, an extraction, or a build that says
+// where to write and what; the error message when they do not go together.
+std::optional<std::string> CheckCommand(Options& options, const Seen& seen,
                                         const std::string& lastPerGame) {
-    if (sawList) {
-        if (sawBuildOption || !options.games.empty()) {
-            return "--list takes no other option and no GAME";
+    if (seen.list && seen.extract) {
+        return "--list and --extract cannot be used together";
+    }
+    if (seen.list) {
+        if (seen.build || seen.force || !options.games.empty()) {
+            return "--list takes no other option than --emulator and --json, and no GAME";
         }
         options.command = Command::List;
         return std::nullopt;
+    }
+    if (seen.extract) {
+        if (seen.build || seen.json) {
+            return "--extract takes no other option than --emulator and --force";
+        }
+        if (options.games.size() != 1) {
+            return "--extract DIR takes one FILE: the compilation to extract";
+        }
+        options.listFile = options.games.front().path;
+        options.games.clear();
+        options.command = Command::Extract;
+        return std::nullopt;
+    }
+    if (seen.json) {
+        return "--json goes with --list";
+    }
+    if (seen.force) {
+        return "--force goes with --extract";
     }
     if (!lastPerGame.empty()) {
         return lastPerGame + " applies to the GAME after it, and none follows";
@@ -270,8 +343,7 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
     ParseResult result;
     GameOptions pending;
     std::string lastPerGame;  // the per-game option still waiting for its GAME
-    bool sawList = false;
-    bool sawBuildOption = false;
+    Seen seen;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -296,8 +368,13 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
         if (IsPerGame(id)) {
             lastPerGame = read.shown;
         }
-        sawList = sawList || id == OptionId::List;
-        sawBuildOption = sawBuildOption || id != OptionId::List;
+        seen.list = seen.list || id == OptionId::List;
+        seen.extract = seen.extract || id == OptionId::Extract;
+        seen.json = seen.json || id == OptionId::Json;
+        seen.force = seen.force || id == OptionId::Force;
+        seen.build = seen.build ||
+                     (id != OptionId::List && id != OptionId::Extract && id != OptionId::Json &&
+                      id != OptionId::Force && id != OptionId::Emulator);
         const std::string text = read.value ? std::string(*read.value) : std::string();
         if (auto error = ApplyOption(id, read.shown, text, result.options, pending)) {
             result.error = std::move(*error);
@@ -307,7 +384,7 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
             return result;
         }
     }
-    if (auto error = CheckCommand(result.options, sawList, sawBuildOption, lastPerGame)) {
+    if (auto error = CheckCommand(result.options, seen, lastPerGame)) {
         result.error = std::move(*error);
     }
     return result;

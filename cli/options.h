@@ -10,13 +10,13 @@
 
 namespace cli {
 
-enum class Command { Build, List, Help, Version };
+enum class Command { Build, List, Extract, Help, Version };
 
 enum class Machine { Sms, Sms2, GameGear };
 
 // What the per-game options say about the one GAME that follows them.
 struct GameOptions {
-    std::optional<std::string> title;
+    std::optional<std::string> title;  // from --title or --title-escaped: the bytes to store
     bool pal = false;
     std::optional<Machine> machine;
     bool followMem = false;
@@ -44,8 +44,15 @@ struct Options {
     std::optional<std::string> settings;
     std::vector<GameArgument> games;
 
-    // List.
+    // Build, list and extract: the emulator image, instead of the profile's file in the current
+    // folder.
+    std::optional<std::string> emulator;
+
+    // List and extract: the compilation.
     std::string listFile;
+    bool json = false;                            // list: one JSON document
+    std::optional<std::string> extractDirectory;  // extract: where its files go
+    bool force = false;                           // extract: replace files that are there
 };
 
 // Either the options or, for a command line that cannot be run, the reason (a usage error).

@@ -1,4 +1,4 @@
-// Dispatch of a command line to help, version, the listing or the build.
+// Dispatch of a command line to help, version, the listing, the extraction or the build.
 #include "cli/program.h"
 
 #include <exception>
@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "cli/listing.h"
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/run_build.h"
+#include "cli/run_list.h"
 
 #ifndef PELLICOR_VERSION
 #define PELLICOR_VERSION "unknown"
@@ -32,16 +33,19 @@ std::string OneBlank(std::string_view text) {
 void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::ostream& out) {
     out << "Usage: " << name << " -o OUT [options] [per-game options] GAME...\n"
         << "       " << name << " --each DIR [options] [per-game options] GAME...\n"
-        << "       " << name << " --list FILE\n"
+        << "       " << name << " --list FILE [--json] [--emulator FILE]\n"
+        << "       " << name << " --extract DIR [--force] [--emulator FILE] FILE\n"
         << "\n"
         << "Builds a " << profile.windowTitle << " compilation from " << profile.emulatorFile
-        << " in the current folder\nand the GAMEs in the order given, or lists the blocks of "
-           "one.\n"
+        << " in the current folder\nand the GAMEs in the order given, lists the blocks of one, "
+           "or extracts them.\n"
         << "\n"
         << "Options:\n"
         << "  -o, --output OUT    write the compilation to OUT, replacing it\n"
-        << "  --each DIR          write one compilation per game into DIR, named after the\n"
-        << "                      game with its extension replaced by .gba\n"
+        << "  --each DIR          write one compilation per game into the folder DIR, named\n"
+        << "                      after the game with its extension replaced by .gba\n"
+        << "  --emulator FILE     the emulator image, instead of " << profile.emulatorFile
+        << " in the\n                      current folder\n"
         << "  --splash FILE       the splash bitmap (76800 bytes)\n"
         << "  --bios1 FILE        the first BIOS image (" << OneBlank(profile.bios1Caption) << ")\n"
         << "  --bios2 FILE        the second BIOS image (" << OneBlank(profile.bios2Caption)
@@ -50,32 +54,25 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  --settings FILE     take the paths, \"BIOS games\" and the remembered games from\n"
         << "                      the settings file FILE (NGP.ini); it is never written\n"
         << "  --list FILE         print the blocks of the compilation FILE\n"
+        << "  --json              with --list: print them as one JSON document\n"
+        << "  --extract DIR       write every block of the compilation FILE into the folder DIR\n"
+        << "                      (made if need be), with its listing as manifest.txt\n"
+        << "  --force             with --extract: replace files that are there already\n"
         << "  -h, --help          print this help\n"
         << "  --version           print the version\n"
         << "\n"
         << "Per-game options, for the next GAME only:\n"
-        << "  --title TEXT        the title, at most 31 bytes\n"
+        << "  --title TEXT        the title, at most 31 bytes of UTF-8\n"
+        << "  --title-escaped TEXT  the title as --list shows it: \\xHH for any byte\n"
         << "  --pal               PAL timing\n"
         << "  --machine MACHINE   sms, sms2 or gamegear\n"
         << "  --follow-mem        follow memory rather than the sprite\n"
         << "  --follow-value N    the follow value, 0 to 9999\n"
         << "\n"
+        << "Every file named must be there and of a size it can have, or nothing is built.\n"
         << "An empty FILE for --splash, --bios1 or --bios2 means none.\n"
-        << "Exit status: 0 on success, 1 when the build or listing failed, 2 on a usage error.\n";
-}
-
-int RunList(const core::BuildProfile& profile, const std::string& path, std::ostream& out,
-            std::ostream& err) {
-    const Listing listing =
-        ListCompilationFile(path, profile.entryMagic, EmulatorImageLength(profile));
-    if (!listing.ok()) {
-        err << "error: " << path << ": " << listing.error << '\n';
-        return kExitFailure;
-    }
-    for (const Block& block : listing.blocks) {
-        out << FormatBlock(block) << '\n';
-    }
-    return kExitSuccess;
+        << "Exit status: 0 on success, 1 when a build, listing or extraction failed,\n"
+        << "2 on a usage error.\n";
 }
 
 }  // namespace
@@ -83,9 +80,10 @@ int RunList(const core::BuildProfile& profile, const std::string& path, std::ost
 int RunProgram(const core::BuildProfile& profile, std::string_view programName,
                std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     const ParseResult parsed = ParseOptions(args);
+    Reporter reporter(programName, err);
     int status = kExitSuccess;
     if (!parsed.ok()) {
-        err << "error: " << parsed.error << '\n';
+        reporter.error(parsed.error);
         status = kExitUsage;
     } else {
         switch (parsed.options.command) {
@@ -96,10 +94,13 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
                 out << programName << ' ' << PELLICOR_VERSION << '\n';
                 break;
             case Command::List:
-                status = RunList(profile, parsed.options.listFile, out, err);
+                status = RunList(profile, parsed.options, out, reporter);
+                break;
+            case Command::Extract:
+                status = RunExtract(profile, parsed.options, out, reporter);
                 break;
             case Command::Build:
-                status = RunBuild(profile, parsed.options, out, err);
+                status = RunBuild(profile, parsed.options, out, reporter);
                 break;
         }
     }
@@ -108,7 +109,7 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
     }
     // A listing or summary that could not be written is a failure, not a success.
     if (!out.flush() && status == kExitSuccess) {
-        err << "error: can't write to standard output\n";
+        reporter.error("can't write to standard output");
         status = kExitFailure;
     }
     return status;
@@ -120,7 +121,7 @@ int Main(const core::BuildProfile& profile, std::string_view programName,
         const std::vector<std::string_view> args(arguments.begin(), arguments.end());
         return RunProgram(profile, programName, args, std::cout, std::cerr);
     } catch (const std::exception& failure) {
-        std::cerr << "error: " << failure.what() << '\n';
+        std::cerr << programName << ": error: " << failure.what() << '\n';
         return kExitFailure;
     }
 }

@@ -1,14 +1,15 @@
-// The build command: gathers the inputs as the window would, then calls BuildCompilation.
+// The build command: gathers the inputs as the window would, checks that every file named is
+// there, then calls BuildCompilation for a strict build and sums up what it wrote.
 #include "cli/run_build.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "base/path.h"
 #include "cli/exit_status.h"
-#include "cli/listing.h"
 #include "core/builder.h"
 #include "core/fs/file_system.h"
 #include "core/settings_file.h"
@@ -17,20 +18,33 @@
 namespace cli {
 namespace {
 
+
 // One game of the list, with the name it is spoken of by in messages.
 struct Game {
     core::RomEntry entry;
     std::string shownPath;
 };
 
+// A splash or BIOS path, and whether the settings file named it rather than the command line.
+struct ChosenFile {
+    std::string path;
+    bool fromSettings = false;
+};
+
 struct Inputs {
-    std::string splash;
-    std::string bios1;
-    std::string bios2;
+    ChosenFile splash;
+    ChosenFile bios1;
+    ChosenFile bios2;
     bool biosGames = false;
     std::string settingsPath;  // absolute; empty when no settings file was named
     std::vector<Game> games;
     std::size_t rememberedCount = 0;  // paths the settings file remembered, opened or not
+    std::map<std::string, std::string> shownNames;  // a path the core is given -> as typed
+
+    std::string Shown(const std::string& path) const {
+        const auto found = shownNames.find(path);
+        return Quoted(found == shownNames.end() ? path : found->second);
+    }
 };
 
 struct PlannedBuild {
@@ -38,49 +52,41 @@ struct PlannedBuild {
     std::vector<const core::RomEntry*> entries;
 };
 
-// A message of the build, or of this program, as one line of standard error.
-void Report(std::ostream& err, std::string_view prefix, std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    err << prefix << text << '\n';
-}
-
 // Paths from the command line are made absolute, as the window's choosers make them, so that
 // a bare name still has a folder: a BIOS path without one would be left out without a word.
-std::string CommandLinePath(const std::string& typed) {
+std::string CommandLinePath(const std::string& typed, Inputs& inputs) {
     if (typed.empty()) {
         return typed;
     }
     const auto absolute = core::fs::AbsolutePath(typed);
-    if (!absolute) {
-        return base::FileNameStart(typed) == 0 ? "./" + typed : typed;
-    }
-    return *absolute;
+    const std::string path =
+        absolute ? *absolute : base::FileNameStart(typed) == 0 ? "./" + typed : typed;
+    inputs.shownNames.emplace(path, typed);
+    return path;
 }
 
-bool IsReadableFile(const std::string& path) {
-    return core::fs::OpenForReading(path) != nullptr;
-}
-
-std::optional<core::RomEntry> MakeEntry(const std::string& path,
-                                        const core::SettingsMemory& memory) {
+std::optional<core::RomEntry> MeasureEntry(const std::string& path, std::error_code& reason) {
     const auto split = base::SplitPath(path);
     if (!split) {
+        reason = std::make_error_code(std::errc::no_such_file_or_directory);
         return std::nullopt;
     }
-    return core::MakeRomEntry(std::make_shared<const std::string>(split->directory),
-                              split->fileName, memory);
+    return core::MeasureRomEntry(std::make_shared<const std::string>(split->directory),
+                                 split->fileName, reason);
 }
 
 // Reads the settings file as the window does at start; false when it cannot be read at all.
-bool ReadSettings(const std::string& typedPath, Inputs& inputs, std::ostream& err) {
-    inputs.settingsPath = CommandLinePath(typedPath);
-    if (!IsReadableFile(inputs.settingsPath)) {
-        Report(err, "error: ", "Can't open " + typedPath);
+bool ReadSettings(const std::string& typedPath, Inputs& inputs, Reporter& reporter) {
+    inputs.settingsPath = CommandLinePath(typedPath, inputs);
+    std::error_code reason;
+    if (!core::fs::OpenForReading(inputs.settingsPath, reason)) {
+        reporter.error("can't open " + Quoted(typedPath) + Because(reason));
         return false;
     }
     const core::SettingsFile settings(inputs.settingsPath);
     const auto readPath = [&](std::string_view key) {
-        return settings.readString(core::kSectionConfig, key, "", core::kPathCapacity);
+        return ChosenFile{settings.readString(core::kSectionConfig, key, "", core::kPathCapacity),
+                          true};
     };
     inputs.splash = readPath(core::kKeySplashFile);
     inputs.bios1 = readPath(core::kKeySmsBios);
@@ -91,29 +97,62 @@ bool ReadSettings(const std::string& typedPath, Inputs& inputs, std::ostream& er
         return true;
     }
     // Entries start with their defaults, as at the window's start: nothing is remembered yet.
-    const core::SettingsMemory memory;
     for (const std::string& path : core::ReadRememberedList(settings)) {
         if (!base::SplitPath(path)) {
             continue;  // the window skips a remembered name without a folder
         }
         ++inputs.rememberedCount;
-        if (auto entry = MakeEntry(path, memory)) {
+        if (auto entry = MeasureEntry(path, reason)) {
             inputs.games.push_back({std::move(*entry), path});
         } else {
-            Report(err, "warning: ", "Can't open " + path + " (a remembered game, left out)");
+            reporter.warning("can't open " + Quoted(path) + Because(reason) +
+                             " (a game the settings remember, left out)");
         }
     }
     return true;
 }
 
+// A splash or BIOS image: one of the command line must be usable, or nothing is built; one of
+// the settings file is left out with a warning where the window would leave it out.
+bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Reporter& reporter) {
+    if (chosen.path.empty()) {
+        return true;
+    }
+    std::error_code reason;
+    std::int64_t length = -1;
+    if (const core::fs::UniqueFile file = core::fs::OpenForReading(chosen.path, reason)) {
+        length = core::fs::LengthOf(file.get());
+    }
+    std::string problem;
+    if (length < 0) {
+        problem = "can't open " + inputs.Shown(chosen.path) + Because(reason);
+    } else if (splash && core::PaddedLength(length) != core::kSplashSize) {
+        problem = inputs.Shown(chosen.path) + " is " + std::to_string(length) +
+                  " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
+    } else if (!splash && !core::FitsEntry(length)) {
+        problem = "can't open " + inputs.Shown(chosen.path) +
+                  Because(std::make_error_code(std::errc::file_too_large));
+    } else {
+        return true;
+    }
+    if (!chosen.fromSettings) {
+        reporter.error(problem);
+        return false;
+    }
+    reporter.warning(problem + (splash ? " (the splash of the settings, left out)"
+                                       : " (a BIOS image of the settings, left out)"));
+    chosen.path.clear();
+    return true;
+}
+
 // Every game of the command line must open before anything is built.
-bool AddCommandLineGames(const Options& options, Inputs& inputs, std::ostream& err) {
-    const core::SettingsMemory memory;
+bool AddCommandLineGames(const Options& options, Inputs& inputs, Reporter& reporter) {
     bool allOpened = true;
     for (const GameArgument& game : options.games) {
-        auto entry = MakeEntry(CommandLinePath(game.path), memory);
+        std::error_code reason;
+        auto entry = MeasureEntry(CommandLinePath(game.path, inputs), reason);
         if (!entry) {
-            Report(err, "error: ", "Can't open " + game.path);
+            reporter.error("can't open " + Quoted(game.path) + Because(reason));
             allOpened = false;
             continue;
         }
@@ -123,17 +162,25 @@ bool AddCommandLineGames(const Options& options, Inputs& inputs, std::ostream& e
     return allOpened;
 }
 
-// One build per game, refused as a whole when two games would share an output, or an output
-// would replace a file that one of the builds reads.
-std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile& profile,
+// One build per game, refused as a whole when the folder is not there, two games would share an
+// output, or an output would replace a file that one of the builds reads.
+std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emulator,
                                                         const std::string& directory,
-                                                        const Inputs& inputs, std::ostream& err) {
+                                                        const Inputs& inputs, Reporter& reporter) {
+    const core::fs::Kind kind = core::fs::KindOf(directory);
+    if (kind != core::fs::Kind::Folder) {
+        reporter.error("can't write into " + Quoted(directory) +
+                       Because(std::make_error_code(kind == core::fs::Kind::Missing
+                                                        ? std::errc::no_such_file_or_directory
+                                                        : std::errc::not_a_directory)));
+        return std::nullopt;
+    }
     std::vector<PlannedBuild> builds;
     std::vector<std::pair<std::string, std::string>> buildFiles = {
-        {std::string(profile.emulatorFile), std::string(profile.emulatorFile)},
-        {inputs.splash, inputs.splash},
-        {inputs.bios1, inputs.bios1},
-        {inputs.bios2, inputs.bios2},
+        {emulator, emulator},
+        {inputs.splash.path, inputs.splash.path},
+        {inputs.bios1.path, inputs.bios1.path},
+        {inputs.bios2.path, inputs.bios2.path},
         {inputs.settingsPath, inputs.settingsPath},
     };
     for (const Game& game : inputs.games) {
@@ -154,15 +201,14 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
         const auto [first, isNew] =
             firstByName.emplace(foldNames ? core::fs::FoldCase(key) : key, i);
         if (!isNew) {
-            Report(err, "error: ",
-                   inputs.games[first->second].shownPath + " and " + game.shownPath +
-                       " would both be written to " + output);
+            reporter.error(Quoted(inputs.games[first->second].shownPath) + " and " +
+                           Quoted(game.shownPath) + " would both be written to " + Quoted(output));
             clash = true;
         }
         for (const auto& [path, shown] : buildFiles) {
             if (core::fs::NamesSameFile(output, path)) {
-                Report(err,
-                       "error: ", output + " would replace " + shown + ", a file of this build");
+                reporter.error(Quoted(output) + " would replace " + Quoted(shown) +
+                               ", a file of this build");
                 clash = true;
             }
         }
@@ -174,23 +220,71 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const core::BuildProfile
     return builds;
 }
 
-std::int64_t FileSize(const std::string& path) {
-    const core::fs::UniqueFile file = core::fs::OpenForReading(path);
-    return file ? std::max<std::int64_t>(core::fs::LengthOf(file.get()), 0) : 0;
+// A message of the core's, in the command line's words.
+void Tell(const core::BuildMessage& message, const Inputs& inputs, const std::string& output,
+          Reporter& reporter) {
+    const std::string file = inputs.Shown(message.path);
+    std::string text;
+    switch (message.kind) {
+        case core::MessageKind::Done:
+            return;  // the summary line says it
+        case core::MessageKind::EmulatorMissing:
+        case core::MessageKind::SplashMissing:
+        case core::MessageKind::BiosMissing:
+        case core::MessageKind::GameMissing:
+            text = "can't open " + file + Because(message.reason);
+            break;
+        case core::MessageKind::OutputInUse:
+            text = "won't write " + Quoted(output) + ": that file is in use by this build";
+            break;
+        case core::MessageKind::CannotWrite:
+            text = "can't write " + Quoted(output) + Because(message.reason);
+            break;
+        case core::MessageKind::SplashWrongSize:
+            text = file + " is " + std::to_string(message.actualLength) +
+                   " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
+            break;
+        case core::MessageKind::FileChanged:
+            text = file + " changed during the build; " + Quoted(output) + " was not written";
+            break;
+    }
+    if (message.icon == core::MessageIcon::Warning) {
+        reporter.warning(text);
+    } else {
+        reporter.error(text);
+    }
 }
 
-// The build's own summary stands in for "Done!": what was written, read back from the file.
-void Summarize(const core::BuildProfile& profile, const std::string& output, std::ostream& out,
-               std::ostream& err) {
-    const std::int64_t size = FileSize(output);
-    if (size > kCartridgeLimit) {
-        Report(err, "warning: ",
-               output + " is larger than 32 MiB, the most a GBA cartridge can address");
+// The summary of one compilation, from what the build says it wrote.
+void Summarize(const std::string& output, const core::BuildResult& result, std::ostream& out,
+               Reporter& reporter) {
+    if (result.bytes > kCartridgeLimit) {
+        reporter.warning(Quoted(output) +
+                         " is larger than 32 MiB, the most a GBA cartridge can address");
     }
-    const Listing listing = ListCompilationFile(output, profile.entryMagic, std::nullopt);
-    const std::size_t entries = CountEntries(listing);
-    out << output << ": " << entries << (entries == 1 ? " entry, " : " entries, ") << size / 1024
-        << " KiB\n";
+    out << output << ": " << result.entries << (result.entries == 1 ? " entry, " : " entries, ")
+        << result.bytes / 1024 << " KiB\n";
+}
+
+// The same game given more than once: the same checksum over the same number of bytes.
+void WarnOfDuplicates(const Inputs& inputs, const std::vector<core::WrittenGame>& written,
+                      Reporter& reporter) {
+    std::map<std::pair<std::uint32_t, std::int64_t>, std::size_t> firstOf;
+    for (const core::WrittenGame& game : written) {
+        const auto [first, isNew] =
+            firstOf.emplace(std::pair(game.checksum, game.imageLength), game.listIndex);
+        if (!isNew) {
+            char checksum[16];
+            std::snprintf(checksum, sizeof checksum, "%08x", game.checksum);
+            const std::string& earlier = inputs.games[first->second].shownPath;
+            const std::string& later = inputs.games[game.listIndex].shownPath;
+            const std::string which =
+                earlier == later ? Quoted(later) + " is given twice"
+                                 : Quoted(earlier) + " and " + Quoted(later) + " are the same game";
+            reporter.warning(which + " (checksum " + checksum + ", " +
+                             std::to_string(game.imageLength) + " bytes); both are built in");
+        }
+    }
 }
 
 }  // namespace
@@ -232,38 +326,49 @@ std::string EachOutputName(std::string_view fileName) {
 }
 
 int RunBuild(const core::BuildProfile& profile, const Options& options, std::ostream& out,
-             std::ostream& err) {
+             Reporter& reporter) {
     Inputs inputs;
-    if (options.settings && !ReadSettings(*options.settings, inputs, err)) {
+    if (options.settings && !ReadSettings(*options.settings, inputs, reporter)) {
         return kExitFailure;
     }
-    if (options.splash) {
-        inputs.splash = CommandLinePath(*options.splash);
-    }
-    if (options.bios1) {
-        inputs.bios1 = CommandLinePath(*options.bios1);
-    }
-    if (options.bios2) {
-        inputs.bios2 = CommandLinePath(*options.bios2);
+    for (auto [chosen, typed] :
+         {std::pair(&inputs.splash, &options.splash), std::pair(&inputs.bios1, &options.bios1),
+          std::pair(&inputs.bios2, &options.bios2)}) {
+        if (*typed) {
+            *chosen = {CommandLinePath(**typed, inputs), false};
+        }
     }
     inputs.biosGames = inputs.biosGames || options.biosGames;
-    if (!AddCommandLineGames(options, inputs, err)) {
+
+    // Every problem with the files named is told before anything is built.
+    bool usable = CheckChosenFile(inputs.splash, true, inputs, reporter);
+    usable = CheckChosenFile(inputs.bios1, false, inputs, reporter) && usable;
+    usable = CheckChosenFile(inputs.bios2, false, inputs, reporter) && usable;
+    usable = AddCommandLineGames(options, inputs, reporter) && usable;
+    const std::string emulator =
+        options.emulator ? *options.emulator : std::string(profile.emulatorFile);
+    std::error_code reason;
+    if (!core::fs::OpenForReading(emulator, reason)) {
+        reporter.error("can't open " + Quoted(emulator) + Because(reason));
+        usable = false;
+    }
+    if (!usable) {
         return kExitFailure;
     }
     if (options.games.empty() && inputs.rememberedCount == 0) {
-        Report(err, "error: ",
-               options.settings ? "no GAME given, and " + *options.settings + " remembers none"
-                                : std::string("no GAME given"));
+        reporter.error(options.settings
+                           ? "no GAME given, and " + Quoted(*options.settings) + " remembers none"
+                           : std::string("no GAME given"));
         return kExitUsage;
     }
     if (inputs.games.empty()) {
-        Report(err, "error: ", "none of the remembered games can be opened");
+        reporter.error("none of the games the settings remember can be opened");
         return kExitFailure;
     }
 
     std::vector<PlannedBuild> builds;
     if (options.eachDirectory) {
-        auto planned = PlanEachBuilds(profile, *options.eachDirectory, inputs, err);
+        auto planned = PlanEachBuilds(emulator, *options.eachDirectory, inputs, reporter);
         if (!planned) {
             return kExitFailure;
         }
@@ -278,25 +383,37 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
 
     // The settings file is named only so that no output replaces it; nothing is written to it.
     const core::SettingsFile settings(inputs.settingsPath);
-    const core::MessageSink sink = [&](const core::BuildMessage& message) {
-        if (message.icon == core::MessageIcon::Error) {
-            Report(err, "error: ", message.text);
-        } else if (message.icon == core::MessageIcon::Warning) {
-            Report(err, "warning: ", message.text);
-        } else if (message.text != "Done!") {
-            Report(err, "", message.text);
+    core::BuildOptions buildOptions;
+    buildOptions.emulatorPath = emulator;
+    buildOptions.strict = true;
+    buildOptions.checksumWhileWriting = true;
+    std::vector<core::WrittenGame> written;
+    std::size_t failed = 0;
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        const PlannedBuild& build = builds[b];
+        const core::MessageSink sink = [&](const core::BuildMessage& message) {
+            Tell(message, inputs, build.output, reporter);
+        };
+        const core::BuildResult result = core::BuildCompilation(
+            profile, build.output, inputs.splash.path, inputs.bios1.path, inputs.bios2.path,
+            build.entries, false, inputs.biosGames, settings, sink, buildOptions);
+        if (!result) {
+            ++failed;  // --each goes on with the other games
+            continue;
         }
-    };
-    for (const PlannedBuild& build : builds) {
-        // The paths are shared by every build, so a file that failed to open is warned of once.
-        if (!core::BuildCompilation(profile, build.output, inputs.splash, inputs.bios1,
-                                    inputs.bios2, build.entries, false, inputs.biosGames, settings,
-                                    sink)) {
-            return kExitFailure;
+        Summarize(build.output, result, out, reporter);
+        for (core::WrittenGame game : result.games) {
+            // Each build of --each holds one game: its place in the whole list is the build's.
+            game.listIndex = options.eachDirectory ? b : game.listIndex;
+            written.push_back(game);
         }
-        Summarize(profile, build.output, out, err);
     }
-    return kExitSuccess;
+    WarnOfDuplicates(inputs, written, reporter);
+    if (failed > 0 && builds.size() > 1) {
+        reporter.error(std::to_string(failed) + " of " + std::to_string(builds.size()) +
+                       " compilations were not written");
+    }
+    return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace cli

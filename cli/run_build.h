@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "core/build_profile.h"
 #include "core/rom_entry.h"
@@ -14,10 +15,13 @@ namespace cli {
 // A compilation above this size cannot be addressed by a GBA cartridge.
 inline constexpr std::int64_t kCartridgeLimit = std::int64_t{32} << 20;
 
-// Builds what the options ask for and returns the exit status. The build's messages go to err,
-// one line each; a summary line for each compilation goes to out.
+// Builds what the options ask for and returns the exit status. Every file named must be in the
+// compilation as it was when the build started; where one is not, the build says which and why
+// and leaves the output as it was. The messages go to the reporter; a summary line for each
+// compilation written goes to out. With --each every game is built, each failure told, and the
+// status is a failure if any build failed.
 int RunBuild(const core::BuildProfile& profile, const Options& options, std::ostream& out,
-             std::ostream& err);
+             Reporter& reporter);
 
 // The per-game options laid over an entry's defaults.
 void ApplyGameOptions(core::RomEntry& entry, const GameOptions& options);

@@ -106,10 +106,11 @@ void CBuilderDlg::OnSave() {
         list.push_back(EntryAt(i));
     }
     const bool built = core::BuildCompilation(
-        profile, outputPath, splashPath, bios1Path, bios2Path, list, rememberBox->getCheck() != 0,
-        biosGamesBox->getCheck() != 0, Settings(),
-        [this](const core::BuildMessage& message) { ShowBuildMessage(message); },
-        context.buildOptions);
+                           profile, outputPath, splashPath, bios1Path, bios2Path, list,
+                           rememberBox->getCheck() != 0, biosGamesBox->getCheck() != 0, Settings(),
+                           [this](const core::BuildMessage& message) { ShowBuildMessage(message); },
+                           context.buildOptions)
+                           .written;
     if (built) {
         // Closed from the queue once this handler has returned, writing the settings.
         PostMessage(WM_CLOSE);

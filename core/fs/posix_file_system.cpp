@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -208,6 +209,24 @@ std::optional<bool> IgnoresCaseOf(const std::string& folder, const std::string& 
     return stat(base::JoinPath(folder, swapped).c_str(), &info) == 0;
 }
 
+// Tells the system that the cached bytes of a file about to be replaced are not needed again.
+// Its memory then goes to the new file's bytes as they are written, as it would had the file been
+// cut to nothing first; left to wait for the rename, a large output makes the new one take its
+// pages elsewhere, which on a virtual machine that hands free memory back costs twice the write.
+// The file itself is not changed.
+void LetGoOfCache(const std::string& path) {
+    const base::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (file && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+}
+
+// The reason of the system call that just failed.
+std::error_code SystemError() {
+    return {errno, std::generic_category()};
+}
+
 FileIdentity IdentityFrom(const struct stat& info) {
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
                         static_cast<std::uint64_t>(info.st_ino)};
@@ -218,24 +237,35 @@ FileIdentity IdentityFrom(const struct stat& info) {
 // --- Reading ------------------------------------------------------------------------------
 
 UniqueFile OpenForReading(const std::string& path) {
+    std::error_code reason;
+    return OpenForReading(path, reason);
+}
+
+UniqueFile OpenForReading(const std::string& path, std::error_code& reason) {
     // Opened without blocking, so that a pipe without a writer does not hang the program; only
     // a regular file has an end and a length, so nothing else counts as opening.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        reason = SystemError();
         return nullptr;
     }
     struct stat info {};
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return nullptr;
+    if (fstat(fd, &info) != 0) {
+        reason = SystemError();
+    } else if (S_ISDIR(info.st_mode)) {
+        reason = std::make_error_code(std::errc::is_a_directory);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = MakeErrorCode(FileProblem::NotRegularFile);
+    } else if (const int flags = fcntl(fd, F_GETFL);
+               flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        reason = SystemError();
+    } else if (UniqueFile file(fdopen(fd, "rb")); file) {
+        return file;
+    } else {
+        reason = SystemError();
     }
-    UniqueFile file(fdopen(fd, "rb"));
-    if (!file) {
-        close(fd);
-    }
-    return file;
+    close(fd);
+    return nullptr;
 }
 
 std::int64_t LengthOf(std::FILE* file) {
@@ -263,6 +293,20 @@ std::int64_t SeekToEnd(std::FILE* file) {
     return length < 0 ? -1 : static_cast<std::int64_t>(length);
 }
 
+std::int64_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t offset,
+                    std::error_code& reason) {
+    for (;;) {
+        const ssize_t got = pread(fileno(file), data, size, static_cast<off_t>(offset));
+        if (got >= 0) {
+            return static_cast<std::int64_t>(got);
+        }
+        if (errno != EINTR) {
+            reason = SystemError();
+            return -1;
+        }
+    }
+}
+
 // --- Names and identities -----------------------------------------------------------------
 
 Kind KindOf(const std::string& path) {
@@ -284,6 +328,10 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
         return std::nullopt;
     }
     return *here == "/" ? "/" + path : base::JoinPath(*here, path);
+}
+
+std::error_code MakeFolder(const std::string& path) {
+    return mkdir(path.c_str(), 0777) == 0 ? std::error_code() : SystemError();
 }
 
 std::optional<std::string> CurrentDirectory() {
@@ -394,20 +442,29 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
 std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+    std::error_code reason;
+    return Create(target, reason);
+}
+
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
+                                                       std::error_code& reason) {
     // A target that the system cannot take by its path could be neither checked nor read back.
     if (target.size() >= PATH_MAX) {
+        reason = std::make_error_code(std::errc::filename_too_long);
         return std::nullopt;
     }
     const Location location = LocationOf(target);
     struct stat existing {};
     const bool replacing = stat(target.c_str(), &existing) == 0;
     if (replacing && !MayChange(target, existing)) {
+        reason = std::make_error_code(std::errc::permission_denied);
         return std::nullopt;
     }
     auto state = std::make_unique<State>();
     state->targetName = location.name;
     state->folder.reset(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!state->folder) {
+        reason = SystemError();
         return std::nullopt;
     }
     // 0666 lets the umask decide a new file's mode, as creating the file directly would.
@@ -426,11 +483,16 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
             }
         }
         if (!state->file) {
+            reason = SystemError();
             return std::nullopt;
         }
     }
     if (replacing && fchmod(state->file.get(), existing.st_mode & kKeptModeBits) != 0) {
+        reason = SystemError();
         return std::nullopt;
+    }
+    if (replacing) {
+        LetGoOfCache(target);
     }
     return ReplacementFile(std::move(state));
 }
@@ -452,19 +514,46 @@ bool ReplacementFile::SetLength(std::int64_t length) {
     return ftruncate(state_->file.get(), static_cast<off_t>(length)) == 0;
 }
 
+void ReplacementFile::StartWriteback(std::int64_t offset, std::int64_t length) {
+    // Linux alone has the call; elsewhere the bytes wait for Commit's fsync as before.
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(state_->file.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
+}
+
 bool ReplacementFile::Commit() {
+    std::error_code reason;
+    return Commit(reason);
+}
+
+bool ReplacementFile::Commit(std::error_code& reason) {
     State& state = *state_;
+    reason.clear();
     if (!state.file) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
         return false;
     }
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
     const bool synced = fsync(state.file.get()) == 0;
     const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
+    if (!named) {
+        reason = SystemError();
+    }
     const bool closed = state.file.reset();
-    if (!named || !closed ||
+    if (named && !closed) {
+        reason = SystemError();
+    }
+    if (named && closed &&
         renameat(state.folder.get(), state.tempName.c_str(), state.folder.get(),
                  state.targetName.c_str()) != 0) {
+        reason = SystemError();
+    }
+    if (reason) {
         state.Discard();
         return false;
     }
@@ -472,6 +561,40 @@ bool ReplacementFile::Commit() {
     fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
     state.Discard();
     return true;
+}
+
+bool ReplacementFile::CommitNew(std::error_code& reason) {
+    State& state = *state_;
+    reason.clear();
+    if (!state.file) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
+        return false;
+    }
+    // A link never replaces a name that exists, so it is the one step that names the file
+    // only where nothing is: an unnamed file through /proc, a named one beside its temporary
+    // name, which then goes.
+    bool named = fsync(state.file.get()) == 0;
+    if (named && state.tempName.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(state.file.get());
+        named = linkat(AT_FDCWD, self.c_str(), state.folder.get(), state.targetName.c_str(),
+                       AT_SYMLINK_FOLLOW) == 0;
+    } else if (named) {
+        named = linkat(state.folder.get(), state.tempName.c_str(), state.folder.get(),
+                       state.targetName.c_str(), 0) == 0;
+    }
+    if (!named) {
+        reason = SystemError();
+    }
+    if (!state.file.reset() && named) {
+        reason = SystemError();
+        unlinkat(state.folder.get(), state.targetName.c_str(), 0);
+        named = false;
+    }
+    if (named) {
+        fsync(state.folder.get());
+    }
+    state.Discard();  // the temporary name, if any; the file keeps the target's name
+    return named;
 }
 
 bool RewriteInPlace(const std::string& path, std::string_view content) {

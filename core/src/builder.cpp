@@ -15,7 +15,8 @@ constexpr std::string_view kInUseLine = "\n(that file is in use by this build)";
 // Whether the output names a file that the build reads or the settings file it writes: by
 // identity, so that links and other names of the same file are caught too, and by spelling, for
 // file systems that ignore letter case and give each spelling of a name its own identity.
-bool OutputInUse(const std::string& outputPath, std::FILE* emulator, std::string_view emulatorFile,
+bool OutputInUse(const std::string& outputPath, std::FILE* emulator,
+                 const std::string& emulatorPath,
                  std::initializer_list<const std::string*> chosenPaths,
                  std::span<const RomEntry* const> entries, const SettingsFile& settings) {
     const auto output = fs::IdentityOf(outputPath);
@@ -23,7 +24,7 @@ bool OutputInUse(const std::string& outputPath, std::FILE* emulator, std::string
         return true;
     }
     const auto same = [&](const std::string& path) { return fs::NamesSameFile(outputPath, path); };
-    if (same(std::string(emulatorFile)) || same(settings.path())) {
+    if (same(emulatorPath) || same(settings.path())) {
         return true;
     }
     if (!output) {
@@ -42,22 +43,73 @@ bool OutputInUse(const std::string& outputPath, std::FILE* emulator, std::string
     return false;
 }
 
+// Why an output that is there may not be replaced.
+std::error_code WhyNotWritable(const std::string& target) {
+    switch (fs::KindOf(target)) {
+        case fs::Kind::Folder:
+            return std::make_error_code(std::errc::is_a_directory);
+        case fs::Kind::Other:
+            return fs::MakeErrorCode(fs::FileProblem::NotRegularFile);
+        default:
+            return std::make_error_code(std::errc::permission_denied);
+    }
+}
+
+// One build under way: where it writes, what it has written, and whether a strict build has
+// found a file it cannot take, after which nothing more is written or put in place.
+struct Build {
+    const BuildProfile& profile;
+    const BuildOptions& options;
+    const MessageSink& tell;
+    OutputStream& output;
+    RomListKeys romList;
+    BuildResult result;
+    bool refused = false;
+
+    bool going() const { return output.ok() && !refused; }
+
+    // A warning of the window's, or in a strict build the error that ends the build.
+    void problem(BuildMessage message) {
+        if (options.strict) {
+            message.icon = MessageIcon::Error;
+            refused = true;
+        }
+        tell(message);
+    }
+
+    void changed(const std::string& path, std::int64_t expected, std::int64_t actual) {
+        refused = true;
+        tell({"Can't read " + path + ".\n(it changed during the build)",
+              std::string(kOhNo),
+              MessageIcon::Error,
+              MessageKind::FileChanged,
+              path,
+              {},
+              expected,
+              actual});
+    }
+};
+
 // A BIOS slot: measured, then written behind its header. Its path is forgotten when the file
 // does not open; a path without a folder writes nothing but stays.
-void WriteBiosSlot(const BuildProfile& profile, std::string& path, std::uint32_t flags,
-                   std::string_view warning, OutputStream& output, RomListKeys& romList,
-                   const MessageSink& report) {
+void WriteBiosSlot(Build& build, std::string& path, std::uint32_t flags, std::string_view warning) {
     if (path.empty()) {
         return;
     }
-    std::int64_t padded = -1;
-    if (fs::UniqueFile file = fs::OpenForReading(path);
-        file && FitsEntry(fs::LengthOf(file.get()))) {
-        padded = PaddedSize(file.get());
+    std::error_code reason;
+    std::int64_t length = -1;
+    if (fs::UniqueFile file = fs::OpenForReading(path, reason)) {
+        length = fs::LengthOf(file.get());
+        if (!FitsEntry(length)) {
+            reason = std::make_error_code(std::errc::file_too_large);
+        }
     }
-    if (!FitsEntry(padded)) {
-        report({std::string(warning), std::string(kOhNo), MessageIcon::Warning});
-        path.clear();
+    if (!FitsEntry(length)) {
+        build.problem({std::string(warning), std::string(kOhNo), MessageIcon::Warning,
+                       MessageKind::BiosMissing, path, reason});
+        if (!build.options.strict) {
+            path.clear();
+        }
         return;
     }
     const auto split = base::SplitPath(path);
@@ -68,107 +120,180 @@ void WriteBiosSlot(const BuildProfile& profile, std::string& path, std::uint32_t
     entry.directory = std::make_shared<const std::string>(split->directory);
     entry.fileName = split->fileName;
     entry.flags = flags;
-    entry.storedSize = static_cast<std::int32_t>(StoredSize(padded));
-    WriteEntry(profile, entry, output, false, 0, romList);
+    entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(length)));
+    const EntryOutcome outcome = WriteEntry(build.profile, entry, build.output,
+                                            {.exact = build.options.strict}, build.romList);
+    if (!outcome.written) {
+        if (build.options.strict) {
+            build.problem({std::string(warning), std::string(kOhNo), MessageIcon::Error,
+                           MessageKind::BiosMissing, path, outcome.reason});
+        }
+        return;
+    }
+    ++build.result.entries;
+    if (build.options.strict &&
+        (outcome.lengthAtOpen != length || outcome.copied.bytes != length)) {
+        build.changed(path, length, outcome.copied.bytes);
+    }
 }
 
-void WriteSplash(std::string& splashPath, OutputStream& output, const MessageSink& report) {
+void WriteSplash(Build& build, std::string& splashPath) {
     if (splashPath.empty()) {
         return;
     }
-    fs::UniqueFile file = fs::OpenForReading(splashPath);
+    std::error_code reason;
+    fs::UniqueFile file = fs::OpenForReading(splashPath, reason);
     if (!file) {
-        report({"Can't open splash file.", std::string(kOhNo), MessageIcon::Warning});
-        splashPath.clear();
+        build.problem({"Can't open splash file.", std::string(kOhNo), MessageIcon::Warning,
+                       MessageKind::SplashMissing, splashPath, reason});
+        if (!build.options.strict) {
+            splashPath.clear();
+        }
         return;
     }
+    const std::int64_t length = fs::LengthOf(file.get());
     if (PaddedSize(file.get()) != kSplashSize) {
-        report(
-            {"Skipping splash screen.\n(wrong format)", std::string(kOhNo), MessageIcon::Warning});
+        build.problem({"Skipping splash screen.\n(wrong format)",
+                       std::string(kOhNo),
+                       MessageIcon::Warning,
+                       MessageKind::SplashWrongSize,
+                       splashPath,
+                       {},
+                       kSplashSize,
+                       length});
         return;
     }
     // The block is a whole screen even if the file changed since it was measured.
-    const std::int64_t written = CopyPadded(output, std::move(file), kSplashSize);
-    output.fill(0, static_cast<std::size_t>(kSplashSize - written));
+    const Copied copied = CopyPadded(build.output, std::move(file), kSplashSize);
+    build.output.fill(0, static_cast<std::size_t>(kSplashSize - copied.padded));
+    if (build.options.strict && copied.bytes != length) {
+        build.changed(splashPath, length, copied.bytes);
+    }
+}
+
+void WriteGames(Build& build, std::span<const RomEntry* const> entries, bool rememberList) {
+    for (std::size_t i = 0; i < entries.size() && build.going(); ++i) {
+        if (entries[i] == nullptr) {
+            continue;
+        }
+        const RomEntry& entry = *entries[i];
+        const EntryOutcome outcome =
+            WriteEntry(build.profile, entry, build.output,
+                       {rememberList, i, build.options.checksumWhileWriting, build.options.strict},
+                       build.romList);
+        if (!outcome.written) {
+            if (build.options.strict) {
+                build.problem({"Can't open " + EntryPath(entry), std::string(kOhNo),
+                               MessageIcon::Error, MessageKind::GameMissing, EntryPath(entry),
+                               outcome.reason});
+            }
+            continue;
+        }
+        ++build.result.entries;
+        build.result.games.push_back({i, outcome.copied.checksum, outcome.copied.padded});
+        const std::int64_t measured = entry.storedSize - std::int64_t{kEntryHeaderSize};
+        if (build.options.strict && (PaddedLength(outcome.lengthAtOpen) != measured ||
+                                     outcome.copied.bytes != outcome.lengthAtOpen)) {
+            build.changed(EntryPath(entry), measured, outcome.copied.bytes);
+        }
+    }
 }
 
 }  // namespace
 
-bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
-                      std::string& splashPath, std::string& bios1Path, std::string& bios2Path,
-                      std::span<const RomEntry* const> entries, bool rememberList, bool biosGames,
-                      const SettingsFile& settings, const MessageSink& report,
-                      const BuildOptions& options) {
+BuildResult BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
+                             std::string& splashPath, std::string& bios1Path,
+                             std::string& bios2Path, std::span<const RomEntry* const> entries,
+                             bool rememberList, bool biosGames, const SettingsFile& settings,
+                             const MessageSink& report, const BuildOptions& options) {
     const MessageSink ignore = [](const BuildMessage&) {};
     const MessageSink& tell = report ? report : ignore;
     const std::string formerSplash = splashPath;
     const std::string formerBios1 = bios1Path;
     const std::string formerBios2 = bios2Path;
-    const auto cantWrite = [&](bool inUse) {
+    const auto handBack = [&] {
+        splashPath = formerSplash;
+        bios1Path = formerBios1;
+        bios2Path = formerBios2;
+        return BuildResult{};
+    };
+    const auto cantWrite = [&](bool inUse, std::error_code reason) {
         std::string text = "Can't write to " + outputPath + ".";
         if (inUse) {
             text += kInUseLine;
         }
-        tell({std::move(text), "", MessageIcon::Error});
-        splashPath = formerSplash;
-        bios1Path = formerBios1;
-        bios2Path = formerBios2;
-        return false;
+        tell({std::move(text), "", MessageIcon::Error,
+              inUse ? MessageKind::OutputInUse : MessageKind::CannotWrite, outputPath, reason});
+        return handBack();
     };
 
-    fs::UniqueFile emulator = fs::OpenForReading(std::string(profile.emulatorFile));
+    const std::string emulatorPath =
+        options.emulatorPath.empty() ? std::string(profile.emulatorFile) : options.emulatorPath;
+    std::error_code reason;
+    fs::UniqueFile emulator = fs::OpenForReading(emulatorPath, reason);
     if (!emulator) {
-        tell({"Can't open " + std::string(profile.emulatorFile), std::string(kOhNo),
-              MessageIcon::Error});
-        return false;
+        tell({"Can't open " + emulatorPath, std::string(kOhNo), MessageIcon::Error,
+              MessageKind::EmulatorMissing, emulatorPath, reason});
+        return {};
     }
-    if (OutputInUse(outputPath, emulator.get(), profile.emulatorFile,
-                    {&splashPath, &bios1Path, &bios2Path}, entries, settings)) {
-        return cantWrite(true);
+    if (OutputInUse(outputPath, emulator.get(), emulatorPath, {&splashPath, &bios1Path, &bios2Path},
+                    entries, settings)) {
+        return cantWrite(true, {});
     }
     const std::string target = fs::ResolveLinks(outputPath);
-    if (outputPath.empty() ||
-        (fs::KindOf(target) != fs::Kind::Missing && !fs::IsWritableFile(target))) {
-        return cantWrite(false);
+    if (outputPath.empty()) {
+        return cantWrite(false, std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    auto replacement = fs::ReplacementFile::Create(target);
+    if (fs::KindOf(target) != fs::Kind::Missing && !fs::IsWritableFile(target)) {
+        return cantWrite(false, WhyNotWritable(target));
+    }
+    auto replacement = fs::ReplacementFile::Create(target, reason);
     if (!replacement) {
-        return cantWrite(false);
+        return cantWrite(false, reason);
     }
 
     OutputStream output(*replacement, options.write);
-    RomListKeys romList;
-    CopyPadded(output, std::move(emulator));
-    if (output.ok()) {
-        WriteSplash(splashPath, output, tell);
+    Build build{profile, options, tell, output, {}, {}};
+    const std::int64_t emulatorLength = fs::LengthOf(emulator.get());
+    const Copied emulatorCopy = CopyPadded(output, std::move(emulator));
+    if (options.strict && emulatorCopy.bytes != emulatorLength) {
+        build.changed(emulatorPath, emulatorLength, emulatorCopy.bytes);
     }
-    if (output.ok()) {
-        WriteBiosSlot(profile, bios1Path, 0, "Can't open SMS BIOS.", output, romList, tell);
+    if (build.going()) {
+        WriteSplash(build, splashPath);
     }
-    if (output.ok()) {
-        WriteBiosSlot(profile, bios2Path, FLAG_GAMEGEAR, "Can't open GG BIOS.", output, romList,
-                      tell);
+    if (build.going()) {
+        WriteBiosSlot(build, bios1Path, 0, "Can't open SMS BIOS.");
+    }
+    if (build.going()) {
+        WriteBiosSlot(build, bios2Path, FLAG_GAMEGEAR, "Can't open GG BIOS.");
     }
     if (rememberList) {
-        romList.emplace_back(std::string(kKeyCount), std::to_string(entries.size()));
+        build.romList.emplace_back(std::string(kKeyCount), std::to_string(entries.size()));
     }
-    for (std::size_t i = 0; i < entries.size() && output.ok(); ++i) {
-        if (entries[i] != nullptr) {
-            WriteEntry(profile, *entries[i], output, rememberList, i, romList);
-        }
-    }
-    if (output.ok() && biosGames && (!bios1Path.empty() || !bios2Path.empty())) {
+    WriteGames(build, entries, rememberList);
+    if (build.going() && biosGames && (!bios1Path.empty() || !bios2Path.empty())) {
         WriteEmptyEntry(profile, output);
+        ++build.result.entries;
     }
-    if (!output.flush() || !replacement->Commit()) {
-        return cantWrite(false);
+    if (build.refused) {
+        return handBack();  // its error is told; the temporary file goes with replacement
+    }
+    if (!output.flush()) {
+        return cantWrite(false, output.error());
+    }
+    if (!replacement->Commit(reason)) {
+        return cantWrite(false, reason);
     }
 
     if (rememberList) {
-        settings.writeStrings(kSectionRomList, romList);
+        settings.writeStrings(kSectionRomList, build.romList);
     }
-    tell({"Done!", std::string(profile.windowTitle), MessageIcon::None});
-    return true;
+    build.result.written = true;
+    build.result.bytes = output.position();
+    tell({"Done!", std::string(profile.windowTitle), MessageIcon::None, MessageKind::Done,
+          outputPath});
+    return std::move(build.result);
 }
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // Writing the blocks of a compilation.
 #include "entry_writer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace core {
@@ -9,6 +11,13 @@ namespace {
 constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 // Less free buffer than this is handed to the file first, so small files share one write.
 constexpr std::size_t kMinimumRead = std::size_t{64} << 10;
+
+// The part of bytes read at offset within the input that the checksum covers.
+void AddToChecksum(uLong& crc, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) {
+    const std::int64_t skip =
+        std::clamp<std::int64_t>(kChecksumStart - offset, 0, static_cast<std::int64_t>(count));
+    crc = crc32(crc, bytes + skip, static_cast<uInt>(count - static_cast<std::size_t>(skip)));
+}
 
 }  // namespace
 
@@ -22,46 +31,65 @@ EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry) {
     return header;
 }
 
-std::int64_t CopyPadded(OutputStream& output, fs::UniqueFile input, std::int64_t limit) {
-    std::int64_t copied = 0;
+Copied CopyPadded(OutputStream& output, fs::UniqueFile input, std::int64_t limit, bool checksum) {
+    Copied copied;
+    uLong crc = crc32(0L, Z_NULL, 0);
     if (std::fseek(input.get(), 0, SEEK_SET) == 0) {
-        while (output.ok() && copied < limit) {
-            const std::size_t wanted = static_cast<std::size_t>(
-                std::min<std::int64_t>(limit - copied, static_cast<std::int64_t>(kReadChunk)));
+        while (output.ok() && copied.bytes < limit) {
+            const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(
+                limit - copied.bytes, static_cast<std::int64_t>(kReadChunk)));
             const auto space = output.reserve(std::min(wanted, kMinimumRead));
             const std::size_t got =
                 std::fread(space.data(), 1, std::min(wanted, space.size()), input.get());
             if (got == 0) {
                 break;
             }
+            if (checksum) {
+                AddToChecksum(crc, space.data(), got, copied.bytes);
+            }
             output.commit(got);
-            copied += static_cast<std::int64_t>(got);
+            copied.bytes += static_cast<std::int64_t>(got);
         }
     }
     input.reset();
-    const std::size_t pad = static_cast<std::size_t>(-copied & 3);
+    const std::size_t pad = static_cast<std::size_t>(-copied.bytes & 3);
     output.fill(0, pad);
-    return copied + static_cast<std::int64_t>(pad);
+    copied.padded = copied.bytes + static_cast<std::int64_t>(pad);
+    copied.checksum = static_cast<std::uint32_t>(crc);
+    return copied;
 }
 
-bool WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
-                bool record, std::size_t index, RomListKeys& romList) {
+EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
+                        const EntryWriting& how, RomListKeys& romList) {
+    EntryOutcome outcome;
     const std::string path = EntryPath(entry);
-    fs::UniqueFile file = fs::OpenForReading(path);
-    if (!file || !FitsEntry(fs::LengthOf(file.get()))) {
-        return false;
+    fs::UniqueFile file = fs::OpenForReading(path, outcome.reason);
+    outcome.lengthAtOpen = file ? fs::LengthOf(file.get()) : -1;
+    if (file && !FitsEntry(outcome.lengthAtOpen)) {
+        outcome.reason = std::make_error_code(outcome.lengthAtOpen < 0 ? std::errc::io_error
+                                                                       : std::errc::file_too_large);
     }
-    if (record) {
-        romList.emplace_back(std::to_string(index), path);
+    if (!file || !FitsEntry(outcome.lengthAtOpen)) {
+        return outcome;
+    }
+    outcome.written = true;
+    if (how.record) {
+        romList.emplace_back(std::to_string(how.index), path);
     }
     EntryHeader header = HeaderOf(profile, entry);
     const std::int64_t headerOffset = output.position();
     output.write(EncodeEntryHeader(header));
-    // The limit keeps the length within the header's field should the file grow meanwhile.
-    header.imageLength =
-        static_cast<std::uint32_t>(CopyPadded(output, std::move(file), kMaxImageLength));
+    // The limit keeps the length within the header's field should the file grow meanwhile; an
+    // exact copy only needs to see that it grew.
+    const std::int64_t limit = how.exact ? outcome.lengthAtOpen + 1 : kMaxImageLength;
+    outcome.copied = CopyPadded(output, std::move(file), limit, how.checksum);
+    if (!how.checksum) {
+        outcome.copied.checksum = entry.checksum;
+    }
+    header.imageLength = static_cast<std::uint32_t>(outcome.copied.padded);
+    header.biosMarker = outcome.copied.checksum == 0 ? 1 : 0;
     output.patch(headerOffset, EncodeEntryHeader(header));
-    return true;
+    return outcome;
 }
 
 void WriteEmptyEntry(const BuildProfile& profile, OutputStream& output) {

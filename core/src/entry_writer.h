@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,16 +22,39 @@ using RomListKeys = std::vector<std::pair<std::string, std::string>>;
 // The header of an entry, except imageLength, which is known once its image is written.
 EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry);
 
-// Copies input from its start to the output, at most limit bytes, followed by zero bytes up to
-// a multiple of 4, and closes it. Returns the bytes written, pad included.
-std::int64_t CopyPadded(OutputStream& output, fs::UniqueFile input,
-                        std::int64_t limit = std::numeric_limits<std::int64_t>::max());
+// What a padded copy read and wrote.
+struct Copied {
+    std::int64_t bytes = 0;      // read from the input
+    std::int64_t padded = 0;     // written: the bytes and the zero pad behind them
+    std::uint32_t checksum = 0;  // as RomChecksum gives it, when asked for
+};
 
-// Writes one entry, header and image, when its file opens, and returns whether it did. The
-// file is measured again as it is copied: the header's imageLength is the padded length of the
-// bytes that follow it. With record, the entry's path is added to romList under key index.
-bool WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
-                bool record, std::size_t index, RomListKeys& romList);
+// Copies input from its start to the output, at most limit bytes, followed by zero bytes up to
+// a multiple of 4, and closes it; with checksum, the CRC of the bytes as RomChecksum takes it.
+Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
+                  std::int64_t limit = std::numeric_limits<std::int64_t>::max(),
+                  bool checksum = false);
+
+// What became of one entry's file.
+struct EntryOutcome {
+    bool written = false;            // false: its file did not open, and nothing was written
+    std::error_code reason;          // why it did not open
+    std::int64_t lengthAtOpen = -1;  // its length when it was opened
+    Copied copied;                   // copied.checksum: the one the BIOS marker was decided by
+};
+
+// How one entry is written.
+struct EntryWriting {
+    bool record = false;  // add the entry's path to romList under key index
+    std::size_t index = 0;
+    bool checksum = false;  // decide the BIOS marker by the bytes copied, not the entry's checksum
+    bool exact = false;     // copy no more than one byte beyond the length the file opened with
+};
+
+// Writes one entry, header and image, when its file opens. The file is measured again as it
+// is copied: the header's imageLength is the padded length of the bytes that follow it.
+EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
+                        const EntryWriting& how, RomListKeys& romList);
 
 // The empty slot: its header and kEmptySlotSize bytes of 0xFF.
 void WriteEmptyEntry(const BuildProfile& profile, OutputStream& output);

@@ -20,6 +20,8 @@ bool OutputStream::writeRaw(const std::uint8_t* data, std::size_t size, std::int
         }
         if (written <= 0) {
             ok_ = false;
+            error_ = written < 0 ? std::error_code(errno, std::generic_category())
+                                 : std::make_error_code(std::errc::no_space_on_device);
             break;
         }
         data += written;
@@ -34,6 +36,16 @@ bool OutputStream::flush() {
         flushed_ += static_cast<std::int64_t>(used_);
     }
     used_ = 0;
+    // A compilation of a gigabyte would otherwise reach the disk only at the final flush, after
+    // every byte is copied; sent on as it goes, the disk writes while the next bytes are read.
+    // Only whole aligned stretches are sent: a page on its way to the disk makes the next write
+    // into it wait for the disk, and the headers put every image off page boundaries. A header
+    // patched later is simply sent again.
+    const std::int64_t whole = flushed_ & ~(kWritebackAlignment - 1);
+    if (ok_ && whole - sentToDisk_ >= kWritebackStep) {
+        file_.StartWriteback(sentToDisk_, whole - sentToDisk_);
+        sentToDisk_ = whole;
+    }
     return ok_;
 }
 

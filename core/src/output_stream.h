@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <system_error>
 
 #include "core/fs/file_system.h"
 #include "core/write_fault.h"
@@ -19,6 +20,9 @@ class OutputStream {
 
     // False once any write has failed; from then on nothing more is written.
     bool ok() const { return ok_; }
+    // Why the write failed: the system's reason, or "No space left on device" for a write that
+    // made no progress.
+    const std::error_code& error() const { return error_; }
     // Bytes written so far, buffered ones included.
     std::int64_t position() const { return flushed_ + static_cast<std::int64_t>(used_); }
 
@@ -37,6 +41,10 @@ class OutputStream {
     bool flush();
 
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+    // Bytes handed to the file that are then sent on to the disk in one go, ending on a multiple
+    // of the alignment: larger than any page of memory.
+    static constexpr std::int64_t kWritebackStep = std::int64_t{8} << 20;
+    static constexpr std::int64_t kWritebackAlignment = std::int64_t{1} << 20;
 
   private:
     bool writeRaw(const std::uint8_t* data, std::size_t size, std::int64_t offset);
@@ -46,7 +54,9 @@ class OutputStream {
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;
     std::int64_t flushed_ = 0;
+    std::int64_t sentToDisk_ = 0;  // the bytes before this offset are on their way to the disk
     bool ok_ = true;
+    std::error_code error_;
 };
 
 }  // namespace core

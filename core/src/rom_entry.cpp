@@ -13,8 +13,6 @@
 namespace core {
 namespace {
 
-// The checksum ignores the first bytes of a game: they hold no part of the game itself.
-constexpr std::size_t kChecksumSkip = 16;
 constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 
 }  // namespace
@@ -25,7 +23,7 @@ std::uint32_t RomChecksum(std::FILE* file) {
         return static_cast<std::uint32_t>(crc);
     }
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);
-    std::size_t toSkip = kChecksumSkip;
+    std::size_t toSkip = static_cast<std::size_t>(kChecksumStart);
     for (;;) {
         const std::size_t got = std::fread(buffer.get(), 1, kReadChunk, file);
         if (got == 0) {
@@ -115,6 +113,28 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
         entry.flags = DefaultFlags(fileName);
         entry.followValue = 0;
     }
+    return entry;
+}
+
+std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
+                                        std::string_view fileName, std::error_code& reason) {
+    if (!directory) {
+        directory = std::make_shared<const std::string>();
+    }
+    const fs::UniqueFile file = fs::OpenForReading(base::JoinPath(*directory, fileName), reason);
+    const std::int64_t length = file ? fs::LengthOf(file.get()) : -1;
+    if (file && !FitsEntry(length)) {
+        reason = std::make_error_code(length < 0 ? std::errc::io_error : std::errc::file_too_large);
+    }
+    if (!file || !FitsEntry(length)) {
+        return std::nullopt;
+    }
+    RomEntry entry;
+    entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(length)));
+    entry.directory = std::move(directory);
+    entry.fileName = std::string(fileName);
+    entry.title = DefaultTitle(fileName);
+    entry.flags = DefaultFlags(fileName);
     return entry;
 }
 

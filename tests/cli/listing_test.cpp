@@ -1,244 +1,16 @@
-// Reading compilations back from bytes: kinds, the leading block, and bytes that are no such file.
+// Showing blocks as text and JSON: one line per block, titles and names escaped for a terminal,
+// and the escapes read back.
 #include "cli/listing.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
-
-#include "core/rom_entry.h"
-#include "tests/cli/cli_fixture.h"
+#include "cli/extract_names.h"
+#include "cli/listing_json.h"
+#include "cli/messages.h"
+#include "core/format.h"
 
 namespace cli {
 namespace {
-
-using cli_test::Bytes;
-using cli_test::Concat;
-using cli_test::Pattern;
-
-constexpr std::array<std::uint8_t, 4> kMagic = core::kPellicorProfile.entryMagic;
-
-Bytes Entry(std::uint32_t flags, std::int32_t followValue, std::uint8_t biosMarker,
-            std::string title, const Bytes& image,
-            const std::array<std::uint8_t, 4>& magic = kMagic) {
-    core::EntryHeader header;
-    header.magic = magic;
-    header.imageLength = static_cast<std::uint32_t>(image.size());
-    header.flags = static_cast<std::uint16_t>(flags);
-    header.followValue = followValue;
-    header.biosMarker = biosMarker;
-    header.title = std::move(title);
-    const auto encoded = core::EncodeEntryHeader(header);
-    return Concat({Bytes(encoded.begin(), encoded.end()), image});
-}
-
-Bytes EmptySlot() {
-    return Entry(0, 0, 0, std::string(core::kEmptySlotTitle),
-                 Bytes(static_cast<std::size_t>(core::kEmptySlotSize), 0xFF));
-}
-
-// Blocks must follow each other without a gap and end where the bytes end.
-void ExpectTiling(const Listing& listing, std::size_t size) {
-    std::int64_t at = 0;
-    for (const Block& block : listing.blocks) {
-        EXPECT_EQ(block.offset, at);
-        EXPECT_GT(block.length, 0);
-        at += block.length;
-    }
-    EXPECT_EQ(at, static_cast<std::int64_t>(size));
-}
-
-struct Sample {
-    Bytes emulator = Pattern(1004, 1);
-    Bytes splash = Pattern(static_cast<std::size_t>(core::kSplashSize), 2);
-    Bytes bios = Entry(core::FLAG_GAMEGEAR, 0, 1, "", Pattern(8, 3));
-    Bytes game = Entry(core::FLAG_PAL | core::FLAG_SMS2, -1, 0, "Game", Pattern(12, 4));
-    Bytes all = Concat({emulator, splash, bios, game, EmptySlot()});
-};
-
-TEST(ListingTest, KindsOffsetsAndHeaders) {
-    const Sample sample;
-    const Listing listing =
-        ListCompilation(sample.all, kMagic, static_cast<std::int64_t>(sample.emulator.size()));
-    ASSERT_TRUE(listing.ok()) << listing.error;
-    ExpectTiling(listing, sample.all.size());
-    std::vector<BlockKind> kinds;
-    for (const Block& block : listing.blocks) {
-        kinds.push_back(block.kind);
-    }
-    EXPECT_EQ(kinds, (std::vector{BlockKind::EmulatorImage, BlockKind::Splash, BlockKind::Bios,
-                                  BlockKind::Game, BlockKind::EmptySlot}));
-    EXPECT_EQ(listing.blocks[1].offset, 1004);
-    EXPECT_EQ(listing.blocks[2].length, 64 + 8);
-    EXPECT_EQ(listing.blocks[2].header.flags, core::FLAG_GAMEGEAR);
-    const core::EntryHeader& game = listing.blocks[3].header;
-    EXPECT_EQ(game.flags, core::FLAG_PAL | core::FLAG_SMS2);
-    EXPECT_EQ(game.followValue, -1);
-    EXPECT_EQ(game.title, "Game");
-    EXPECT_EQ(CountEntries(listing), 3u);
-}
-
-TEST(ListingTest, LeadingBlockIsSplitOnlyWhenTheEmulatorImageFits) {
-    const Sample sample;
-    const std::int64_t leading =
-        static_cast<std::int64_t>(sample.emulator.size()) + core::kSplashSize;
-    const struct {
-        std::optional<std::int64_t> emulatorLength;
-        std::vector<std::pair<BlockKind, std::int64_t>> expected;
-    } cases[] = {
-        {1004, {{BlockKind::EmulatorImage, 1004}, {BlockKind::Splash, core::kSplashSize}}},
-        {leading, {{BlockKind::EmulatorImage, leading}}},  // a larger image, no splash
-        {std::nullopt, {{BlockKind::LeadingBlock, leading}}},
-        {2000, {{BlockKind::LeadingBlock, leading}}},
-    };
-    for (const auto& c : cases) {
-        const Listing listing = ListCompilation(sample.all, kMagic, c.emulatorLength);
-        ASSERT_TRUE(listing.ok()) << listing.error;
-        ASSERT_GT(listing.blocks.size(), c.expected.size());
-        for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_EQ(listing.blocks[i].kind, c.expected[i].first) << i;
-            EXPECT_EQ(listing.blocks[i].length, c.expected[i].second) << i;
-        }
-        EXPECT_EQ(listing.blocks[c.expected.size()].kind, BlockKind::Bios);
-    }
-}
-
-TEST(ListingTest, EntriesFromTheFirstByteAndNoLeadingBlock) {
-    const Bytes bytes = Concat({Entry(0, 0, 0, "A", Pattern(4, 5)), EmptySlot()});
-    const Listing listing = ListCompilation(bytes, kMagic, std::nullopt);
-    ASSERT_TRUE(listing.ok()) << listing.error;
-    ASSERT_EQ(listing.blocks.size(), 2u);
-    EXPECT_EQ(listing.blocks[0].kind, BlockKind::Game);
-    EXPECT_EQ(listing.blocks[1].kind, BlockKind::EmptySlot);
-}
-
-TEST(ListingTest, MagicInsideTheEmulatorImageIsPassedOver) {
-    Bytes emulator = Pattern(64, 6);
-    std::copy(kMagic.begin(), kMagic.end(), emulator.begin() + 8);   // a false start
-    std::copy(kMagic.begin(), kMagic.end(), emulator.begin() + 21);  // not 4-aligned
-    const Bytes bytes = Concat({emulator, Entry(0, 0, 0, "G", Pattern(16, 7))});
-    const Listing listing = ListCompilation(bytes, kMagic, std::nullopt);
-    ASSERT_TRUE(listing.ok()) << listing.error;
-    ASSERT_EQ(listing.blocks.size(), 2u);
-    EXPECT_EQ(listing.blocks[0].length, 64);
-    EXPECT_EQ(listing.blocks[1].header.title, "G");
-}
-
-TEST(ListingTest, KindOfAnEntry) {
-    const struct {
-        std::uint8_t biosMarker;
-        std::string title;
-        std::size_t imageLength;
-        BlockKind kind;
-    } cases[] = {
-        {1, "", 8, BlockKind::Bios},
-        {0, "", 8, BlockKind::Game},
-        {1, "Tiny", 8, BlockKind::Game},
-        {0, "-- Empty --", 16384, BlockKind::EmptySlot},
-        {0, "-- Empty --", 8, BlockKind::Game},
-        {1, "-- Empty --", 16384, BlockKind::Game},
-    };
-    for (const auto& c : cases) {
-        const Bytes bytes =
-            Concat({Pattern(4, 8), Entry(0, 0, c.biosMarker, c.title, Bytes(c.imageLength, 0xFF))});
-        const Listing listing = ListCompilation(bytes, kMagic, std::nullopt);
-        ASSERT_TRUE(listing.ok()) << listing.error;
-        ASSERT_EQ(listing.blocks.size(), 2u);
-        EXPECT_EQ(listing.blocks[1].kind, c.kind) << c.title << " " << int{c.biosMarker};
-    }
-}
-
-TEST(ListingTest, RefusesWhatIsNotAWholeCompilation) {
-    const Sample sample;
-    Bytes unaligned = Concat({Pattern(8, 9), Entry(0, 0, 0, "G", Pattern(6, 10))});
-    unaligned.resize(unaligned.size() - 2);  // imageLength 6 is no block length
-    Bytes reserved = Concat({Pattern(8, 9), Entry(0, 0, 0, "G", Pattern(8, 10))});
-    reserved[8 + 20] = 1;
-    const struct {
-        const char* what;
-        Bytes bytes;
-        std::string_view error;
-    } cases[] = {
-        {"empty", {}, "holds no entry"},
-        {"random", Pattern(4096, 11), "holds no entry"},
-        {"other profile's magic",
-         Concat({Pattern(8, 9),
-                 Entry(0, 0, 0, "G", Pattern(8, 10), core::kQuenmarkProfile.entryMagic)}),
-         "holds no entry"},
-        {"one byte more", Concat({sample.all, Bytes{0}}), "no chain of entries"},
-        {"four bytes more", Concat({sample.all, Bytes(4, 0)}), "no chain of entries"},
-        {"image not a multiple of 4", unaligned, "no chain of entries"},
-        {"reserved byte set", reserved, "no chain of entries"},
-    };
-    for (const auto& c : cases) {
-        const Listing listing = ListCompilation(c.bytes, kMagic, std::nullopt);
-        EXPECT_FALSE(listing.ok()) << c.what;
-        EXPECT_TRUE(listing.blocks.empty()) << c.what;
-        EXPECT_NE(listing.error.find(c.error), std::string::npos)
-            << c.what << ": " << listing.error;
-    }
-}
-
-TEST(ListingTest, EveryCutOfACompilationIsRefusedUnlessItEndsAtAnEntry) {
-    const Bytes first = Entry(0, 3, 0, "One", Pattern(40, 12));
-    const Bytes second = Entry(core::FLAG_FOLLOWMEM, 0, 0, "Two", Pattern(100, 13));
-    const Bytes emulator = Pattern(16, 14);
-    const Bytes whole = Concat({emulator, first, second});
-    const std::size_t endOfFirst = emulator.size() + first.size();
-    for (std::size_t size = 0; size <= whole.size(); ++size) {
-        const Listing listing = ListCompilation(std::span(whole).first(size), kMagic, std::nullopt);
-        const bool endsAtEntry = size == endOfFirst || size == whole.size();
-        EXPECT_EQ(listing.ok(), endsAtEntry) << size;
-        if (listing.ok()) {
-            ExpectTiling(listing, size);
-        }
-    }
-}
-
-TEST(ListingTest, GivesUpAfterABoundedNumberOfCandidates) {
-    // Each false start holds the magic but a nonzero reserved byte, so it starts no chain.
-    const auto withFalseStarts = [](int count) {
-        Bytes bytes;
-        for (int i = 0; i < count; ++i) {
-            Bytes fake = Pattern(8, 15);
-            std::copy(kMagic.begin(), kMagic.end(), fake.begin());
-            bytes = Concat({bytes, fake});
-        }
-        return Concat({bytes, Entry(0, 0, 0, "Real", Pattern(8, 16))});
-    };
-    const Listing justInTime = ListCompilation(withFalseStarts(kMaxCandidates - 1), kMagic, {});
-    ASSERT_TRUE(justInTime.ok()) << justInTime.error;
-    EXPECT_EQ(justInTime.blocks.back().header.title, "Real");
-
-    const Listing tooLate = ListCompilation(withFalseStarts(kMaxCandidates), kMagic, {});
-    EXPECT_FALSE(tooLate.ok());
-    EXPECT_NE(tooLate.error.find("none of the first"), std::string::npos) << tooLate.error;
-}
-
-TEST(ListingTest, ArbitraryBytesGiveAListingThatTilesOrAnError) {
-    std::mt19937 random(20240601);
-    for (int round = 0; round < 300; ++round) {
-        Bytes bytes(random() % 2048);
-        for (auto& byte : bytes) {
-            byte = static_cast<std::uint8_t>(random());
-        }
-        // Sprinkle magic and small, plausible headers so that chains get tried.
-        for (std::size_t at = 0; at + 64 <= bytes.size(); at += 4) {
-            if (random() % 8 == 0) {
-                const Bytes header =
-                    Entry(random() & 0x3F, 0, random() & 1, "t", Bytes((random() % 6) * 4, 0));
-                std::copy_n(header.begin(), 64, bytes.begin() + static_cast<std::ptrdiff_t>(at));
-                std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4, random() % 2, 0);
-            }
-        }
-        const Listing listing = ListCompilation(bytes, kMagic, std::nullopt);
-        if (listing.ok()) {
-            ExpectTiling(listing, bytes.size());
-        } else {
-            EXPECT_FALSE(listing.error.empty());
-        }
-    }
-}
 
 TEST(ListingTest, OneLinePerBlock) {
     core::EntryHeader game;
@@ -249,15 +21,15 @@ TEST(ListingTest, OneLinePerBlock) {
     core::EntryHeader bios;
     bios.biosMarker = 1;
     const struct {
-        Block block;
+        core::Block block;
         std::string_view line;
     } cases[] = {
-        {{0, 1004, BlockKind::EmulatorImage, {}}, "0x00000000  emulator image      1004"},
-        {{0x3EC, 76800, BlockKind::Splash, {}}, "0x000003ec  splash             76800"},
-        {{0x12FEC, 72, BlockKind::Bios, bios},
+        {{0, 1004, core::BlockKind::EmulatorImage, {}}, "0x00000000  emulator image      1004"},
+        {{0x3EC, 76800, core::BlockKind::Splash, {}}, "0x000003ec  splash             76800"},
+        {{0x12FEC, 72, core::BlockKind::Bios, bios},
          "0x00012fec  BIOS                  72  flags=-                     follow=0      bios=1  "
          "title=\"\""},
-        {{0x13034, 1088, BlockKind::Game, game},
+        {{0x13034, 1088, core::BlockKind::Game, game},
          "0x00013034  game                1088  flags=pal,gamegear,sms2,speedhack,followmem,0x0102"
          "  follow=9999   bios=0  title=\"Say \\\"hi\\\"\\\\\\x01\""},
     };
@@ -306,32 +78,118 @@ TEST(ListingTest, TitleBytesThatAreNoPrintableCharacterAreEscaped) {
     for (const auto& c : cases) {
         core::EntryHeader header;
         header.title = c.title;
-        const std::string line = FormatBlock({0, 64, BlockKind::Game, header});
+        const std::string line = FormatBlock({0, 64, core::BlockKind::Game, header});
         const std::string_view tail = std::string_view(line).substr(line.find("title=") + 6);
         EXPECT_EQ(tail, "\"" + std::string(c.shown) + "\"") << c.what;
     }
 }
 
-class ListingFileTest : public cli_test::TempDirTest {};
+TEST(ListingTest, EscapedTitlesReadBackAsTheirBytes) {
+    // Every byte value but zero, alone and between letters: what --list shows, --title-escaped
+    // takes back.
+    for (int value = 1; value < 256; ++value) {
+        for (const std::string& title :
+             {std::string(1, static_cast<char>(value)), "a" + std::string(1, char(value)) + "b"}) {
+            EXPECT_EQ(UnescapeTitle(EscapeTitle(title)), title) << value;
+        }
+    }
+    const struct {
+        std::string_view text;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"plain", "plain"},      {"\\\\x41", "\\x41"},  // an escaped backslash, then letters
+        {"\\x41", "A"},          {"\\xe9", "\xE9"},       {"\\\"", "\""},
+        {"\\\\", "\\"},          {"\\x00", std::nullopt},  // a zero would end the title
+        {"\\x4", std::nullopt},  {"\\xG1", std::nullopt}, {"\\n", std::nullopt},
+        {"end\\", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnescapeTitle(c.text), c.bytes) << c.text;
+    }
+}
 
-TEST_F(ListingFileTest, OnlyRegularFilesAreRead) {
-    const Sample sample;
-    cli_test::WriteFile(Path("c.gba"), sample.all);
-    cli_test::WriteFile(Path("empty.gba"), Bytes{});
-    EXPECT_TRUE(ListCompilationFile(Path("c.gba"), kMagic, std::nullopt).ok());
-    EXPECT_NE(ListCompilationFile(Path("empty.gba"), kMagic, {}).error.find("holds no entry"),
-              std::string::npos);
-    EXPECT_NE(ListCompilationFile(dir(), kMagic, {}).error.find("not a regular file"),
-              std::string::npos);
-#ifdef _WIN32
-    const std::string device = "NUL";
-#else
-    const std::string device = "/dev/zero";
-#endif
-    EXPECT_NE(ListCompilationFile(device, kMagic, {}).error.find("not a regular file"),
-              std::string::npos);
-    EXPECT_EQ(ListCompilationFile(Path("none.gba"), kMagic, {}).error,
-              "Can't open " + Path("none.gba"));
+TEST(ListingTest, NamesInMessagesAreQuotedAndEscaped) {
+    const struct {
+        std::string_view name;
+        std::string_view shown;
+    } cases[] = {
+        {"missing.ngp", "'missing.ngp'"},
+        {"it's.ngp", "'it\\'s.ngp'"},
+        {"say \"hi\".ngp", "'say \"hi\".ngp'"},
+        {"back\\slash", "'back\\\\slash'"},
+        {"caf\xE9/x\x1B[2J", "'caf\\xE9/x\\x1B[2J'"},
+        {"line\nbreak", "'line\\x0Abreak'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Quoted(c.name), c.shown) << c.name;
+    }
+}
+
+TEST(ListingTest, BlocksAsJson) {
+    core::EntryHeader game;
+    game.flags = core::FLAG_PAL | core::FLAG_SMS2 | 0x0100;
+    game.followValue = -3;
+    game.imageLength = 1024;
+    game.title = "Caf\xE9 \"q\"\x01";
+    core::EntryHeader bios;
+    bios.biosMarker = 1;
+    bios.imageLength = 8;
+    const struct {
+        core::Block block;
+        std::string_view json;
+    } cases[] = {
+        {{0, 1004, core::BlockKind::EmulatorImage, {}},
+         R"({"offset": 0, "kind": "emulator_image", "length": 1004})"},
+        {{4, 72, core::BlockKind::Bios, bios},
+         R"({"offset": 4, "kind": "bios", "length": 72, "image_length": 8, "flags": [], )"
+         R"("flags_value": 0, "follow": 0, "bios_marker": 1, "title": ""})"},
+        {{76, 1088, core::BlockKind::Game, game},
+         R"({"offset": 76, "kind": "game", "length": 1088, "image_length": 1024, )"
+         R"("flags": ["pal", "sms2", "0x0100"], "flags_value": 265, "follow": -3, )"
+         R"("bios_marker": 0, "title": "Caf)"
+         "\xEF\xBF\xBD"
+         R"( \"q\"\u0001", )"
+         R"("title_bytes": [67, 97, 102, 233, 32, 34, 113, 34, 1]})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonBlock(c.block), c.json);
+    }
+    EXPECT_EQ(JsonString("\xC2\x9B\x7F/"), R"("\u009B\u007F/")");
+}
+
+TEST(ListingTest, ExtractedFilesAreNamedSafely) {
+    const auto game = [](std::string title) {
+        core::EntryHeader header;
+        header.title = std::move(title);
+        return core::Block{0, 64, core::BlockKind::Game, header};
+    };
+    core::EntryHeader bios2;
+    bios2.flags = core::FLAG_GAMEGEAR;
+    bios2.biosMarker = 1;
+    const struct {
+        core::Block block;
+        std::size_t number;
+        std::string_view name;
+    } cases[] = {
+        {{0, 1004, core::BlockKind::EmulatorImage, {}}, 0, "00-emulator.gba"},
+        {{0, 1004, core::BlockKind::LeadingBlock, {}}, 0, "00-leading-block.bin"},
+        {{0, 76800, core::BlockKind::Splash, {}}, 1, "01-splash.bin"},
+        {{0, 72, core::BlockKind::Bios, {}}, 2, "02-bios1.bin"},
+        {{0, 72, core::BlockKind::Bios, bios2}, 3, "03-bios2.bin"},
+        {game("Sonic (J)"), 4, "04-Sonic (J).bin"},
+        {game(""), 5, "05-game.bin"},
+        {game("../../etc/passwd"), 6, "06-_._.._etc_passwd.bin"},
+        {game("-rf"), 7, "07-_rf.bin"},
+        {game(".hidden"), 8, "08-_hidden.bin"},
+        {game("a:b*c?d\"e<f>g|h\\i"), 9, "09-a_b_c_d_e_f_g_h_i.bin"},
+        {game("esc\x1B[2J\xC2\x9Bx"), 10, "10-esc_[2J_x.bin"},
+        {game("caf\xE9 cr\xC3\xA8me"), 11, "11-caf_ cr\xC3\xA8me.bin"},
+        {game("ends with dot."), 123, "123-ends with dot_.bin"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlockFileName(c.block, c.number, 2), c.name) << c.block.header.title;
+    }
+    EXPECT_EQ(BlockFileName(game("x"), 7, 4), "0007-x.bin");
 }
 
 }  // namespace

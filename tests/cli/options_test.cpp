@@ -77,6 +77,37 @@ TEST(OptionsTest, HelpVersionAndList) {
     EXPECT_EQ(list.options.listFile, "c.gba");
 }
 
+TEST(OptionsTest, ListAndExtractTakeTheEmulatorImageAndTheirOwnOptions) {
+    ParseResult result = Parse({"--list", "c.gba", "--json", "--emulator=emu.gba"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.command, Command::List);
+    EXPECT_EQ(result.options.listFile, "c.gba");
+    EXPECT_TRUE(result.options.json);
+    EXPECT_EQ(result.options.emulator, "emu.gba");
+
+    result = Parse({"--extract", "out", "--force", "c.gba"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.command, Command::Extract);
+    EXPECT_EQ(result.options.extractDirectory, "out");
+    EXPECT_EQ(result.options.listFile, "c.gba");
+    EXPECT_TRUE(result.options.force);
+    EXPECT_TRUE(result.options.games.empty());
+
+    result = Parse({"-o", "o", "--emulator", "e.gba", "g"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.emulator, "e.gba");
+}
+
+TEST(OptionsTest, EscapedTitlesTakeAnyBytes) {
+    const ParseResult result = Parse({"-o", "o", "--title-escaped", "caf\\xE9 \\\"q\\\" \\\\", "a",
+                                      "--title=x", "--title-escaped=y", "b"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.games[0].options.title, "caf\xE9 \"q\" \\");
+    EXPECT_EQ(result.options.games[1].options.title, "y");  // the last title given counts
+    const std::string thirtyOne = "\\xFF" + std::string(30, 'x');
+    EXPECT_TRUE(Parse({"-o", "o", "--title-escaped", thirtyOne, "g"}).ok());
+}
+
 TEST(OptionsTest, FollowValueAndTitleLimits) {
     EXPECT_EQ(Parse({"-o", "o", "--follow-value=0", "g"}).options.games[0].options.followValue, 0);
     EXPECT_EQ(Parse({"-o", "o", "--follow-value=9999", "g"}).options.games[0].options.followValue,
@@ -104,6 +135,7 @@ TEST(OptionsTest, FollowValueAndTitleLimits) {
 
 TEST(OptionsTest, UsageErrors) {
     const std::string thirtyTwo(32, 'x');
+    const std::string thirtyTwoEscaped = "\\xFF" + std::string(31, 'x');
     const struct {
         std::vector<std::string_view> args;
         std::string_view error;  // a part of the message
@@ -132,6 +164,20 @@ TEST(OptionsTest, UsageErrors) {
         {{"--list", "c.gba", "--pal"}, "--list takes no other option"},
         {{"--list", "c.gba", "g.ngp"}, "--list takes no other option"},
         {{"-o", "o", "--list", "c.gba"}, "--list takes no other option"},
+        {{"--list", "c.gba", "--force"}, "--list takes no other option"},
+        {{"--list", "c.gba", "--extract", "d"}, "cannot be used together"},
+        {{"--extract", "d"}, "takes one FILE"},
+        {{"--extract", "d", "a.gba", "b.gba"}, "takes one FILE"},
+        {{"--extract", "d", "--json", "a.gba"}, "--extract takes no other option"},
+        {{"--extract", "d", "--pal", "a.gba"}, "--extract takes no other option"},
+        {{"--extract="}, "--extract needs a folder"},
+        {{"--emulator=", "--list", "c"}, "--emulator needs a file name"},
+        {{"-o", "o", "--json", "g"}, "--json goes with --list"},
+        {{"-o", "o", "--force", "g"}, "--force goes with --extract"},
+        {{"-o", "o", "--title-escaped", "\\x00", "g"}, "\\x00 ends no title"},
+        {{"-o", "o", "--title-escaped", "a\\q", "g"}, "a backslash starts"},
+        {{"-o", "o", "--title-escaped", thirtyTwoEscaped, "g"}, "at most 31 bytes"},
+        {{"-o", "o", "g", "--title-escaped", "x"}, "--title-escaped applies to the GAME after it"},
     };
     for (const auto& c : cases) {
         const ParseResult result = Parse(c.args);

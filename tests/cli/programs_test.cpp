@@ -1,19 +1,17 @@
 // The built programs end to end: builds, per-game options, settings, --each, --list, failures.
-#ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
 
-#include "cli/listing.h"
 #include "core/builder.h"
+#include "core/compilation_reader.h"
 #include "core/settings_memory.h"
 #include "tests/cli/cli_fixture.h"
 
@@ -68,7 +66,8 @@ class ProgramsTest : public ProgramTest {
         const core::SettingsFile settings(Path("never-written.ini"));
         const bool built =
             core::BuildCompilation(profile, output, splash, bios1, bios2, pointers, false,
-                                   biosGames, settings, [](const core::BuildMessage&) {});
+                                   biosGames, settings, [](const core::BuildMessage&) {})
+                .written;
         EXPECT_TRUE(built);
         EXPECT_FALSE(Exists(settings.path()));
         Bytes bytes = ReadBytes(output);
@@ -77,15 +76,16 @@ class ProgramsTest : public ProgramTest {
     }
 
     std::vector<core::EntryHeader> Headers(const std::string& name) {
-        const cli::Listing listing =
-            cli::ListCompilationFile(Path(name), core::kPellicorProfile.entryMagic, std::nullopt);
-        EXPECT_TRUE(listing.ok()) << listing.error;
         std::vector<core::EntryHeader> headers;
-        for (const cli::Block& block : listing.blocks) {
-            if (block.kind != cli::BlockKind::LeadingBlock) {
-                headers.push_back(block.header);
-            }
-        }
+        const core::ReadResult read =
+            core::ReadCompilationFile(Path(name), {core::kPellicorProfile.entryMagic, std::nullopt},
+                                      [&](const core::Block& block) {
+                                          if (core::IsEntry(block.kind)) {
+                                              headers.push_back(block.header);
+                                          }
+                                          return true;
+                                      });
+        EXPECT_TRUE(read.ok()) << static_cast<int>(read.problem);
         return headers;
     }
 
@@ -141,15 +141,17 @@ TEST_F(ProgramsTest, SettingsGiveThePathsAndTheRememberedListAndStayUntouched) {
                             "\n1=three.ngp\n2=" + Path("missing.ngp") +
                             "\n3=" + Path("Two (Japan).gg") + "\n";
     WriteFile(Path("NGP.ini"), ini);
-    const auto before = std::filesystem::last_write_time(Path("NGP.ini"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // a write would show in the time
+    struct stat before {};
+    ASSERT_EQ(stat(Path("NGP.ini").c_str(), &before), 0);
+    sleep(1);  // a write would show in the modification time
 
     // The remembered games come first; the command line adds one and a second BIOS.
     RunResult run = RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba", "--bios2",
                                               "bios2.bin", "three.ngp"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
-              "warning: Can't open " + Path("missing.ngp") + " (a remembered game, left out)\n");
+              "pellicor-build: warning: can't open '" + Path("missing.ngp") +
+                  "': No such file or directory (a game the settings remember, left out)\n");
     EXPECT_TRUE(ReadBytes(Path("out.gba")) ==
                 Expected(core::kPellicorProfile, {"one.ngp", "Two (Japan).gg", "three.ngp"},
                          Path("splash.bin"), Path("bios1.bin"), Path("bios2.bin"), true));
@@ -161,7 +163,10 @@ TEST_F(ProgramsTest, SettingsGiveThePathsAndTheRememberedListAndStayUntouched) {
                                                        {"one.ngp", "Two (Japan).gg"}, "",
                                                        Path("bios1.bin"), "", true));
 
-    EXPECT_EQ(std::filesystem::last_write_time(Path("NGP.ini")), before);
+    struct stat after {};
+    ASSERT_EQ(stat(Path("NGP.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_TRUE(ReadBytes(Path("NGP.ini")) == ToBytes(ini));
     EXPECT_FALSE(Exists(Path("expected.out")));
 }
@@ -170,13 +175,15 @@ TEST_F(ProgramsTest, SettingsWithoutARememberedListNeedAGame) {
     WriteFile(Path("NGP.ini"), "[config]\nsavelist=0\n[romlist]\ncount=1\n0=" + Path("one.ngp"));
     RunResult run = RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.starts_with("error: no GAME given, and NGP.ini remembers none\n"))
+    EXPECT_TRUE(
+        run.err.starts_with("pellicor-build: error: no GAME given, and 'NGP.ini' remembers none\n"))
         << run.err;
     EXPECT_FALSE(Exists(Path("out.gba")));
 
     run = RunHere(PellicorBuild(), {"--settings", "nowhere.ini", "-o", "out.gba", "one.ngp"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "error: Can't open nowhere.ini\n");
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: can't open 'nowhere.ini': No such file or directory\n");
 }
 
 TEST_F(ProgramsTest, EachGameGetsItsOwnCompilation) {
@@ -185,14 +192,64 @@ TEST_F(ProgramsTest, EachGameGetsItsOwnCompilation) {
     const RunResult run = RunHere(PellicorBuild(), {"--each", "out", "--bios1", "bios1.bin",
                                                     "one.ngp", "--pal", "Two (Japan).gg"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              Summary(Native("out/one.gba"), 2) + Summary(Native("out/Two (Japan).gba"), 2));
+    EXPECT_EQ(run.out, Summary("out/one.gba", 2) + Summary("out/Two (Japan).gba", 2));
     EXPECT_TRUE(ReadBytes(Path("out/one.gba")) ==
                 Expected(core::kPellicorProfile, {"one.ngp"}, "", Path("bios1.bin"), "", false));
     const Modify pal = [](core::RomEntry& entry) { entry.flags |= core::FLAG_PAL; };
     EXPECT_TRUE(ReadBytes(Path("out/Two (Japan).gba")) ==
                 Expected(core::kPellicorProfile, {"Two (Japan).gg"}, "", Path("bios1.bin"), "",
                          false, {pal}));
+}
+
+// A build of --each that fails does not stop the others; each failure is told and the status
+// says that not all were written.
+TEST_F(ProgramsTest, EachGoesOnAfterAFailedBuild) {
+    std::filesystem::create_directory(Path("out"));
+    WriteFile(Path("out/one.gba"), "read-only");
+    ASSERT_EQ(chmod(Path("out/one.gba").c_str(), 0444), 0);
+    const RunResult run =
+        RunHere(PellicorBuild(), {"--each", "out", "one.ngp", "Two (Japan).gg", "three.ngp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: can't write 'out/one.gba': Permission denied\n"
+              "pellicor-build: error: 1 of 3 compilations were not written\n");
+    EXPECT_EQ(run.out, Summary("out/Two (Japan).gba", 1) + Summary("out/three.gba", 1));
+    EXPECT_EQ(ReadText(Path("out/one.gba")), "read-only");
+    EXPECT_TRUE(ReadBytes(Path("out/three.gba")) ==
+                Expected(core::kPellicorProfile, {"three.ngp"}, "", "", "", false));
+}
+
+TEST_F(ProgramsTest, TheSameGameGivenTwiceIsWarnedOfAndBuilt) {
+    WriteFile(Path("copy.ngp"), Pattern(3000, 3));
+    const core::SettingsMemory memory;
+    const auto entry =
+        core::MakeRomEntry(std::make_shared<const std::string>(dir()), "one.ngp", memory);
+    ASSERT_TRUE(entry);
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, "%08x", entry->checksum);
+    const std::string same =
+        std::string(" (checksum ") + checksum + ", 3000 bytes); both are built in\n";
+    const struct {
+        std::vector<std::string> games;
+        std::string err;
+        int entries;
+    } cases[] = {
+        {{"one.ngp", "three.ngp", "one.ngp"},
+         "pellicor-build: warning: 'one.ngp' is given twice" + same,
+         3},
+        {{"one.ngp", "copy.ngp"},
+         "pellicor-build: warning: 'one.ngp' and 'copy.ngp' are the same game" + same,
+         2},
+        {{"one.ngp", "three.ngp"}, "", 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"-o", "out.gba"};
+        args.insert(args.end(), c.games.begin(), c.games.end());
+        const RunResult run = RunHere(PellicorBuild(), args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, Summary("out.gba", c.entries));
+    }
 }
 
 TEST_F(ProgramsTest, EachRefusesClashesBeforeBuildingAnything) {
@@ -205,12 +262,17 @@ TEST_F(ProgramsTest, EachRefusesClashesBeforeBuildingAnything) {
         std::string err;
     } cases[] = {
         {{"--each", "out", "three.ngp", "one.ngp", "one.gg"},
-         "error: one.ngp and one.gg would both be written to " + Native("out/one.gba") + "\n"},
+         "pellicor-build: error: 'one.ngp' and 'one.gg' would both be written to 'out/one.gba'\n"},
         {{"--each", ".", "three.ngp", "pellicor.ngp"},
-         "error: " + Native("./pellicor.gba") +
-             " would replace pellicor.gba, a file of this build\n"},
+         "pellicor-build: error: './pellicor.gba' would replace 'pellicor.gba', a file of this "
+         "build\n"},
         {{"--each", dir(), "game.gba"},
-         "error: " + Path("game.gba") + " would replace game.gba, a file of this build\n"},
+         "pellicor-build: error: '" + Path("game.gba") +
+             "' would replace 'game.gba', a file of this build\n"},
+        {{"--each", "nowhere", "three.ngp"},
+         "pellicor-build: error: can't write into 'nowhere': No such file or directory\n"},
+        {{"--each", "game.gba", "three.ngp"},
+         "pellicor-build: error: can't write into 'game.gba': Not a directory\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunHere(PellicorBuild(), c.args);
@@ -267,14 +329,19 @@ TEST_F(ProgramsTest, ListRefusesWhatIsNoCompilationOfItsProfile) {
         std::string err;
     } cases[] = {
         {PellicorBuild(), "cut.gba",
-         "error: cut.gba: not a complete compilation: no chain of entries reaches the end of the "
-         "file (it may be cut short)\n"},
+         "pellicor-build: error: 'cut.gba': not a complete compilation: no chain of entries "
+         "reaches the end of the file (it may be cut short)\n"},
         {PellicorBuild(), "random.bin",
-         "error: random.bin: not a compilation of this program: it holds no entry of its kind\n"},
+         "pellicor-build: error: 'random.bin': not a compilation of this program: it holds no "
+         "entry of its kind\n"},
         {QuenmarkBuild(), "out.gba",
-         "error: out.gba: not a compilation of this program: it holds no entry of its kind\n"},
-        {PellicorBuild(), "none.gba", "error: none.gba: Can't open none.gba\n"},
-        {PellicorBuild(), ".", "error: .: . is not a regular file\n"},
+         "quenmark-build: error: 'out.gba': this is a Pellicor compilation: use pellicor-build "
+         "--list\n"},
+        {PellicorBuild(), "none.gba",
+         "pellicor-build: error: can't open 'none.gba': No such file or directory\n"},
+        {PellicorBuild(), ".", "pellicor-build: error: can't open '.': Is a directory\n"},
+        {PellicorBuild(), "/dev/null",
+         "pellicor-build: error: can't open '/dev/null': Not a regular file\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunHere(c.program, {"--list", c.file});
@@ -292,18 +359,32 @@ TEST_F(ProgramsTest, FailuresAndTheirMessages) {
         std::string err;  // the whole of standard error, or its start when ending in "..."
         bool removeEmulator = false;
     } cases[] = {
-        {{"-o", "taken.gba", "one.ngp"}, 1, "error: Can't open pellicor.gba\n", true},
+        {{"-o", "taken.gba", "one.ngp"},
+         1,
+         "pellicor-build: error: can't open 'pellicor.gba': No such file or directory\n",
+         true},
+        {{"-o", "taken.gba", "--emulator", "other.gba", "one.ngp"},
+         1,
+         "pellicor-build: error: can't open 'other.gba': No such file or directory\n"},
         {{"-o", "taken.gba", "one.ngp", "nothere.ngp", "gone.ngp"},
          1,
-         "error: Can't open nothere.ngp\nerror: Can't open gone.ngp\n"},
+         "pellicor-build: error: can't open 'nothere.ngp': No such file or directory\n"
+         "pellicor-build: error: can't open 'gone.ngp': No such file or directory\n"},
+        {{"-o", "taken.gba", "."}, 1, "pellicor-build: error: can't open '.': Is a directory\n"},
         {{"-o", "no/such/folder/out.gba", "one.ngp"},
          1,
-         "error: Can't write to no/such/folder/out.gba.\n"},
-        {{"-o", "one.ngp", "one.ngp"}, 1, "error: Can't write to one.ngp. ..."},
+         "pellicor-build: error: can't write 'no/such/folder/out.gba': No such file or "
+         "directory\n"},
+        {{"-o", "one.ngp", "one.ngp"},
+         1,
+         "pellicor-build: error: won't write 'one.ngp': that file is in use by this build\n"},
         {{"-o", "taken.gba", "--frobnicate", "one.ngp"},
          2,
-         "error: unknown option --frobnicate\nTry 'pellicor-build --help' for more.\n"},
-        {{"-o", "taken.gba"}, 2, "error: no GAME given\nTry 'pellicor-build --help' for more.\n"},
+         "pellicor-build: error: unknown option --frobnicate\n"
+         "Try 'pellicor-build --help' for more.\n"},
+        {{"-o", "taken.gba"},
+         2,
+         "pellicor-build: error: no GAME given\nTry 'pellicor-build --help' for more.\n"},
     };
     for (const auto& c : cases) {
         if (c.removeEmulator) {
@@ -330,16 +411,16 @@ TEST_F(ProgramsTest, FailuresAndTheirMessages) {
 // warning would be written into the compilation), and one over a file-size limit must fail the
 // write instead of dying of SIGXFSZ.
 TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
-#ifdef _WIN32
-    GTEST_SKIP() << "closed descriptors and file-size limits are played with POSIX calls";
-#else
     const auto closeStreams = [] {
         close(0);
         close(1);
         close(2);
     };
+    // A settings file whose splash is missing, and a game given twice: warnings before the
+    // build and after it.
+    WriteFile(Path("NGP.ini"), "[config]\nsplashfile=" + Path("missing.raw") + "\n");
     for (const std::string* program : {&PellicorBuild(), &QuenmarkBuild()}) {
-        const std::vector<std::string> args = {"--splash", "missing.raw", "one.ngp"};
+        const std::vector<std::string> args = {"--settings", "NGP.ini", "one.ngp", "one.ngp"};
         const auto with = [&](const char* output) {
             std::vector<std::string> all = {"-o", output};
             all.insert(all.end(), args.begin(), args.end());
@@ -358,33 +439,66 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
     const RunResult run =
         RunProgramIn(PellicorBuild(), {"-o", "taken.gba", "one.ngp"}, dir(), limitFileSize);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "error: Can't write to taken.gba.\n");
+    EXPECT_EQ(run.err, "pellicor-build: error: can't write 'taken.gba': File too large\n");
     EXPECT_TRUE(ReadBytes(Path("taken.gba")) == ToBytes("keep me"));
     EXPECT_EQ(ListFolder(dir()),
-              (std::vector<std::string>{"Two (Japan).gg", "bios1.bin", "bios2.bin", "closed.gba",
-                                        "one.ngp", "open.gba", "pellicor.gba", "quenmark.gba",
-                                        "splash.bin", "taken.gba", "three.ngp"}));
-#endif
+              (std::vector<std::string>{"NGP.ini", "Two (Japan).gg", "bios1.bin", "bios2.bin",
+                                        "closed.gba", "one.ngp", "open.gba", "pellicor.gba",
+                                        "quenmark.gba", "splash.bin", "taken.gba", "three.ngp"}));
 }
 
-TEST_F(ProgramsTest, WarningsAreOneLineAndTheBuildGoesOn) {
+// A file named on the command line that cannot be used is an error, all of them are told at
+// once, and nothing is built: the window would have left them out with a warning.
+TEST_F(ProgramsTest, EveryFileOfTheCommandLineMustBeUsable) {
+    WriteFile(Path("out.gba"), "an older file");
+    std::filesystem::create_directory(Path("folder"));
+    WriteFile(Path("huge.ngp"), Bytes{});
+    std::filesystem::resize_file(Path("huge.ngp"), std::uintmax_t{1} << 31);  // sparse
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {{"-o", "out.gba", "--splash", "bios1.bin", "one.ngp"},
-         "warning: Skipping splash screen. (wrong format)\n"},
-        {{"-o", "out.gba", "--splash", "none.bin", "--bios1", "none1", "--bios2", "none2",
-          "one.ngp"},
-         "warning: Can't open splash file.\nwarning: Can't open SMS BIOS.\n"
-         "warning: Can't open GG BIOS.\n"},
+         "pellicor-build: error: 'bios1.bin' is 1026 bytes long, not a splash screen of 76800\n"},
+        {{"-o", "out.gba", "--splash", "none.bin", "--bios1", "none1", "--bios2", "folder",
+          "one.ngp", "huge.ngp"},
+         "pellicor-build: error: can't open 'none.bin': No such file or directory\n"
+         "pellicor-build: error: can't open 'none1': No such file or directory\n"
+         "pellicor-build: error: can't open 'folder': Is a directory\n"
+         "pellicor-build: error: can't open 'huge.ngp': File too large\n"},
+        {{"-o", "out.gba", "--bios1", "huge.ngp", "one.ngp"},
+         "pellicor-build: error: can't open 'huge.ngp': File too large\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunHere(PellicorBuild(), c.args);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.out, Summary("out.gba", 1));
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(ReadBytes(Path("out.gba")) == ToBytes("an older file"));
     }
+}
+
+// The splash and BIOS paths of a settings file are the window's: what it would leave out is
+// left out with a one-line warning, and the build goes on.
+TEST_F(ProgramsTest, FilesOfTheSettingsThatCannotBeUsedAreLeftOutWithAWarning) {
+    WriteFile(Path("NGP.ini"), "[config]\nsplashfile=" + Path("bios1.bin") + "\nsmsbios=" +
+                                   Path("none1") + "\nggbios=" + Path("none2") + "\n");
+    const RunResult run =
+        RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba", "one.ngp"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "pellicor-build: warning: '" + Path("bios1.bin") +
+                  "' is 1026 bytes long, not a splash screen of 76800 (the splash of the "
+                  "settings, left out)\n"
+                  "pellicor-build: warning: can't open '" +
+                  Path("none1") +
+                  "': No such file or directory (a BIOS image of the settings, left out)\n"
+                  "pellicor-build: warning: can't open '" +
+                  Path("none2") +
+                  "': No such file or directory (a BIOS image of the settings, left out)\n");
+    EXPECT_EQ(run.out, Summary("out.gba", 1));
+    EXPECT_TRUE(ReadBytes(Path("out.gba")) ==
+                Expected(core::kPellicorProfile, {"one.ngp"}, "", "", "", false));
 }
 
 TEST_F(ProgramsTest, ACompilationBeyondTheCartridgeIsWrittenWithAWarning) {
@@ -395,7 +509,8 @@ TEST_F(ProgramsTest, ACompilationBeyondTheCartridgeIsWrittenWithAWarning) {
     const RunResult run = RunHere(PellicorBuild(), {"-o", "out.gba", "big.ngp"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
-              "warning: out.gba is larger than 32 MiB, the most a GBA cartridge can address\n");
+              "pellicor-build: warning: 'out.gba' is larger than 32 MiB, the most a GBA "
+              "cartridge can address\n");
     EXPECT_EQ(run.out, "out.gba: 1 entry, 33793 KiB\n");
 }
 

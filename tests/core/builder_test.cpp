@@ -100,15 +100,16 @@ class BuildTest : public core_test::TempDirTest {
         }
         messages_.clear();
         return core::BuildCompilation(
-            *in.profile, in.output, in.splash, in.bios1, in.bios2, entries, in.rememberList,
-            in.biosGames, settings_,
-            [&](const core::BuildMessage& m) {
-                messages_.emplace_back(m.text, m.caption, m.icon);
-                if (onMessage_) {
-                    onMessage_(m);
-                }
-            },
-            in.options);
+                   *in.profile, in.output, in.splash, in.bios1, in.bios2, entries, in.rememberList,
+                   in.biosGames, settings_,
+                   [&](const core::BuildMessage& m) {
+                       messages_.emplace_back(m.text, m.caption, m.icon);
+                       if (onMessage_) {
+                           onMessage_(m);
+                       }
+                   },
+                   in.options)
+            .written;
     }
 
     Bytes emulator_ = ToBytes("EMULATOR");  // 8 bytes: no pad

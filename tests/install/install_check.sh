@@ -34,8 +34,9 @@ for program in pellicor quenmark; do
     [ -f "$icon" ] || fail "no ${size}x${size} icon for $program"
     [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
   done
-  [ -f "$prefix/share/man/man1/$program-build.1" ] || fail "no man page for $program-build"
-  [ -f "$prefix/share/man/man1/$program.1" ] || fail "no man page for $program"
+  for page in "$program" "$program-build"; do
+    [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page for $page"
+  done
 done
 # The installed tool runs from its new place.
 "$prefix/bin/pellicor-build" --version > /dev/null || fail "the installed pellicor-build does not run"

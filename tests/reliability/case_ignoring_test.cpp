@@ -66,11 +66,13 @@ class CaseIgnoringTest : public reliability_test::ReliabilityTest,
         }
         const core::SettingsFile settings(Card("NGP.ini"));
         reliability_test::BuildRun run;
-        run.ok = core::BuildCompilation(
-            core::kPellicorProfile, output, paths.splash, paths.bios1, paths.bios2, entries,
-            rememberList, false, settings,
-            [&run](const core::BuildMessage& message) { run.messages.push_back(message.text); },
-            options);
+        run.ok =
+            core::BuildCompilation(
+                core::kPellicorProfile, output, paths.splash, paths.bios1, paths.bios2, entries,
+                rememberList, false, settings,
+                [&run](const core::BuildMessage& message) { run.messages.push_back(message.text); },
+                options)
+                .written;
         return run;
     }
 

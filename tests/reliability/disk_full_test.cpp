@@ -135,7 +135,8 @@ TEST_F(DiskFullTest, ASettingsFileOnAFullDiskKeepsItsFormerList) {
     const bool built =
         core::BuildCompilation(core::kPellicorProfile, Path("out.gba"), splash, bios1, bios2,
                                entries, true, false, core::SettingsFile(*disk + "/NGP.ini"),
-                               [&](const core::BuildMessage& m) { messages.push_back(m.text); });
+                               [&](const core::BuildMessage& m) { messages.push_back(m.text); })
+            .written;
     EXPECT_TRUE(built);
     EXPECT_EQ(messages, std::vector<std::string>{"Done!"});
     EXPECT_EQ(reliability_test::ReadText(*disk + "/NGP.ini"), kSettings);

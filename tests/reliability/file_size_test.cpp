@@ -136,3 +136,34 @@ TEST_F(FileSizeTest, SplashOfAnyOtherSizeIsSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two games of 1.1 GB make a compilation beyond 2 GiB. Earlier summaries read it back and said
+// "0 entries"; the build itself counts it. The writes are taken and dropped, so that the test
+// reads one sparse file twice (the second time from memory) but writes nothing.
+TEST_F(FileSizeTest, ACompilationBeyondTwoGibibytesIsCountedAsWritten) {
+    constexpr std::int64_t kGame = 1100000000;
+    MakeSparseFile(Path("big.ngp"), kGame);
+    std::error_code reason;
+    const auto entry = core::MeasureRomEntry(folder_, "big.ngp", reason);
+    ASSERT_TRUE(entry) << reason.message();
+    const std::vector<core::RomEntry> games = {*entry, *entry};
+    core::BuildOptions options;
+    options.strict = true;
+    options.write = [](const core::RawWrite&, const void*, std::size_t size, std::int64_t) {
+        return static_cast<std::ptrdiff_t>(size);
+    };
+    std::vector<const core::RomEntry*> entries = {&games[0], &games[1]};
+    std::string splash, bios1, bios2;
+    const core::BuildResult result =
+        core::BuildCompilation(core::kPellicorProfile, Path("out.gba"), splash, bios1, bios2,
+                               entries, false, false, core::SettingsFile(""), {}, options);
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(result.entries, 2u);
+    EXPECT_EQ(result.bytes, static_cast<std::int64_t>(emulator_.size()) + 2 * (64 + kGame));
+    ASSERT_EQ(result.games.size(), 2u);
+    EXPECT_EQ(result.games[1].imageLength, kGame);
+}
+
+}  // namespace

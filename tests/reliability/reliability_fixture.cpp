@@ -312,9 +312,11 @@ BuildRun ReliabilityTest::Build(const std::string& output, BuildPaths& paths,
     }
     BuildRun run;
     run.ok = core::BuildCompilation(
-        core::kPellicorProfile, output, paths.splash, paths.bios1, paths.bios2, entries,
-        rememberList, biosGames, core::SettingsFile(Path("NGP.ini")),
-        [&](const core::BuildMessage& message) { run.messages.push_back(message.text); }, options);
+                 core::kPellicorProfile, output, paths.splash, paths.bios1, paths.bios2, entries,
+                 rememberList, biosGames, core::SettingsFile(Path("NGP.ini")),
+                 [&](const core::BuildMessage& message) { run.messages.push_back(message.text); },
+                 options)
+                 .written;
     return run;
 }
 

@@ -1,9 +1,14 @@
-// BuildCompilation: writes a whole compilation and reports its messages as they arise.
+// BuildCompilation: writes a whole compilation, reports its messages as they arise, and says
+// what it wrote.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/build_profile.h"
 #include "core/rom_entry.h"
@@ -14,30 +19,78 @@ namespace core {
 
 enum class MessageIcon { None, Warning, Error };
 
+// What a message is about, for callers that word their own messages; the window shows text.
+enum class MessageKind {
+    Done,             // the compilation is in place
+    EmulatorMissing,  // the emulator image does not open
+    OutputInUse,      // the output is one of the build's own files
+    CannotWrite,      // the output cannot be made, written or put in place
+    SplashMissing,    // the splash does not open
+    SplashWrongSize,  // the splash is not one screen long
+    BiosMissing,      // a BIOS image does not open, or is too large for an entry
+    GameMissing,      // strict builds: a game that does not open, or is too large
+    FileChanged,      // strict builds: a file whose length is not the one it had
+};
+
 struct BuildMessage {
     std::string text;
     std::string caption;  // empty: shown under the application's name
     MessageIcon icon = MessageIcon::None;
+    MessageKind kind = MessageKind::Done;
+    std::string path{};        // the file the message is about, as the build was given it
+    std::error_code reason{};  // the system's reason, where there is one
+    // For a wrong size or a change: the length the file should have had and the one it had.
+    std::int64_t expectedLength = -1;
+    std::int64_t actualLength = -1;
 };
 
 // Called once for each message, at the moment it arises; the build goes on when it returns.
 using MessageSink = std::function<void(const BuildMessage&)>;
 
-// What a caller may change about how a build writes its output.
+// What a caller may change about how a build reads its inputs and writes its output.
 struct BuildOptions {
     WriteFault write;  // stands in for chosen raw writes of the output file
+    // The emulator image; empty for the profile's file by its bare name in the current folder.
+    std::string emulatorPath{};
+    // Every file named must be in the compilation as it was measured: a splash, BIOS or game
+    // that does not open or is the wrong size, or an input whose length changes before or while
+    // it is copied, is an error, and nothing is put in place. Without it a build leaves out what
+    // it cannot use, with the window's warnings, and measures each header as its image is
+    // written.
+    bool strict = false;
+    // Each game's checksum, and with it the BIOS marker of its header, is taken from the bytes
+    // as they are copied rather than from its entry: for entries made without reading their
+    // files (MeasureRomEntry), so that each file is read once.
+    bool checksumWhileWriting = false;
 };
 
-// Returns true when the compilation was written and "Done!" reported. The three paths are
-// emptied where their files did not open; on false they are handed back as they were and
-// section romlist is left alone. The compilation is written to a temporary file beside the
+// One game of the list as a build wrote it.
+struct WrittenGame {
+    std::size_t listIndex = 0;
+    std::uint32_t checksum = 0;    // the one its BIOS marker was decided by
+    std::int64_t imageLength = 0;  // padded, as its header says
+};
+
+// What a build wrote, counted as it was written.
+struct BuildResult {
+    bool written = false;            // the compilation is in place under the output name
+    std::size_t entries = 0;         // entry headers: BIOS slots, games and the empty slot
+    std::int64_t bytes = 0;          // the compilation's length
+    std::vector<WrittenGame> games;  // in list order; a game left out has none
+
+    explicit operator bool() const { return written; }
+};
+
+// Writes the compilation and reports "Done!" when it is in place. The three paths are emptied
+// where their files did not open; when nothing is put in place they are handed back as they were
+// and section romlist is left alone. The compilation is written to a temporary file beside the
 // output and renamed over it once complete, so a failed build leaves an existing file as it was;
 // with rememberList the romlist keys are stored after that, in one rewrite of the settings file.
 // An output that is one of the build's own files is refused before anything is written.
-bool BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
-                      std::string& splashPath, std::string& bios1Path, std::string& bios2Path,
-                      std::span<const RomEntry* const> entries, bool rememberList, bool biosGames,
-                      const SettingsFile& settings, const MessageSink& report,
-                      const BuildOptions& options = {});
+BuildResult BuildCompilation(const BuildProfile& profile, const std::string& outputPath,
+                             std::string& splashPath, std::string& bios1Path,
+                             std::string& bios2Path, std::span<const RomEntry* const> entries,
+                             bool rememberList, bool biosGames, const SettingsFile& settings,
+                             const MessageSink& report, const BuildOptions& options = {});
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "core/format.h"
 
@@ -24,6 +25,9 @@ struct RomEntry {
     std::int32_t storedSize = 0;  // PaddedSize of the file + 64, measured when the entry was made
     std::uint32_t checksum = 0;   // 0 marks a BIOS image
 };
+
+// Where a game's checksum starts: its first bytes hold no part of the game itself.
+inline constexpr std::int64_t kChecksumStart = 16;
 
 // CRC-32 (IEEE 802.3) of the file's bytes from offset 16 to its end. Moves the file position.
 std::uint32_t RomChecksum(std::FILE* file);
@@ -46,6 +50,12 @@ std::string CutTitle(std::string_view text);
 // (or is too large for a compilation). Remembered settings replace the defaults.
 std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> directory,
                                      std::string_view fileName, const SettingsMemory& memory);
+
+// The entry of directory/fileName with its defaults, measured but not read: its checksum is 0
+// until a build takes it from the bytes it copies (BuildOptions::checksumWhileWriting). Nothing,
+// with the reason, when the file does not open or is too large ("File too large") for an entry.
+std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
+                                        std::string_view fileName, std::error_code& reason);
 
 // directory/fileName of an entry.
 std::string EntryPath(const RomEntry& entry);

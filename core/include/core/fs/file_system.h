@@ -1,7 +1,9 @@
-// Every call the core makes to the operating system's file functions, behind one seam: opening
-// and measuring inputs, the replacing writer of outputs and NGP.ini, the identity of a file for
-// the in-use check, the current folder, and what a program does first. Paths are UTF-8 bytes;
-// offsets and lengths are 64-bit on every system. One implementation per system.
+// Every call the core makes to the operating system's file functions, behind one seam: opening,
+// measuring and reading inputs, the replacing writer of outputs and NGP.ini, the identity of a
+// file for the in-use check, folders, the current folder, and what a program does first. Paths
+// are UTF-8 bytes; offsets and lengths are 64-bit on every system. One implementation per
+// system. Where a call says why it failed, the reason is a std::error_code: the system's own
+// (its message() is the system's text), or one of FileProblem below.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +14,20 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <system_error>
 
 #include "core/write_fault.h"
 
 namespace core::fs {
+
+// --- Reasons ------------------------------------------------------------------------------
+
+// Reasons of the seam's own, for what the system does not count as a failure. Their category
+// is the same on every system (file_problem.cpp).
+enum class FileProblem {
+    NotRegularFile = 1,  // a device, a pipe or a socket: no length, and it may never end
+};
+std::error_code MakeErrorCode(FileProblem problem);
 
 // --- Reading ------------------------------------------------------------------------------
 
@@ -28,6 +40,9 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 // device or a pipe has no length to store and might never end, so it counts as missing, and
 // nothing waits on it.
 UniqueFile OpenForReading(const std::string& path);
+// The same, with the reason when it does not open: the system's, "Is a directory" for a folder,
+// FileProblem::NotRegularFile for anything else that is no regular file.
+UniqueFile OpenForReading(const std::string& path, std::error_code& reason);
 
 // The length of an open file, or -1 when it cannot be measured. Does not move the position.
 std::int64_t LengthOf(std::FILE* file);
@@ -38,6 +53,12 @@ std::ptrdiff_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_
 
 // Moves to the end of an open file and returns its length there, or -1.
 std::int64_t SeekToEnd(std::FILE* file);
+
+// Reads up to size bytes at offset into data, without moving the file position and past any
+// buffering of the stream: the count read, 0 at the end of the file, or -1 with reason set.
+// Interrupted reads are tried again.
+std::int64_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t offset,
+                    std::error_code& reason);
 
 // --- Names and identities -----------------------------------------------------------------
 
@@ -92,6 +113,10 @@ std::optional<std::string> AbsolutePath(const std::string& path);
 // The process's current folder; nothing when it is gone or cannot be named.
 std::optional<std::string> CurrentDirectory();
 
+// Makes one folder (its parent must exist), with every permission the umask allows; the
+// system's reason when it cannot, "File exists" when the name is taken, by a folder or not.
+std::error_code MakeFolder(const std::string& path);
+
 // --- Writing ------------------------------------------------------------------------------
 
 // Replacing a file as a whole: a temporary file beside it, made complete, then renamed over it,
@@ -104,8 +129,13 @@ class ReplacementFile {
     // target exists and IsWritableFile would say no for it. It gets the permission bits of the
     // existing target (never its set-user-ID, set-group-ID or sticky bit), or 0666 less the
     // umask for a new one. A target whose path is as long as the system allows still gets its
-    // temporary file, whose name is longer.
+    // temporary file, whose name is longer. The system is told that the cached bytes of an
+    // existing target are not needed again, so that their memory takes the new bytes.
     static std::optional<ReplacementFile> Create(const std::string& target);
+    // The same, with the reason when nothing is made: the system's, or "Permission denied" for a
+    // target that may not be changed.
+    static std::optional<ReplacementFile> Create(const std::string& target,
+                                                 std::error_code& reason);
 
     ReplacementFile(ReplacementFile&& other) noexcept;
     ReplacementFile& operator=(ReplacementFile&&) = delete;
@@ -123,10 +153,21 @@ class ReplacementFile {
     // Sets the file's length: cut, or grown with zero bytes (left as a hole where the file
     // system keeps holes).
     bool SetLength(std::int64_t length);
+    // Asks the system to start putting the bytes written in this range on disk now, without
+    // waiting for them, so that the disk works while the rest is written and Commit has less
+    // left to flush. Only a hint: it reports nothing, and does nothing where the system has no
+    // such call.
+    void StartWriteback(std::int64_t offset, std::int64_t length);
 
     // Flushes the temporary file to disk, closes it and renames it over the target, then
     // flushes the folder. On failure the temporary file is removed and the target is untouched.
     bool Commit();
+    // The same, with the system's reason on failure.
+    bool Commit(std::error_code& reason);
+    // Flushes the temporary file to disk and gives it the target's name only if no file has
+    // that name by then, in one step: "File exists" otherwise, and the existing file is left
+    // as it was. On failure the temporary file is removed.
+    bool CommitNew(std::error_code& reason);
 
   private:
     struct State;

@@ -1,0 +1,103 @@
+// Writing the blocks of a compilation as JSON text.
+#include "cli/listing_json.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/utf8.h"
+#include "cli/listing.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+void AppendUnicodeEscape(std::string& out, unsigned value) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04X", value);
+    out += escaped;
+}
+
+std::string Number(std::int64_t value) {
+    return std::to_string(value);
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view bytes) {
+    std::string out = "\"";
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = base::Utf8SequenceLength(bytes, at);
+        if (length == 0) {
+            out += kReplacement;
+            ++at;
+            continue;
+        }
+        const std::string_view character = bytes.substr(at, length);
+        at += length;
+        if (character == "\"" || character == "\\") {
+            out += '\\';
+            out += character;
+        } else if (base::IsControlCharacter(character)) {
+            // C1 controls too: valid JSON as they are, but not safe on a terminal.
+            const auto lead = static_cast<unsigned char>(character[0]);
+            AppendUnicodeEscape(out, length == 1 ? lead : static_cast<unsigned char>(character[1]));
+        } else {
+            out += character;
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonBytesMembers(std::string_view key, std::string_view bytes) {
+    std::string out = JsonString(key) + ": " + JsonString(bytes);
+    if (!base::IsValidUtf8(bytes)) {
+        out += ", " + JsonString(std::string(key) + "_bytes") + ": [";
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            out += (i == 0 ? "" : ", ") + Number(static_cast<unsigned char>(bytes[i]));
+        }
+        out += "]";
+    }
+    return out;
+}
+
+const char* JsonKindName(core::BlockKind kind) {
+    switch (kind) {
+        case core::BlockKind::LeadingBlock:
+            return "leading_block";
+        case core::BlockKind::EmulatorImage:
+            return "emulator_image";
+        case core::BlockKind::Splash:
+            return "splash";
+        case core::BlockKind::Bios:
+            return "bios";
+        case core::BlockKind::EmptySlot:
+            return "empty_slot";
+        case core::BlockKind::Game:
+            return "game";
+    }
+    return "unknown";
+}
+
+std::string JsonBlock(const core::Block& block) {
+    std::string out = "{\"offset\": " + Number(block.offset) + ", \"kind\": \"" +
+                      JsonKindName(block.kind) + "\", \"length\": " + Number(block.length);
+    if (core::IsEntry(block.kind)) {
+        const core::EntryHeader& header = block.header;
+        out += ", \"image_length\": " + Number(header.imageLength) + ", \"flags\": [";
+        // The names of the listing, bits without a name as one hexadecimal number.
+        const std::string names = FlagNames(header.flags);
+        for (std::size_t start = 0; names != "-" && start <= names.size();) {
+            const std::size_t comma = std::min(names.find(',', start), names.size());
+            out += (start == 0 ? "" : ", ") + JsonString(names.substr(start, comma - start));
+            start = comma + 1;
+        }
+        out += "], \"flags_value\": " + Number(header.flags) +
+               ", \"follow\": " + Number(header.followValue) +
+               ", \"bios_marker\": " + Number(header.biosMarker) + ", " +
+               JsonBytesMembers("title", header.title);
+    }
+    return out + "}";
+}
+
+}  // namespace cli

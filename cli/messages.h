@@ -1,0 +1,41 @@
+// The command line's messages: one line each on standard error, as "PROGRAM: error: ..." or
+// "PROGRAM: warning: ...", naming files as the user typed them and giving the system's reason.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace cli {
+
+class Reporter {
+  public:
+    Reporter(std::string_view programName, std::ostream& err)
+        : programName_(programName), err_(err) {}
+
+    void error(std::string_view text) { line("error: ", text); }
+    void warning(std::string_view text) { line("warning: ", text); }
+    // A line without a level, for what follows from an error already told.
+    void note(std::string_view text) { line("", text); }
+
+    std::string_view programName() const { return programName_; }
+    int errors() const { return errors_; }
+
+  private:
+    void line(std::string_view level, std::string_view text);
+
+    std::string programName_;
+    std::ostream& err_;
+    int errors_ = 0;
+};
+
+// A file name in single quotes, as it goes into a message: each byte that is not part of a
+// printable UTF-8 character as \xHH and a quote or backslash after a backslash, so that the
+// message stays one line and a name cannot send the terminal a command.
+std::string Quoted(std::string_view name);
+
+// ": " and the reason's text, or nothing when there is no reason.
+std::string Because(const std::error_code& reason);
+
+}  // namespace cli

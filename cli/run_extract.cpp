@@ -1,0 +1,124 @@
+// --extract: every block of a compilation back as a file, and its listing as manifest.txt.
+#include <vector>
+
+#include "base/path.h"
+#include "cli/exit_status.h"
+#include "cli/extract_names.h"
+#include "cli/listing.h"
+#include "cli/reading.h"
+#include "cli/run_list.h"
+#include "core/file_copy.h"
+#include "core/fs/file_system.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kManifestName = "manifest.txt";
+
+// The folder the files go into, made when it is not there yet (its parent must be).
+bool PrepareFolder(const std::string& folder, Reporter& reporter) {
+    switch (core::fs::KindOf(folder)) {
+        case core::fs::Kind::Folder:
+            return true;
+        case core::fs::Kind::Missing:
+            if (const std::error_code reason = core::fs::MakeFolder(folder)) {
+                reporter.error("can't make the folder " + Quoted(folder) + Because(reason));
+                return false;
+            }
+            return true;
+        default:
+            reporter.error("can't write into " + Quoted(folder) +
+                           Because(std::make_error_code(std::errc::not_a_directory)));
+            return false;
+    }
+}
+
+// The bytes of a block that make its file: an entry's image without its header.
+std::pair<std::int64_t, std::int64_t> FileBytesOf(const core::Block& block) {
+    if (core::IsEntry(block.kind)) {
+        return {block.offset + static_cast<std::int64_t>(core::kEntryHeaderSize),
+                block.header.imageLength};
+    }
+    return {block.offset, block.length};
+}
+
+}  // namespace
+
+int RunExtract(const core::BuildProfile& profile, const Options& options, std::ostream& out,
+               Reporter& reporter) {
+    const ReadingCommand command{profile, options.listFile, options.emulator, "--extract"};
+    // One file is written per block, so the blocks are kept: a few dozen bytes each.
+    std::vector<core::Block> blocks;
+    const auto read = ReadForCommand(
+        command,
+        [&](const core::Block& block) {
+            blocks.push_back(block);
+            return true;
+        },
+        reporter);
+    const std::string& folder = *options.extractDirectory;
+    if (!read || !PrepareFolder(folder, reporter)) {
+        return kExitFailure;
+    }
+
+    const std::size_t width = std::max<std::size_t>(2, std::to_string(blocks.size() - 1).size());
+    std::vector<std::string> targets;  // empty for the empty slot, which --bios-games makes
+    std::string manifest;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        manifest += FormatBlock(blocks[i]) + "\n";
+        targets.push_back(blocks[i].kind == core::BlockKind::EmptySlot
+                              ? std::string()
+                              : base::JoinPath(folder, BlockFileName(blocks[i], i, width)));
+    }
+    const std::string manifestPath = base::JoinPath(folder, kManifestName);
+    if (!options.force) {
+        bool taken = false;
+        for (const std::string& target : targets) {
+            if (!target.empty() && core::fs::KindOf(target) != core::fs::Kind::Missing) {
+                reporter.error(Quoted(target) +
+                               " is there already: nothing was written (--force "
+                               "replaces it)");
+                taken = true;
+            }
+        }
+        if (core::fs::KindOf(manifestPath) != core::fs::Kind::Missing) {
+            reporter.error(Quoted(manifestPath) + " is there already: nothing was written " +
+                           "(--force replaces it)");
+            taken = true;
+        }
+        if (taken) {
+            return kExitFailure;
+        }
+    }
+
+    std::error_code reason;
+    const core::fs::UniqueFile compilation = core::fs::OpenForReading(options.listFile, reason);
+    if (!compilation) {
+        reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
+        return kExitFailure;
+    }
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (targets[i].empty()) {
+            continue;
+        }
+        const auto [offset, length] = FileBytesOf(blocks[i]);
+        if (const std::error_code failure =
+                core::WriteFileFrom(compilation.get(), offset, length, targets[i], options.force)) {
+            reporter.error("can't write " + Quoted(targets[i]) + Because(failure));
+            return kExitFailure;
+        }
+        ++written;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(manifest.data());
+    if (const std::error_code failure =
+            core::WriteFileOf({bytes, manifest.size()}, manifestPath, options.force)) {
+        reporter.error("can't write " + Quoted(manifestPath) + Because(failure));
+        return kExitFailure;
+    }
+    out << folder << ": " << written << (written == 1 ? " file" : " files") << " and "
+        << kManifestName << " from " << options.listFile << '\n';
+    return kExitSuccess;
+}
+
+}  // namespace cli

@@ -1,0 +1,23 @@
+// The commands that read a compilation: --list, as lines or as JSON, and --extract.
+#pragma once
+
+#include <ostream>
+
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "core/build_profile.h"
+
+namespace cli {
+
+// Prints the blocks of options.listFile to out, one line each or as one JSON document with
+// options.json; returns the exit status.
+int RunList(const core::BuildProfile& profile, const Options& options, std::ostream& out,
+            Reporter& reporter);
+
+// Writes every block of options.listFile but the empty slot as a file of its own into
+// options.extractDirectory, made when it is not there, with the listing beside them as
+// manifest.txt; returns the exit status. No file is replaced without options.force.
+int RunExtract(const core::BuildProfile& profile, const Options& options, std::ostream& out,
+               Reporter& reporter);
+
+}  // namespace cli

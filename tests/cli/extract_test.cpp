@@ -1,0 +1,271 @@
+// --extract end to end: every block back as a file, a rebuild from the manifest that gives the
+// same bytes in both profiles, files that are there already, and --list of the same files.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace cli_test {
+namespace {
+
+struct Profiled {
+    const char* emulator;
+    const std::string* program;
+};
+
+// One line of a listing, as --list prints it.
+struct ListedLine {
+    std::string kind;
+    std::string flags;  // empty for blocks that are no entry
+    int follow = 0;
+    std::string title;  // as --list shows it, between the quotes
+};
+
+std::vector<ListedLine> ParseListing(const std::string& text) {
+    static const std::regex kLine(
+        R"re(0x[0-9a-f]{8}  (.{14}) +[0-9]+(?:  flags=(\S+) +follow=(-?[0-9]+) +bios=[01]  )re"
+        R"re(title="(.*)")?)re");
+    std::vector<ListedLine> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::smatch match;
+        const std::string line = text.substr(start, end - start);
+        EXPECT_TRUE(std::regex_match(line, match, kLine)) << line;
+        std::string kind = match[1].str();
+        kind.erase(kind.find_last_not_of(' ') + 1);
+        lines.push_back({kind, match[2].str(), match[3].matched ? std::stoi(match[3].str()) : 0,
+                         match[4].str()});
+    }
+    return lines;
+}
+
+class ExtractTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        WriteFile(Path("pellicor.gba"), Pattern(1001, 1));
+        WriteFile(Path("quenmark.gba"), Pattern(998, 2));
+        WriteFile(Path("one.ngp"), Pattern(3000, 3));
+        WriteFile(Path("caf\xE9.ngp"), Pattern(513, 4));  // a Latin-1 name: its title is no UTF-8
+        WriteFile(Path("three.ngp"), Pattern(77, 5));
+        WriteFile(Path("tiny.gg"), Pattern(9, 6));  // checksum 0: marked as a BIOS image
+        WriteFile(Path("bios1.bin"), Pattern(1026, 7));
+        WriteFile(Path("bios2.bin"), Pattern(1024, 8));
+        WriteFile(Path("splash.bin"), Pattern(76799, 9));
+    }
+
+    // The file of a folder whose name starts with the block's number.
+    std::string FileNumbered(const std::string& folder, std::size_t number) {
+        const std::string prefix = (number < 10 ? "0" : "") + std::to_string(number) + "-";
+        for (const std::string& name : ListFolder(Path(folder))) {
+            if (name.starts_with(prefix)) {
+                return folder + "/" + name;
+            }
+        }
+        ADD_FAILURE() << "no file " << prefix << "... in " << folder;
+        return {};
+    }
+
+    // The command line that builds the manifest's compilation again from the extracted files.
+    std::vector<std::string> RebuildArguments(const std::string& folder,
+                                              const std::string& output) {
+        const auto lines = ParseListing(ReadText(Path(folder + "/manifest.txt")));
+        std::vector<std::string> args = {"-o", output};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const ListedLine& line = lines[i];
+            if (line.kind == "emulator image" || line.kind == "leading block") {
+                args.insert(args.end(), {"--emulator", FileNumbered(folder, i)});
+            } else if (line.kind == "splash") {
+                args.insert(args.end(), {"--splash", FileNumbered(folder, i)});
+            } else if (line.kind == "BIOS") {
+                args.insert(args.end(), {line.flags == "gamegear" ? "--bios2" : "--bios1",
+                                         FileNumbered(folder, i)});
+            } else if (line.kind == "empty slot") {
+                args.push_back("--bios-games");
+            } else {
+                const bool gameGear = line.flags.find("gamegear") != std::string::npos;
+                const bool sms2 = line.flags.find("sms2") != std::string::npos;
+                args.insert(args.end(), {"--title-escaped", line.title, "--machine",
+                                         gameGear ? "gamegear"
+                                         : sms2   ? "sms2"
+                                                  : "sms",
+                                         "--follow-value", std::to_string(line.follow)});
+                if (line.flags.find("pal") != std::string::npos) {
+                    args.push_back("--pal");
+                }
+                if (line.flags.find("followmem") != std::string::npos) {
+                    args.push_back("--follow-mem");
+                }
+                args.push_back(FileNumbered(folder, i));
+            }
+        }
+        return args;
+    }
+};
+
+TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
+    for (const Profiled& p :
+         {Profiled{"pellicor.gba", &PellicorBuild()}, Profiled{"quenmark.gba", &QuenmarkBuild()}}) {
+        SCOPED_TRACE(*p.program);
+        std::filesystem::remove_all(Path("x"));
+        const RunResult built = RunHere(*p.program, {"-o",
+                                                     "orig.gba",
+                                                     "--splash",
+                                                     "splash.bin",
+                                                     "--bios1",
+                                                     "bios1.bin",
+                                                     "--bios2",
+                                                     "bios2.bin",
+                                                     "--bios-games",
+                                                     "one.ngp",
+                                                     "caf\xE9.ngp",
+                                                     "--title-escaped",
+                                                     "Z\\xFF\\x01\\\\",
+                                                     "--pal",
+                                                     "--machine",
+                                                     "sms2",
+                                                     "--follow-mem",
+                                                     "--follow-value",
+                                                     "42",
+                                                     "three.ngp",
+                                                     "--machine",
+                                                     "gamegear",
+                                                     "--title",
+                                                     "Caf\xC3\xA9 \"GG\"",
+                                                     "tiny.gg"});
+        ASSERT_EQ(built.status, 0) << built.err;
+
+        const RunResult extracted = RunHere(*p.program, {"--extract", "x", "orig.gba"});
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+        EXPECT_EQ(extracted.err, "");
+        EXPECT_EQ(extracted.out, "x: 8 files and manifest.txt from orig.gba\n");
+        EXPECT_EQ(
+            ListFolder(Path("x")),
+            (std::vector<std::string>{"00-emulator.gba", "01-splash.bin", "02-bios1.bin",
+                                      "03-bios2.bin", "04-one.bin", "05-caf_.bin", "06-Z___.bin",
+                                      "07-Caf\xC3\xA9 _GG_.bin", "manifest.txt"}));
+        // The manifest is the listing; the files hold the blocks' bytes.
+        EXPECT_EQ(ReadText(Path("x/manifest.txt")),
+                  RunHere(*p.program, {"--list", "orig.gba"}).out);
+        EXPECT_TRUE(ReadBytes(Path("x/04-one.bin")) == Pattern(3000, 3));
+        EXPECT_EQ(ReadBytes(Path("x/01-splash.bin")).size(), 76800u);
+
+        const RunResult rebuilt = RunHere(*p.program, RebuildArguments("x", "again.gba"));
+        ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+        EXPECT_TRUE(ReadBytes(Path("again.gba")) == ReadBytes(Path("orig.gba")));
+    }
+}
+
+TEST_F(ExtractTest, WithoutTheEmulatorImageTheLeadingBlockRebuildsTheSameBytes) {
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "orig.gba", "--splash", "splash.bin", "--bios1",
+                                        "bios1.bin", "one.ngp", "three.ngp"})
+                  .status,
+              0);
+    std::filesystem::create_directory(Path("elsewhere"));
+    const RunResult extracted =
+        RunProgramIn(PellicorBuild(), {"--extract", "x", Path("orig.gba")}, Path("elsewhere"));
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(ListFolder(Path("elsewhere/x")),
+              (std::vector<std::string>{"00-leading-block.bin", "01-bios1.bin", "02-one.bin",
+                                        "03-three.bin", "manifest.txt"}));
+    const RunResult rebuilt =
+        RunHere(PellicorBuild(), RebuildArguments("elsewhere/x", "again.gba"));
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_TRUE(ReadBytes(Path("again.gba")) == ReadBytes(Path("orig.gba")));
+}
+
+TEST_F(ExtractTest, FilesThatAreThereAreReplacedOnlyWhenAskedTo) {
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "orig.gba", "one.ngp", "three.ngp"}).status, 0);
+    std::filesystem::create_directory(Path("x"));
+    WriteFile(Path("x/02-three.bin"), "mine");
+    WriteFile(Path("x/manifest.txt"), "mine too");
+    RunResult run = RunHere(PellicorBuild(), {"--extract", "x", "orig.gba"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: 'x/02-three.bin' is there already: nothing was written "
+              "(--force replaces it)\n"
+              "pellicor-build: error: 'x/manifest.txt' is there already: nothing was written "
+              "(--force replaces it)\n");
+    EXPECT_EQ(ListFolder(Path("x")), (std::vector<std::string>{"02-three.bin", "manifest.txt"}));
+    EXPECT_EQ(ReadText(Path("x/02-three.bin")), "mine");
+
+    run = RunHere(PellicorBuild(), {"--extract", "x", "--force", "orig.gba"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadBytes(Path("x/02-three.bin")) == Concat({Pattern(77, 5), Bytes(3, 0)}));
+    EXPECT_EQ(ReadText(Path("x/manifest.txt")),
+              RunHere(PellicorBuild(), {"--list", "orig.gba"}).out);
+}
+
+TEST_F(ExtractTest, FailuresAndTheirMessages) {
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "orig.gba", "one.ngp"}).status, 0);
+    WriteFile(Path("plain"), "a file");
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {QuenmarkBuild(),
+         {"--extract", "x", "orig.gba"},
+         "quenmark-build: error: 'orig.gba': this is a Pellicor compilation: use pellicor-build "
+         "--extract\n"},
+        {PellicorBuild(),
+         {"--extract", "no/such/x", "orig.gba"},
+         "pellicor-build: error: can't make the folder 'no/such/x': No such file or directory\n"},
+        {PellicorBuild(),
+         {"--extract", "plain", "orig.gba"},
+         "pellicor-build: error: can't write into 'plain': Not a directory\n"},
+        {PellicorBuild(),
+         {"--extract", "x", "none.gba"},
+         "pellicor-build: error: can't open 'none.gba': No such file or directory\n"},
+        {PellicorBuild(),
+         {"--extract", "x", "--emulator", "one.ngp", "orig.gba"},
+         "pellicor-build: error: 'orig.gba': no entry starts where the emulator image 'one.ngp' "
+         "ends (at 0x00000bb8), nor behind a splash there: it was not built with that image\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunHere(c.program, c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(Exists(Path("x")));
+    }
+}
+
+TEST_F(ExtractTest, ListTakesTheEmulatorImageNamedOrWarnsOfTheOneInTheFolder) {
+    std::filesystem::create_directory(Path("sub"));
+    WriteFile(Path("sub/emu.gba"), Pattern(2000, 10));
+    ASSERT_EQ(
+        RunHere(PellicorBuild(), {"-o", "orig.gba", "--emulator", "sub/emu.gba", "one.ngp"}).status,
+        0);
+    const std::string entry =
+        "0x000007d0  game                3064  flags=-                     follow=0      bios=0  "
+        "title=\"one\"\n";
+    RunResult run = RunHere(PellicorBuild(), {"--list", "orig.gba", "--emulator", "sub/emu.gba"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "0x00000000  emulator image      2000\n" + entry);
+
+    // pellicor.gba in this folder is another image: the headers say where the entries start.
+    run = RunHere(PellicorBuild(), {"--list", "orig.gba"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "pellicor-build: warning: 'pellicor.gba' in this folder is not the emulator image "
+              "'orig.gba' starts with; its entries were found by their headers (name the image "
+              "with --emulator)\n");
+    EXPECT_EQ(run.out, "0x00000000  leading block       2000\n" + entry);
+
+    run = RunHere(PellicorBuild(), {"--list", "orig.gba", "--emulator", "pellicor.gba"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: 'orig.gba': no entry starts where the emulator image "
+              "'pellicor.gba' ends (at 0x000003ec), nor behind a splash there: it was not built "
+              "with that image\n");
+}
+
+}  // namespace
+}  // namespace cli_test
