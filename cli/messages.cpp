@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/path.h"
 #include "cli/listing.h"
 
 namespace cli {
@@ -18,7 +19,8 @@ void Reporter::line(std::string_view level, std::string_view text) {
 }
 
 std::string Quoted(std::string_view name) {
-    return "'" + Escape(name, "'\\") + "'";
+    // Where '\' separates folders it stands for itself; elsewhere it starts an escape.
+    return "'" + Escape(name, base::kPathSeparator == '\\' ? "'" : "'\\") + "'";
 }
 
 std::string Because(const std::error_code& reason) {

@@ -152,10 +152,21 @@ void SetErrnoFromLastError() {
         case ERROR_PATH_NOT_FOUND:
             errno = ENOENT;
             break;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            errno = EEXIST;
+            break;
         default:
             errno = EIO;
             break;
     }
+}
+
+// The reason of the system call that just failed, as the C library's error numbers, so that
+// messages read as they do on POSIX systems.
+std::error_code SystemError() {
+    SetErrnoFromLastError();
+    return std::error_code(errno, std::generic_category());
 }
 
 std::string TempNameFor(const std::string& name, std::mt19937& random) {
@@ -183,24 +194,42 @@ bool MarkForDeletion(HANDLE handle, bool remove) {
 // --- Reading ------------------------------------------------------------------------------
 
 UniqueFile OpenForReading(const std::string& path) {
+    std::error_code reason;
+    return OpenForReading(path, reason);
+}
+
+UniqueFile OpenForReading(const std::string& path, std::error_code& reason) {
     const auto wide = Widen(path);
     if (!wide || wide->empty()) {
+        reason = std::make_error_code(std::errc::no_such_file_or_directory);
+        return nullptr;
+    }
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = std::make_error_code(std::errc::is_a_directory);
         return nullptr;
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open; a device or pipe opens but is
     // no disk file.
     UniqueHandle handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle || GetFileType(handle.get()) != FILE_TYPE_DISK) {
+    if (!handle) {
+        reason = SystemError();
+        return nullptr;
+    }
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        reason = MakeErrorCode(FileProblem::NotRegularFile);
         return nullptr;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
+        reason = std::make_error_code(std::errc::too_many_files_open);
         return nullptr;
     }
     handle.release();  // the descriptor owns it now
     UniqueFile file(_fdopen(fd, "rb"));
     if (!file) {
+        reason = std::make_error_code(std::errc::too_many_files_open);
         _close(fd);
     }
     return file;
@@ -227,6 +256,15 @@ std::ptrdiff_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_
         return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
     }
     return static_cast<std::ptrdiff_t>(got);
+}
+
+std::int64_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t offset,
+                    std::error_code& reason) {
+    const std::ptrdiff_t got = ReadAt(file, data, size, offset);
+    if (got < 0) {
+        reason = SystemError();
+    }
+    return got;
 }
 
 std::int64_t SeekToEnd(std::FILE* file) {
@@ -327,6 +365,14 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
     return FullPathOf(path);
 }
 
+std::error_code MakeFolder(const std::string& path) {
+    const auto wide = Widen(path);
+    if (!wide) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return CreateDirectoryW(wide->c_str(), nullptr) ? std::error_code() : SystemError();
+}
+
 std::optional<std::string> CurrentDirectory() {
     const DWORD length = GetCurrentDirectoryW(0, nullptr);
     if (length == 0) {
@@ -350,6 +396,8 @@ struct ReplacementFile::State {
     std::wstring tempPath;
     std::wstring targetPath;
 
+    bool Finish(std::error_code& reason);
+
     ~State() {
         if (!file && !tempPath.empty()) {
             DeleteFileW(tempPath.c_str());
@@ -362,9 +410,19 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
 std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+    std::error_code reason;
+    return Create(target, reason);
+}
+
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
+                                                       std::error_code& reason) {
     const auto wideTarget = Widen(target);
-    if (!wideTarget || wideTarget->empty() ||
-        (KindOf(target) != Kind::Missing && !IsWritableFile(target))) {
+    if (!wideTarget || wideTarget->empty()) {
+        reason = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    if (KindOf(target) != Kind::Missing && !IsWritableFile(target)) {
+        reason = std::make_error_code(std::errc::permission_denied);
         return std::nullopt;
     }
     const auto split = base::SplitPath(target);
@@ -376,6 +434,7 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
         const std::string temp = TempNameFor(name, random);
         const auto wideTemp = Widen(split ? base::JoinPath(split->directory, temp) : temp);
         if (!wideTemp) {
+            reason = std::make_error_code(std::errc::invalid_argument);
             return std::nullopt;
         }
         UniqueHandle handle = Hold(CreateFileW(wideTemp->c_str(), GENERIC_WRITE | DELETE,
@@ -383,6 +442,7 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
                                                CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
         if (handle) {
             if (!MarkForDeletion(handle.get(), true)) {
+                reason = SystemError();
                 MarkForDeletion(handle.get(), false);
                 handle.reset();
                 DeleteFileW(wideTemp->c_str());
@@ -393,9 +453,11 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
             return ReplacementFile(std::move(state));
         }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+            reason = SystemError();
             return std::nullopt;
         }
     }
+    reason = std::make_error_code(std::errc::file_exists);
     return std::nullopt;
 }
 
@@ -436,23 +498,58 @@ bool ReplacementFile::SetLength(std::int64_t length) {
            SetFileInformationByHandle(state_->file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
+void ReplacementFile::StartWriteback(std::int64_t, std::int64_t) {
+    // Windows has no call that starts the writing back of a range without waiting for it;
+    // Commit's flush does it all.
+}
+
 bool ReplacementFile::Commit() {
+    std::error_code reason;
+    return Commit(reason);
+}
+
+// Flushes the file, takes its deletion mark off and closes it: then only a rename is left.
+bool ReplacementFile::State::Finish(std::error_code& reason) {
+    if (!file) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
+        return false;
+    }
+    if (!FlushFileBuffers(file.get()) || !MarkForDeletion(file.get(), false)) {
+        reason = SystemError();
+        file.reset();  // still marked: closing removes it
+        tempPath.clear();
+        return false;
+    }
+    file.reset();
+    return true;
+}
+
+bool ReplacementFile::Commit(std::error_code& reason) {
+    reason.clear();
     State& state = *state_;
-    if (!state.file) {
+    if (!state.Finish(reason)) {
         return false;
     }
-    const bool flushed = FlushFileBuffers(state.file.get()) != 0;
-    const bool kept = flushed && MarkForDeletion(state.file.get(), false);
-    if (!kept) {
-        state.file.reset();  // still marked: closing removes it
-        state.tempPath.clear();
-        return false;
-    }
-    state.file.reset();
     // A file another program holds open without delete sharing cannot be replaced: the move
     // fails and the temporary file is removed when the state goes.
     if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        reason = SystemError();
+        return false;
+    }
+    state.tempPath.clear();
+    return true;
+}
+
+bool ReplacementFile::CommitNew(std::error_code& reason) {
+    reason.clear();
+    State& state = *state_;
+    if (!state.Finish(reason)) {
+        return false;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
+    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        reason = SystemError();
         return false;
     }
     state.tempPath.clear();

@@ -47,6 +47,10 @@ class ExtractTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
+#ifdef _WIN32
+        GTEST_SKIP()
+            << "the round trips use a file name that is not UTF-8, which Windows cannot hold";
+#endif
         WriteFile(Path("pellicor.gba"), Pattern(1001, 1));
         WriteFile(Path("quenmark.gba"), Pattern(998, 2));
         WriteFile(Path("one.ngp"), Pattern(3000, 3));

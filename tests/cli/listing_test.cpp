@@ -116,7 +116,11 @@ TEST(ListingTest, NamesInMessagesAreQuotedAndEscaped) {
         {"missing.ngp", "'missing.ngp'"},
         {"it's.ngp", "'it\\'s.ngp'"},
         {"say \"hi\".ngp", "'say \"hi\".ngp'"},
+#ifdef _WIN32
+        {"back\\slash", "'back\\slash'"},  // the folder separator stands for itself
+#else
         {"back\\slash", "'back\\\\slash'"},
+#endif
         {"caf\xE9/x\x1B[2J", "'caf\\xE9/x\\x1B[2J'"},
         {"line\nbreak", "'line\\x0Abreak'"},
     };

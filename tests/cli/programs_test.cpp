@@ -1,14 +1,18 @@
 // The built programs end to end: builds, per-game options, settings, --each, --list, failures.
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "core/builder.h"
 #include "core/compilation_reader.h"
@@ -141,9 +145,8 @@ TEST_F(ProgramsTest, SettingsGiveThePathsAndTheRememberedListAndStayUntouched) {
                             "\n1=three.ngp\n2=" + Path("missing.ngp") +
                             "\n3=" + Path("Two (Japan).gg") + "\n";
     WriteFile(Path("NGP.ini"), ini);
-    struct stat before {};
-    ASSERT_EQ(stat(Path("NGP.ini").c_str(), &before), 0);
-    sleep(1);  // a write would show in the modification time
+    const auto before = std::filesystem::last_write_time(Path("NGP.ini"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // a write would show in the time
 
     // The remembered games come first; the command line adds one and a second BIOS.
     RunResult run = RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba", "--bios2",
@@ -163,10 +166,7 @@ TEST_F(ProgramsTest, SettingsGiveThePathsAndTheRememberedListAndStayUntouched) {
                                                        {"one.ngp", "Two (Japan).gg"}, "",
                                                        Path("bios1.bin"), "", true));
 
-    struct stat after {};
-    ASSERT_EQ(stat(Path("NGP.ini").c_str(), &after), 0);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(std::filesystem::last_write_time(Path("NGP.ini")), before);
     EXPECT_TRUE(ReadBytes(Path("NGP.ini")) == ToBytes(ini));
     EXPECT_FALSE(Exists(Path("expected.out")));
 }
@@ -192,7 +192,8 @@ TEST_F(ProgramsTest, EachGameGetsItsOwnCompilation) {
     const RunResult run = RunHere(PellicorBuild(), {"--each", "out", "--bios1", "bios1.bin",
                                                     "one.ngp", "--pal", "Two (Japan).gg"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Summary("out/one.gba", 2) + Summary("out/Two (Japan).gba", 2));
+    EXPECT_EQ(run.out,
+              Summary(Native("out/one.gba"), 2) + Summary(Native("out/Two (Japan).gba"), 2));
     EXPECT_TRUE(ReadBytes(Path("out/one.gba")) ==
                 Expected(core::kPellicorProfile, {"one.ngp"}, "", Path("bios1.bin"), "", false));
     const Modify pal = [](core::RomEntry& entry) { entry.flags |= core::FLAG_PAL; };
@@ -210,10 +211,11 @@ TEST_F(ProgramsTest, EachGoesOnAfterAFailedBuild) {
     const RunResult run =
         RunHere(PellicorBuild(), {"--each", "out", "one.ngp", "Two (Japan).gg", "three.ngp"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "pellicor-build: error: can't write 'out/one.gba': Permission denied\n"
-              "pellicor-build: error: 1 of 3 compilations were not written\n");
-    EXPECT_EQ(run.out, Summary("out/Two (Japan).gba", 1) + Summary("out/three.gba", 1));
+    EXPECT_EQ(run.err, "pellicor-build: error: can't write '" + Native("out/one.gba") +
+                           "': Permission denied\n"
+                           "pellicor-build: error: 1 of 3 compilations were not written\n");
+    EXPECT_EQ(run.out,
+              Summary(Native("out/Two (Japan).gba"), 1) + Summary(Native("out/three.gba"), 1));
     EXPECT_EQ(ReadText(Path("out/one.gba")), "read-only");
     EXPECT_TRUE(ReadBytes(Path("out/three.gba")) ==
                 Expected(core::kPellicorProfile, {"three.ngp"}, "", "", "", false));
@@ -262,10 +264,12 @@ TEST_F(ProgramsTest, EachRefusesClashesBeforeBuildingAnything) {
         std::string err;
     } cases[] = {
         {{"--each", "out", "three.ngp", "one.ngp", "one.gg"},
-         "pellicor-build: error: 'one.ngp' and 'one.gg' would both be written to 'out/one.gba'\n"},
+         "pellicor-build: error: 'one.ngp' and 'one.gg' would both be written to '" +
+             Native("out/one.gba") + "'\n"},
         {{"--each", ".", "three.ngp", "pellicor.ngp"},
-         "pellicor-build: error: './pellicor.gba' would replace 'pellicor.gba', a file of this "
-         "build\n"},
+         "pellicor-build: error: '" + Native("./pellicor.gba") +
+             "' would replace 'pellicor.gba', a file of this "
+             "build\n"},
         {{"--each", dir(), "game.gba"},
          "pellicor-build: error: '" + Path("game.gba") +
              "' would replace 'game.gba', a file of this build\n"},
@@ -411,6 +415,9 @@ TEST_F(ProgramsTest, FailuresAndTheirMessages) {
 // warning would be written into the compilation), and one over a file-size limit must fail the
 // write instead of dying of SIGXFSZ.
 TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
+#ifdef _WIN32
+    GTEST_SKIP() << "closed descriptors and file-size limits are played with POSIX calls";
+#else
     const auto closeStreams = [] {
         close(0);
         close(1);
@@ -445,6 +452,7 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
               (std::vector<std::string>{"NGP.ini", "Two (Japan).gg", "bios1.bin", "bios2.bin",
                                         "closed.gba", "one.ngp", "open.gba", "pellicor.gba",
                                         "quenmark.gba", "splash.bin", "taken.gba", "three.ngp"}));
+#endif
 }
 
 // A file named on the command line that cannot be used is an error, all of them are told at

@@ -1,8 +1,11 @@
 // What BuildCompilation says it wrote, checksums taken while writing, and strict builds: every
 // file must be in the compilation as it was measured, or nothing is put in place.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -82,7 +85,7 @@ TEST_F(BuildResultTest, TheResultCountsWhatWasWritten) {
     const std::vector<core::RomEntry> games = {Made("a.ngp", Pattern(3000, 5)),
                                                Made("gone.ngp", Pattern(40, 6)),
                                                Made("b.gg", Pattern(9, 7))};
-    unlink(Path("gone.ngp").c_str());  // the window's build leaves it out without a word
+    std::filesystem::remove(Path("gone.ngp"));  // the window's build leaves it out without a word
     const struct {
         const char* what;
         std::string splash, bios1, bios2;
@@ -157,7 +160,7 @@ TEST_F(BuildResultTest, StrictBuildsRefuseEveryFileThatCannotBeTaken) {
     WriteFile(Path("splash.bin"), Pattern(76800, 2));
     WriteFile(Path("short.bin"), Pattern(1000, 2));
     WriteFile(Path("bios.bin"), Pattern(100, 3));
-    mkdir(Path("folder").c_str(), 0755);
+    std::filesystem::create_directory(Path("folder"));
     WriteFile(Path("out.gba"), "the old compilation");
     core::BuildOptions strict;
     strict.strict = true;
@@ -180,7 +183,7 @@ TEST_F(BuildResultTest, StrictBuildsRefuseEveryFileThatCannotBeTaken) {
         {"a game removed before the build",
          [&] {
              auto games = std::vector{Made("a.ngp", Pattern(40, 9)), Made("b.ngp", Pattern(8, 1))};
-             unlink(Path("b.ngp").c_str());
+             std::filesystem::remove(Path("b.ngp"));
              return games;
          },
          Path("splash.bin"), Path("bios.bin"), MessageKind::GameMissing, Path("b.ngp"),
@@ -237,15 +240,15 @@ TEST_F(BuildResultTest, FilesThatChangeWhileAStrictBuildReadsThem) {
         MessageKind kind;
         std::string path;
     } cases[] = {
-        {"the next game vanishes", [&] { unlink(Path("next.ngp").c_str()); },
+        {"the next game vanishes", [&] { std::filesystem::remove(Path("next.ngp")); },
          MessageKind::GameMissing, Path("next.ngp")},
-        {"the next game shrinks", [&] { EXPECT_EQ(truncate(Path("next.ngp").c_str(), 4), 0); },
+        {"the next game shrinks", [&] { std::filesystem::resize_file(Path("next.ngp"), 4); },
          MessageKind::FileChanged, Path("next.ngp")},
         {"the game being read is cut short",
-         [&] { EXPECT_EQ(truncate(Path("big.ngp").c_str(), 1 << 19), 0); },
-         MessageKind::FileChanged, Path("big.ngp")},
+         [&] { std::filesystem::resize_file(Path("big.ngp"), 1 << 19); }, MessageKind::FileChanged,
+         Path("big.ngp")},
         {"the game being read grows",
-         [&] { EXPECT_EQ(truncate(Path("big.ngp").c_str(), (4 << 20) + 1), 0); },
+         [&] { std::filesystem::resize_file(Path("big.ngp"), (4 << 20) + 1); },
          MessageKind::FileChanged, Path("big.ngp")},
     };
     for (const auto& c : cases) {

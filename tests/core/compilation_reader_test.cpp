@@ -2,8 +2,10 @@
 // bytes that are no such file, and how little of a file the reader reads.
 #include "core/compilation_reader.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -500,7 +502,11 @@ TEST_F(CompilationFileTest, OnlyRegularFilesAreReadAndFailuresSayWhy) {
         std::string reason;
     } cases[] = {
         {dir(), "Is a directory"},
+#ifdef _WIN32
+        {"NUL", "Not a regular file"},
+#else
         {"/dev/zero", "Not a regular file"},
+#endif
         {Path("none.gba"), "No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -511,6 +517,9 @@ TEST_F(CompilationFileTest, OnlyRegularFilesAreReadAndFailuresSayWhy) {
 }
 
 TEST_F(CompilationFileTest, FilesBeyondTwoGibibytesAreRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the sparse file is written with POSIX calls";
+#else
     // Two games of 1.1 GB behind a small emulator image, sparse: the file takes no room, and is
     // read by its headers alone.
     const std::int64_t image = 1100000000;
@@ -542,6 +551,7 @@ TEST_F(CompilationFileTest, FilesBeyondTwoGibibytesAreRead) {
         EXPECT_EQ(blocks[2].header.title, "Two");
         EXPECT_LT(result.bytesRead, 4 << 20);
     }
+#endif
 }
 
 }  // namespace
