@@ -23,13 +23,12 @@
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "base/write_all.h"
+#include "core/fs/temp_name.h"
 
 namespace core::fs {
 namespace {
 
 constexpr int kMaxLinkHops = 40;           // as the kernel's own limit
-constexpr std::size_t kMaxTempStem = 200;  // keeps the temporary name within NAME_MAX
-constexpr int kTempAttempts = 100;
 
 struct Location {
     std::string folder;
@@ -43,20 +42,6 @@ Location LocationOf(const std::string& path) {
     }
     return {split->directory.empty() ? std::string(1, base::kPathSeparator) : split->directory,
             split->fileName};
-}
-
-// ".name.xxxxxxxx.tmp": hidden, beside the file it stands in for, and told apart by its tail.
-std::string TempNameFor(const std::string& name, std::mt19937& random) {
-    std::uniform_int_distribution<unsigned> digit(0, 35);
-    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string temp(1, '.');
-    temp.append(name, 0, kMaxTempStem);
-    temp.push_back('.');
-    for (int i = 0; i < 8; ++i) {
-        temp.push_back(kDigits[digit(random)]);
-    }
-    temp += ".tmp";
-    return temp;
 }
 
 // An unnamed file in the folder, where the system makes them: it vanishes with the process

@@ -18,13 +18,12 @@
 
 #include "base/ascii.h"
 #include "base/path.h"
+#include "core/fs/temp_name.h"
 #include "base/utf8.h"
 
 namespace core::fs {
 namespace {
 
-constexpr int kTempAttempts = 100;
-constexpr std::size_t kMaxTempStem = 200;
 
 // A path that is not UTF-8 names no file here: it cannot be handed to the system unchanged.
 std::optional<std::wstring> Widen(std::string_view text) {
@@ -167,19 +166,6 @@ void SetErrnoFromLastError() {
 std::error_code SystemError() {
     SetErrnoFromLastError();
     return std::error_code(errno, std::generic_category());
-}
-
-std::string TempNameFor(const std::string& name, std::mt19937& random) {
-    std::uniform_int_distribution<unsigned> digit(0, 35);
-    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string temp(1, '.');
-    temp.append(name, 0, kMaxTempStem);
-    temp.push_back('.');
-    for (int i = 0; i < 8; ++i) {
-        temp.push_back(kDigits[digit(random)]);
-    }
-    temp += ".tmp";
-    return temp;
 }
 
 bool MarkForDeletion(HANDLE handle, bool remove) {
