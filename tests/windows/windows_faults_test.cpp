@@ -162,7 +162,13 @@ TEST_F(WindowsFaultsTest, ABuildEndedByTerminateProcessLeavesTheFormerFileAndNot
         GTEST_SKIP() << "the build ended before its temporary file could be seen";
     }
     EXPECT_TRUE(ReadBytes(Path("out.gba")) == ToBytes("the former compilation"));
-    EXPECT_EQ(NamesIn(dir()), (std::vector<std::string>{"big.ngp", "out.gba", "pellicor.gba"}));
+    // The system closes a killed process's handles on its own time; the file marked for
+    // deletion goes when its handle does.
+    const std::vector<std::string> expected = {"big.ngp", "out.gba", "pellicor.gba"};
+    for (int wait = 0; wait < 100 && NamesIn(dir()) != expected; ++wait) {
+        Sleep(50);
+    }
+    EXPECT_EQ(NamesIn(dir()), expected);
 }
 
 }  // namespace
