@@ -16,9 +16,7 @@ sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 fail() { echo "debian package: $*" >&2; exit 1; }
 
-if ! command -v lintian > /dev/null; then
-  $sudo apt-get install -y --no-install-recommends lintian
-fi
+bash scripts/install_packages.sh lintian dpkg-dev
 
 [ -f "$build/CMakeCache.txt" ] || cmake --preset "$preset" -G Ninja > /dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -13,8 +13,11 @@
 #include "core/compilation_reader.h"
 #include "core/settings_memory.h"
 #include "fixture.h"
+#include "tests/support/write_faults.h"
 
 namespace {
+
+using test_support::ChangeAtFirstWrite;
 
 using core::MessageKind;
 using core_test::Bytes;
@@ -215,19 +218,6 @@ TEST_F(BuildResultTest, StrictBuildsRefuseEveryFileThatCannotBeTaken) {
         Build({Made("a.ngp", Pattern(40, 9))}, {}, Path("short.bin"), Path("folder"));
     EXPECT_TRUE(lenient.result.written);
     EXPECT_EQ(lenient.messages.size(), 3u);
-}
-
-// Hands every write on to the file, and calls change before the first one.
-core::WriteFault ChangeAtFirstWrite(std::function<void()> change) {
-    auto done = std::make_shared<bool>(false);
-    return
-        [=](const core::RawWrite& write, const void* data, std::size_t size, std::int64_t offset) {
-            if (!*done) {
-                *done = true;
-                change();
-            }
-            return write(data, size, offset);
-        };
 }
 
 // The build hands its buffer to the file once a megabyte is gathered, in the middle of the big

@@ -2,7 +2,6 @@
 // of a new file, and copies that cannot be made whole.
 #include "ini_edit.h"
 
-#include "core/fs/file_system.h"
 #include "fixture.h"
 
 namespace {
@@ -10,22 +9,7 @@ namespace {
 using core::TextEdit;
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
-class IniEditTest : public core_test::TempDirTest {
-  protected:
-    std::FILE* Open(std::string_view content) {
-        core_test::WriteFile(Path("NGP.ini"), content);
-        file_ = core::fs::OpenForReading(Path("NGP.ini"));
-        EXPECT_TRUE(file_);
-        return file_.get();
-    }
-    void TearDown() override {
-        file_.reset();
-        TempDirTest::TearDown();
-    }
-
-  private:
-    core::fs::UniqueFile file_;
-};
+using IniEditTest = core_test::OpenSettingsTest;
 
 TEST_F(IniEditTest, TheNewFileLineEndIsUsedOnlyWhereTheFileSetsNone) {
     const KeyValues keys = {{"k", "v"}};

@@ -2,7 +2,6 @@
 // text read it, wherever the buffer's edges fall, and only as much of it is held as asked for.
 #include "ini_reader.h"
 
-#include "core/fs/file_system.h"
 #include "fixture.h"
 
 namespace {
@@ -12,23 +11,7 @@ using core::IniLineReader;
 using core::IniReadLimits;
 using core::ReadIniLine;
 
-class IniReaderTest : public core_test::TempDirTest {
-  protected:
-    // The file open for reading; closed at the end of the test.
-    std::FILE* Open(std::string_view content) {
-        core_test::WriteFile(Path("NGP.ini"), content);
-        file_ = core::fs::OpenForReading(Path("NGP.ini"));
-        EXPECT_TRUE(file_);
-        return file_.get();
-    }
-    void TearDown() override {
-        file_.reset();
-        TempDirTest::TearDown();
-    }
-
-  private:
-    core::fs::UniqueFile file_;
-};
+using IniReaderTest = core_test::OpenSettingsTest;
 
 std::vector<ReadIniLine> ReadAll(std::FILE* fd, IniReadLimits limits, std::size_t bufferSize) {
     IniLineReader reader(fd, limits, bufferSize);

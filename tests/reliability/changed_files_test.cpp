@@ -11,8 +11,11 @@
 #include <optional>
 
 #include "reliability_fixture.h"
+#include "tests/support/write_faults.h"
 
 namespace {
+
+using test_support::ChangeAtFirstWrite;
 
 using reliability_test::BuildPaths;
 using reliability_test::Bytes;
@@ -112,19 +115,6 @@ TEST_F(ChangedFilesTest, FilesChangedBetweenAddingAndBuilding) {
         unlink(Path(name).c_str());
         rmdir(Path(name).c_str());
     }
-}
-
-// Hands every write on to the file, and calls change before the first one.
-core::WriteFault ChangeAtFirstWrite(std::function<void()> change) {
-    auto done = std::make_shared<bool>(false);
-    return
-        [=](const core::RawWrite& write, const void* data, std::size_t size, std::int64_t offset) {
-            if (!*done) {
-                *done = true;
-                change();
-            }
-            return write(data, size, offset);
-        };
 }
 
 TEST_F(ChangedFilesTest, FilesChangedWhileTheBuildReadsThem) {
