@@ -292,6 +292,72 @@ std::int64_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t 
     }
 }
 
+// --- Reading back -------------------------------------------------------------------------
+
+struct DiskReader::State {
+    base::UniqueFd file;
+    std::int64_t length = 0;
+    bool fromDisk = false;
+    std::unique_ptr<std::uint8_t[]> buffer;
+};
+
+DiskReader::DiskReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+DiskReader::DiskReader(DiskReader&& other) noexcept = default;
+DiskReader::~DiskReader() = default;
+
+std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
+    auto state = std::make_unique<State>();
+    state->file = base::UniqueFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!state->file || fstat(state->file.get(), &info) != 0) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = MakeErrorCode(FileProblem::NotRegularFile);
+        return std::nullopt;
+    }
+    // Only clean pages can be let go of: the bytes must be on the disk first. A failing fsync
+    // is the disk's own answer, and says the file cannot be trusted.
+    if (fsync(state->file.get()) != 0) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    state->fromDisk = posix_fadvise(state->file.get(), 0, 0, POSIX_FADV_DONTNEED) == 0;
+    state->length = static_cast<std::int64_t>(info.st_size);
+    state->buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+    return DiskReader(std::move(state));
+}
+
+std::int64_t DiskReader::length() const {
+    return state_->length;
+}
+
+bool DiskReader::fromDisk() const {
+    return state_->fromDisk;
+}
+
+std::optional<std::span<const std::uint8_t>> DiskReader::Read(std::int64_t offset,
+                                                              std::error_code& reason) {
+    std::size_t got = 0;
+    while (got < kChunk) {
+        const ssize_t now = pread(state_->file.get(), state_->buffer.get() + got, kChunk - got,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(got));
+        if (now == 0) {
+            break;
+        }
+        if (now < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            reason = SystemError();
+            return std::nullopt;
+        }
+        got += static_cast<std::size_t>(now);
+    }
+    return std::span<const std::uint8_t>(state_->buffer.get(), got);
+}
+
 // --- Names and identities -----------------------------------------------------------------
 
 Kind KindOf(const std::string& path) {

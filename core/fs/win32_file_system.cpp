@@ -260,6 +260,110 @@ std::int64_t SeekToEnd(std::FILE* file) {
     return _ftelli64(file);
 }
 
+// --- Reading back -------------------------------------------------------------------------
+
+struct PageFree {
+    void operator()(std::uint8_t* pages) const { VirtualFree(pages, 0, MEM_RELEASE); }
+};
+
+struct DiskReader::State {
+    UniqueHandle handle;
+    std::int64_t length = 0;
+    bool fromDisk = false;
+    // Reads past the cache need a buffer aligned to the sector: pages are.
+    std::unique_ptr<std::uint8_t, PageFree> buffer;
+};
+
+DiskReader::DiskReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+DiskReader::DiskReader(DiskReader&& other) noexcept = default;
+DiskReader::~DiskReader() = default;
+
+std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
+    const auto wide = Widen(path);
+    if (!wide || wide->empty()) {
+        reason = std::make_error_code(std::errc::no_such_file_or_directory);
+        return std::nullopt;
+    }
+    // FlushFileBuffers wants a handle that may write; a file that does not open so was written
+    // by someone else's handle, which flushed it on closing, and is read as it is.
+    if (const UniqueHandle writer = Hold(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll,
+                                                     nullptr, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL, nullptr))) {
+        if (!FlushFileBuffers(writer.get())) {
+            reason = SystemError();
+            return std::nullopt;
+        }
+    }
+    auto state = std::make_unique<State>();
+    state->handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                     OPEN_EXISTING,
+                                     FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    state->fromDisk = state->handle != nullptr;
+    if (!state->handle) {
+        // A file system that takes no unbuffered reads (some network shares) is read through
+        // the cache.
+        state->handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    }
+    LARGE_INTEGER size{};
+    if (!state->handle || !GetFileSizeEx(state->handle.get(), &size)) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    if (GetFileType(state->handle.get()) != FILE_TYPE_DISK) {
+        reason = MakeErrorCode(FileProblem::NotRegularFile);
+        return std::nullopt;
+    }
+    state->length = size.QuadPart;
+    state->buffer.reset(static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, kChunk, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)));
+    if (!state->buffer) {
+        reason = std::make_error_code(std::errc::not_enough_memory);
+        return std::nullopt;
+    }
+    return DiskReader(std::move(state));
+}
+
+std::int64_t DiskReader::length() const {
+    return state_->length;
+}
+
+bool DiskReader::fromDisk() const {
+    return state_->fromDisk;
+}
+
+std::optional<std::span<const std::uint8_t>> DiskReader::Read(std::int64_t offset,
+                                                              std::error_code& reason) {
+    // Unbuffered reads ask for whole chunks at chunk offsets; the end of the file makes the
+    // last one shorter.
+    std::size_t got = 0;
+    while (got < kChunk && offset + static_cast<std::int64_t>(got) < state_->length) {
+        const auto at = static_cast<std::uint64_t>(offset) + got;
+        OVERLAPPED place{};
+        place.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD now = 0;
+        if (!ReadFile(state_->handle.get(), state_->buffer.get() + got,
+                      static_cast<DWORD>(kChunk - got), &now, &place)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            reason = SystemError();
+            return std::nullopt;
+        }
+        if (now == 0) {
+            break;
+        }
+        got += now;
+        if (got % 4096 != 0) {
+            break;  // a short read that is not a whole number of sectors ends at the file's end
+        }
+    }
+    got = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(got), state_->length - offset));
+    return std::span<const std::uint8_t>(state_->buffer.get(), got);
+}
+
 // --- Names and identities -----------------------------------------------------------------
 
 Kind KindOf(const std::string& path) {

@@ -164,7 +164,8 @@ void WriteSplash(Build& build, std::string& splashPath) {
         return;
     }
     // The block is a whole screen even if the file changed since it was measured.
-    const Copied copied = CopyPadded(build.output, std::move(file), kSplashSize);
+    const Copied copied = CopyPadded(build.output, std::move(file),
+                                     std::make_shared<const std::string>(splashPath), kSplashSize);
     build.output.fill(0, static_cast<std::size_t>(kSplashSize - copied.padded));
     if (build.options.strict && copied.bytes != length) {
         build.changed(splashPath, length, copied.bytes);
@@ -252,10 +253,12 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         return cantWrite(false, reason);
     }
 
-    OutputStream output(*replacement, options.write);
+    WriteRecord record;
+    OutputStream output(*replacement, options.write, options.record ? &record : nullptr);
     Build build{profile, options, tell, output, {}, {}};
     const std::int64_t emulatorLength = fs::LengthOf(emulator.get());
-    const Copied emulatorCopy = CopyPadded(output, std::move(emulator));
+    const Copied emulatorCopy =
+        CopyPadded(output, std::move(emulator), std::make_shared<const std::string>(emulatorPath));
     if (options.strict && emulatorCopy.bytes != emulatorLength) {
         build.changed(emulatorPath, emulatorLength, emulatorCopy.bytes);
     }
@@ -282,6 +285,13 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
     if (!output.flush()) {
         return cantWrite(false, output.error());
     }
+    build.result.record = std::move(record);
+    build.result.bytes = output.position();
+    if (options.holdOutput != nullptr) {
+        options.holdOutput->emplace(std::move(*replacement));
+        build.result.written = true;
+        return std::move(build.result);
+    }
     if (!replacement->Commit(reason)) {
         return cantWrite(false, reason);
     }
@@ -290,7 +300,6 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         settings.writeStrings(kSectionRomList, build.romList);
     }
     build.result.written = true;
-    build.result.bytes = output.position();
     tell({"Done!", std::string(profile.windowTitle), MessageIcon::None, MessageKind::Done,
           outputPath});
     return std::move(build.result);

@@ -31,8 +31,10 @@ EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry) {
     return header;
 }
 
-Copied CopyPadded(OutputStream& output, fs::UniqueFile input, std::int64_t limit, bool checksum) {
+Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
+                  std::shared_ptr<const std::string> path, std::int64_t limit, bool checksum) {
     Copied copied;
+    output.readingFrom(std::move(path));
     uLong crc = crc32(0L, Z_NULL, 0);
     if (std::fseek(input.get(), 0, SEEK_SET) == 0) {
         while (output.ok() && copied.bytes < limit) {
@@ -62,8 +64,8 @@ Copied CopyPadded(OutputStream& output, fs::UniqueFile input, std::int64_t limit
 EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
                         const EntryWriting& how, RomListKeys& romList) {
     EntryOutcome outcome;
-    const std::string path = EntryPath(entry);
-    fs::UniqueFile file = fs::OpenForReading(path, outcome.reason);
+    const auto path = std::make_shared<const std::string>(EntryPath(entry));
+    fs::UniqueFile file = fs::OpenForReading(*path, outcome.reason);
     outcome.lengthAtOpen = file ? fs::LengthOf(file.get()) : -1;
     if (file && !FitsEntry(outcome.lengthAtOpen)) {
         outcome.reason = std::make_error_code(outcome.lengthAtOpen < 0 ? std::errc::io_error
@@ -74,7 +76,7 @@ EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, Outp
     }
     outcome.written = true;
     if (how.record) {
-        romList.emplace_back(std::to_string(how.index), path);
+        romList.emplace_back(std::to_string(how.index), *path);
     }
     EntryHeader header = HeaderOf(profile, entry);
     const std::int64_t headerOffset = output.position();
@@ -82,7 +84,7 @@ EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, Outp
     // The limit keeps the length within the header's field should the file grow meanwhile; an
     // exact copy only needs to see that it grew.
     const std::int64_t limit = how.exact ? outcome.lengthAtOpen + 1 : kMaxImageLength;
-    outcome.copied = CopyPadded(output, std::move(file), limit, how.checksum);
+    outcome.copied = CopyPadded(output, std::move(file), path, limit, how.checksum);
     if (!how.checksum) {
         outcome.copied.checksum = entry.checksum;
     }

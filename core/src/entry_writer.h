@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -29,9 +30,11 @@ struct Copied {
     std::uint32_t checksum = 0;  // as RomChecksum gives it, when asked for
 };
 
-// Copies input from its start to the output, at most limit bytes, followed by zero bytes up to
-// a multiple of 4, and closes it; with checksum, the CRC of the bytes as RomChecksum takes it.
+// Copies input, the file at path, from its start to the output, at most limit bytes, followed
+// by zero bytes up to a multiple of 4, and closes it; with checksum, the CRC of the bytes as
+// RomChecksum takes it.
 Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
+                  std::shared_ptr<const std::string> path,
                   std::int64_t limit = std::numeric_limits<std::int64_t>::max(),
                   bool checksum = false);
 

@@ -5,18 +5,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <span>
 #include <system_error>
 
 #include "core/fs/file_system.h"
 #include "core/write_fault.h"
+#include "core/write_record.h"
 
 namespace core {
 
 class OutputStream {
   public:
-    // Writes into file, each raw write through fault when one is given.
-    explicit OutputStream(fs::ReplacementFile& file, WriteFault fault = {});
+    // Writes into file, each raw write through fault when one is given. With a record, what is
+    // written is noted there as it is handed to the stream, before any fault sees it.
+    explicit OutputStream(fs::ReplacementFile& file, WriteFault fault = {},
+                          WriteRecord* record = nullptr);
 
     // False once any write has failed; from then on nothing more is written.
     bool ok() const { return ok_; }
@@ -30,9 +34,12 @@ class OutputStream {
     void fill(std::uint8_t value, std::size_t count);
 
     // Free buffer space of at least minimum bytes (at most the buffer's size) to read into
-    // directly; commit tells how much of it was filled.
+    // directly; commit tells how much of it was filled, with the bytes that follow in the file
+    // named last by readingFrom.
     std::span<std::uint8_t> reserve(std::size_t minimum);
     void commit(std::size_t count);
+    // The file whose bytes, from its start, the next commits hold (for the record).
+    void readingFrom(std::shared_ptr<const std::string> path);
 
     // Overwrites bytes already written at offset (a header whose length is known only later).
     void patch(std::int64_t offset, std::span<const std::uint8_t> bytes);
@@ -48,6 +55,9 @@ class OutputStream {
 
   private:
     bool writeRaw(const std::uint8_t* data, std::size_t size, std::int64_t offset);
+    void note(const std::uint8_t* data, std::size_t size, WrittenPiece::Source source,
+              std::uint8_t fill = 0);
+    void notePatch(std::int64_t offset, std::span<const std::uint8_t> bytes);
 
     fs::ReplacementFile& file_;
     WriteFault fault_;
@@ -57,6 +67,9 @@ class OutputStream {
     std::int64_t sentToDisk_ = 0;  // the bytes before this offset are on their way to the disk
     bool ok_ = true;
     std::error_code error_;
+    WriteRecord* record_;
+    std::shared_ptr<const std::string> source_;  // of the bytes commit is told of
+    std::int64_t sourceOffset_ = 0;
 };
 
 }  // namespace core

@@ -5,15 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/build_profile.h"
+#include "core/fs/file_system.h"
 #include "core/rom_entry.h"
 #include "core/settings_file.h"
 #include "core/write_fault.h"
+#include "core/write_record.h"
 
 namespace core {
 
@@ -62,6 +65,12 @@ struct BuildOptions {
     // as they are copied rather than from its entry: for entries made without reading their
     // files (MeasureRomEntry), so that each file is read once.
     bool checksumWhileWriting = false;
+    // Keep a record of what was written (BuildResult::record), to read the file back against.
+    bool record = false;
+    // Where a complete output goes instead of being renamed into place, so that a caller can put
+    // several in place together once all of them are complete: "Done!" is not reported then, and
+    // the caller commits the file. Not for builds with rememberList.
+    std::optional<fs::ReplacementFile>* holdOutput = nullptr;
 };
 
 // One game of the list as a build wrote it.
@@ -73,10 +82,11 @@ struct WrittenGame {
 
 // What a build wrote, counted as it was written.
 struct BuildResult {
-    bool written = false;            // the compilation is in place under the output name
+    bool written = false;            // complete: in place under the output name, or held
     std::size_t entries = 0;         // entry headers: BIOS slots, games and the empty slot
     std::int64_t bytes = 0;          // the compilation's length
     std::vector<WrittenGame> games;  // in list order; a game left out has none
+    WriteRecord record;              // with BuildOptions::record
 
     explicit operator bool() const { return written; }
 };

@@ -60,6 +60,42 @@ std::int64_t SeekToEnd(std::FILE* file);
 std::int64_t ReadAt(std::FILE* file, void* data, std::size_t size, std::int64_t offset,
                     std::error_code& reason);
 
+// Reads back a file just written as the disk holds it, not as the system remembers writing it:
+// its bytes are flushed to the disk and then read past the system's cache (Windows:
+// FlushFileBuffers, then a handle without buffering) or after the cache has let go of them
+// (POSIX: fsync, then posix_fadvise POSIX_FADV_DONTNEED). Where the system keeps the bytes all
+// the same, they are read from the cache.
+class DiskReader {
+  public:
+    // Reads are made a chunk at a time, at offsets that are multiples of it: a multiple of any
+    // sector, as reads past the cache need.
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+    static std::optional<DiskReader> Open(const std::string& path, std::error_code& reason);
+
+    DiskReader(DiskReader&& other) noexcept;
+    DiskReader& operator=(DiskReader&&) = delete;
+    DiskReader(const DiskReader&) = delete;
+    DiskReader& operator=(const DiskReader&) = delete;
+    ~DiskReader();
+
+    std::int64_t length() const;
+    // Whether the bytes come from the disk: the cache was bypassed or let go of as far as the
+    // system says.
+    bool fromDisk() const;
+
+    // The bytes at offset, a multiple of kChunk: up to kChunk of them, fewer at the end of the
+    // file, none beyond it; a view of the reader's own buffer, valid until the next read.
+    // Nothing, with reason set, when the read fails.
+    std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset,
+                                                      std::error_code& reason);
+
+  private:
+    struct State;
+    explicit DiskReader(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
 // --- Names and identities -----------------------------------------------------------------
 
 enum class Kind { Missing, Regular, Folder, Other };
