@@ -6,6 +6,7 @@
 
 #include "base/utf8.h"
 #include "cli/listing.h"
+#include "cli/split_plan.h"
 #include "core/format.h"
 
 namespace cli {
@@ -19,6 +20,8 @@ enum class OptionId {
     Emulator,
     Json,
     Force,
+    Split,
+    Verify,
     Splash,
     Bios1,
     Bios2,
@@ -49,6 +52,8 @@ constexpr OptionSpec kOptions[] = {
     {"emulator", 0, OptionId::Emulator, true},
     {"json", 0, OptionId::Json, false},
     {"force", 0, OptionId::Force, false},
+    {"split", 0, OptionId::Split, true},
+    {"verify", 0, OptionId::Verify, false},
     {"splash", 0, OptionId::Splash, true},
     {"bios1", 0, OptionId::Bios1, true},
     {"bios2", 0, OptionId::Bios2, true},
@@ -220,6 +225,15 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
         case OptionId::Force:
             options.force = true;
             break;
+        case OptionId::Split:
+            options.splitSize = ParseSplitSize(text);
+            if (!options.splitSize) {
+                return "--split \"" + text + "\": use 4M, 8M, 16M or 32M (or 4MiB ... 32MiB)";
+            }
+            break;
+        case OptionId::Verify:
+            options.verify = true;
+            break;
         case OptionId::Splash:
             options.splash = text;
             break;
@@ -287,6 +301,7 @@ struct Seen {
     bool extract = false;
     bool json = false;
     bool force = false;
+    bool verify = false;
     bool build = false;  // any option that only a build takes
 };
 
@@ -299,13 +314,14 @@ std::optional<std::string> CheckCommand(Options& options, const Seen& seen,
     }
     if (seen.list) {
         if (seen.build || seen.force || !options.games.empty()) {
-            return "--list takes no other option than --emulator and --json, and no GAME";
+            return "--list takes no other option than --emulator, --json and --verify, and no "
+                   "GAME";
         }
         options.command = Command::List;
         return std::nullopt;
     }
     if (seen.extract) {
-        if (seen.build || seen.json) {
+        if (seen.build || seen.json || seen.verify) {
             return "--extract takes no other option than --emulator and --force";
         }
         if (options.games.size() != 1) {
@@ -327,6 +343,9 @@ std::optional<std::string> CheckCommand(Options& options, const Seen& seen,
     }
     if (options.output && options.eachDirectory) {
         return "-o and --each cannot be used together";
+    }
+    if (options.splitSize && options.eachDirectory) {
+        return "--split goes with -o: --each makes one compilation per game already";
     }
     if (!options.output && !options.eachDirectory) {
         return "say where to write: -o OUT or --each DIR";
@@ -372,9 +391,11 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
         seen.extract = seen.extract || id == OptionId::Extract;
         seen.json = seen.json || id == OptionId::Json;
         seen.force = seen.force || id == OptionId::Force;
+        seen.verify = seen.verify || id == OptionId::Verify;
         seen.build = seen.build ||
                      (id != OptionId::List && id != OptionId::Extract && id != OptionId::Json &&
-                      id != OptionId::Force && id != OptionId::Emulator);
+                      id != OptionId::Force && id != OptionId::Emulator &&
+                      id != OptionId::Verify);
         const std::string text = read.value ? std::string(*read.value) : std::string();
         if (auto error = ApplyOption(id, read.shown, text, result.options, pending)) {
             result.error = std::move(*error);

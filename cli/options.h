@@ -43,6 +43,12 @@ struct Options {
     bool biosGames = false;
     std::optional<std::string> settings;
     std::vector<GameArgument> games;
+    // Build: games that do not fit one compilation of this many bytes go into several.
+    std::optional<std::int64_t> splitSize;
+
+    // Build: read each output back from the disk and compare it with what was written.
+    // List: check that the entries cover the file and give each block's CRC-32.
+    bool verify = false;
 
     // Build, list and extract: the emulator image, instead of the profile's file in the current
     // folder.

@@ -10,6 +10,8 @@
 
 #include "base/path.h"
 #include "cli/exit_status.h"
+#include "cli/split_plan.h"
+#include "cli/verify_output.h"
 #include "core/builder.h"
 #include "core/fs/file_system.h"
 #include "core/settings_file.h"
@@ -17,7 +19,6 @@
 
 namespace cli {
 namespace {
-
 
 // One game of the list, with the name it is spoken of by in messages.
 struct Game {
@@ -50,7 +51,38 @@ struct Inputs {
 struct PlannedBuild {
     std::string output;
     std::vector<const core::RomEntry*> entries;
+    std::vector<std::size_t> listIndexes;  // of each entry in the whole list
 };
+
+// The files a build reads, each with the name to tell it by: no output may replace one.
+using BuildFiles = std::vector<std::pair<std::string, std::string>>;
+
+BuildFiles FilesOfBuild(const std::string& emulator, const Inputs& inputs) {
+    BuildFiles files = {
+        {emulator, emulator},
+        {inputs.splash.path, inputs.splash.path},
+        {inputs.bios1.path, inputs.bios1.path},
+        {inputs.bios2.path, inputs.bios2.path},
+        {inputs.settingsPath, inputs.settingsPath},
+    };
+    for (const Game& game : inputs.games) {
+        files.emplace_back(core::EntryPath(game.entry), game.shownPath);
+    }
+    return files;
+}
+
+// Whether output would replace one of the build's files; each such file is told.
+bool ReplacesBuildFile(const std::string& output, const BuildFiles& files, Reporter& reporter) {
+    bool clash = false;
+    for (const auto& [path, shown] : files) {
+        if (core::fs::NamesSameFile(output, path)) {
+            reporter.error(Quoted(output) + " would replace " + Quoted(shown) +
+                           ", a file of this build");
+            clash = true;
+        }
+    }
+    return clash;
+}
 
 // Paths from the command line are made absolute, as the window's choosers make them, so that
 // a bare name still has a folder: a BIOS path without one would be left out without a word.
@@ -176,16 +208,7 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emula
         return std::nullopt;
     }
     std::vector<PlannedBuild> builds;
-    std::vector<std::pair<std::string, std::string>> buildFiles = {
-        {emulator, emulator},
-        {inputs.splash.path, inputs.splash.path},
-        {inputs.bios1.path, inputs.bios1.path},
-        {inputs.bios2.path, inputs.bios2.path},
-        {inputs.settingsPath, inputs.settingsPath},
-    };
-    for (const Game& game : inputs.games) {
-        buildFiles.emplace_back(core::EntryPath(game.entry), game.shownPath);
-    }
+    const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
 
     bool clash = false;
     const bool foldNames = core::fs::FolderIgnoresCase(directory);
@@ -205,19 +228,85 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emula
                            Quoted(game.shownPath) + " would both be written to " + Quoted(output));
             clash = true;
         }
-        for (const auto& [path, shown] : buildFiles) {
-            if (core::fs::NamesSameFile(output, path)) {
-                reporter.error(Quoted(output) + " would replace " + Quoted(shown) +
-                               ", a file of this build");
-                clash = true;
-            }
-        }
-        builds.push_back({output, {&game.entry}});
+        clash = ReplacesBuildFile(output, buildFiles, reporter) || clash;
+        builds.push_back({output, {&game.entry}, {i}});
     }
     if (clash) {
         return std::nullopt;
     }
     return builds;
+}
+
+// The bytes every part of a split holds: the emulator image, the splash, the BIOS entries and,
+// with them, the empty slot, as the builder writes them.
+std::int64_t FixedBytes(std::int64_t emulatorLength, const Inputs& inputs) {
+    std::int64_t bytes = core::PaddedLength(emulatorLength);
+    if (!inputs.splash.path.empty()) {
+        bytes += core::kSplashSize;
+    }
+    for (const std::string* bios : {&inputs.bios1.path, &inputs.bios2.path}) {
+        if (!bios->empty()) {
+            const core::fs::UniqueFile file = core::fs::OpenForReading(*bios);
+            bytes += core::StoredSize(core::PaddedLength(file ? core::fs::LengthOf(file.get()) : 0));
+        }
+    }
+    if (inputs.biosGames && (!inputs.bios1.path.empty() || !inputs.bios2.path.empty())) {
+        bytes += core::StoredSize(core::kEmptySlotSize);
+    }
+    return bytes;
+}
+
+// The parts of --split, NAME-1 on, each with every fixed block and the games that follow in
+// order; refused as a whole when one game does not fit a part alone or a part's name is a file
+// of the build.
+std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emulator,
+                                                         const std::string& output,
+                                                         std::int64_t limit, const Inputs& inputs,
+                                                         Reporter& reporter) {
+    const core::fs::UniqueFile emulatorFile = core::fs::OpenForReading(emulator);
+    const std::int64_t fixed =
+        FixedBytes(emulatorFile ? core::fs::LengthOf(emulatorFile.get()) : 0, inputs);
+    std::vector<std::int64_t> gameBytes;
+    for (const Game& game : inputs.games) {
+        gameBytes.push_back(game.entry.storedSize);
+    }
+    const SplitPlan plan = PlanSplit(fixed, gameBytes, limit);
+    if (plan.tooLarge) {
+        const Game& game = inputs.games[*plan.tooLarge];
+        reporter.error(Quoted(game.shownPath) + " does not fit a compilation of " +
+                       std::to_string(limit >> 20) + " MiB: its entry is " +
+                       std::to_string(game.entry.storedSize) + " bytes and every part holds " +
+                       std::to_string(fixed) +
+                       " bytes of emulator image, splash and BIOS images; nothing was written");
+        return std::nullopt;
+    }
+    const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
+    std::vector<PlannedBuild> builds;
+    bool clash = false;
+    for (std::size_t p = 0; p < plan.parts.size(); ++p) {
+        PlannedBuild build{SplitOutputName(output, p + 1), {}, plan.parts[p]};
+        for (const std::size_t index : build.listIndexes) {
+            build.entries.push_back(&inputs.games[index].entry);
+        }
+        clash = ReplacesBuildFile(build.output, buildFiles, reporter) || clash;
+        builds.push_back(std::move(build));
+    }
+    if (clash) {
+        return std::nullopt;
+    }
+    return builds;
+}
+
+// Parts of an earlier, longer split under the same name, which this one does not replace.
+void WarnOfStaleParts(const std::string& output, std::size_t parts, Reporter& reporter) {
+    for (std::size_t number = parts + 1;; ++number) {
+        const std::string stale = SplitOutputName(output, number);
+        if (core::fs::KindOf(stale) == core::fs::Kind::Missing) {
+            break;
+        }
+        reporter.warning(Quoted(stale) + " is left from an earlier build: it is not part of this " +
+                         "one, and was not changed");
+    }
 }
 
 // A message of the core's, in the command line's words.
@@ -255,15 +344,26 @@ void Tell(const core::BuildMessage& message, const Inputs& inputs, const std::st
     }
 }
 
-// The summary of one compilation, from what the build says it wrote.
-void Summarize(const std::string& output, const core::BuildResult& result, std::ostream& out,
-               Reporter& reporter) {
+// The summary of one compilation, from what the build says it wrote; the parts of a split name
+// their games too, one a line.
+void Summarize(const PlannedBuild& build, const core::BuildResult& result,
+               std::optional<std::uint32_t> verifiedCrc, bool split, const Inputs& inputs,
+               std::ostream& out, Reporter& reporter) {
     if (result.bytes > kCartridgeLimit) {
-        reporter.warning(Quoted(output) +
+        reporter.warning(Quoted(build.output) +
                          " is larger than 32 MiB, the most a GBA cartridge can address");
     }
-    out << output << ": " << result.entries << (result.entries == 1 ? " entry, " : " entries, ")
-        << result.bytes / 1024 << " KiB\n";
+    out << build.output << ": " << result.entries
+        << (result.entries == 1 ? " entry, " : " entries, ") << result.bytes / 1024 << " KiB";
+    if (verifiedCrc) {
+        out << ", verified (CRC-32 " << CrcText(*verifiedCrc) << ")";
+    }
+    out << '\n';
+    if (split) {
+        for (const std::size_t index : build.listIndexes) {
+            out << "  " << inputs.games[index].shownPath << '\n';
+        }
+    }
 }
 
 // The same game given more than once: the same checksum over the same number of bytes.
@@ -326,7 +426,7 @@ std::string EachOutputName(std::string_view fileName) {
 }
 
 int RunBuild(const core::BuildProfile& profile, const Options& options, std::ostream& out,
-             Reporter& reporter) {
+             Reporter& reporter, const core::WriteFault& fault) {
     Inputs inputs;
     if (options.settings && !ReadSettings(*options.settings, inputs, reporter)) {
         return kExitFailure;
@@ -373,10 +473,18 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
             return kExitFailure;
         }
         builds = std::move(*planned);
+    } else if (options.splitSize) {
+        auto planned =
+            PlanSplitBuilds(emulator, *options.output, *options.splitSize, inputs, reporter);
+        if (!planned) {
+            return kExitFailure;
+        }
+        builds = std::move(*planned);
     } else {
-        PlannedBuild build{*options.output, {}};
-        for (const Game& game : inputs.games) {
-            build.entries.push_back(&game.entry);
+        PlannedBuild build{*options.output, {}, {}};
+        for (std::size_t i = 0; i < inputs.games.size(); ++i) {
+            build.entries.push_back(&inputs.games[i].entry);
+            build.listIndexes.push_back(i);
         }
         builds.push_back(std::move(build));
     }
@@ -387,33 +495,78 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
     buildOptions.emulatorPath = emulator;
     buildOptions.strict = true;
     buildOptions.checksumWhileWriting = true;
+    buildOptions.record = options.verify;
+    buildOptions.write = fault;
+    const bool split = options.splitSize.has_value();
+    // The parts of a split are put in place together: each is complete before the first is
+    // renamed, so a part that fails leaves every file of those names as it was.
+    std::vector<std::optional<core::fs::ReplacementFile>> held(split ? builds.size() : 0);
+    std::vector<core::BuildResult> results(builds.size());
     std::vector<core::WrittenGame> written;
     std::size_t failed = 0;
+    std::size_t bad = 0;  // in place, but not what was written
+    const auto finish = [&](std::size_t b) {
+        std::optional<std::uint32_t> crc;
+        if (options.verify) {
+            crc = VerifyWritten(builds[b].output, results[b].record, reporter);
+            bad += crc ? 0 : 1;
+        }
+        Summarize(builds[b], results[b], crc, split, inputs, out, reporter);
+        for (core::WrittenGame game : results[b].games) {
+            game.listIndex = builds[b].listIndexes[game.listIndex];
+            written.push_back(game);
+        }
+    };
     for (std::size_t b = 0; b < builds.size(); ++b) {
         const PlannedBuild& build = builds[b];
         const core::MessageSink sink = [&](const core::BuildMessage& message) {
             Tell(message, inputs, build.output, reporter);
         };
-        const core::BuildResult result = core::BuildCompilation(
-            profile, build.output, inputs.splash.path, inputs.bios1.path, inputs.bios2.path,
-            build.entries, false, inputs.biosGames, settings, sink, buildOptions);
-        if (!result) {
-            ++failed;  // --each goes on with the other games
+        buildOptions.holdOutput = split ? &held[b] : nullptr;
+        results[b] = core::BuildCompilation(profile, build.output, inputs.splash.path,
+                                            inputs.bios1.path, inputs.bios2.path, build.entries,
+                                            false, inputs.biosGames, settings, sink, buildOptions);
+        if (!results[b]) {
+            ++failed;  // --each goes on with the other games; a split stops
+            if (split) {
+                break;
+            }
             continue;
         }
-        Summarize(build.output, result, out, reporter);
-        for (core::WrittenGame game : result.games) {
-            // Each build of --each holds one game: its place in the whole list is the build's.
-            game.listIndex = options.eachDirectory ? b : game.listIndex;
-            written.push_back(game);
+        if (!split) {
+            finish(b);
         }
+    }
+    if (split && failed > 0) {
+        reporter.error("none of the " + std::to_string(builds.size()) +
+                       " parts was written; files of their names are as they were");
+        return kExitFailure;
+    }
+    if (split) {
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            std::error_code reason;
+            if (!held[b]->Commit(reason)) {
+                reporter.error("can't write " + Quoted(builds[b].output) + Because(reason));
+                if (b > 0) {
+                    reporter.error("parts 1 to " + std::to_string(b) +
+                                   " are in place already, and the parts from " +
+                                   Quoted(builds[b].output) +
+                                   " on are not: those keep what they held; build again");
+                }
+                failed = builds.size() - b;
+                held.clear();  // the temporary files of the parts not in place go
+                break;
+            }
+            finish(b);
+        }
+        WarnOfStaleParts(*options.output, builds.size(), reporter);
     }
     WarnOfDuplicates(inputs, written, reporter);
     if (failed > 0 && builds.size() > 1) {
         reporter.error(std::to_string(failed) + " of " + std::to_string(builds.size()) +
                        " compilations were not written");
     }
-    return failed == 0 ? kExitSuccess : kExitFailure;
+    return failed == 0 && bad == 0 ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "core/build_profile.h"
 #include "core/rom_entry.h"
+#include "core/write_fault.h"
 
 namespace cli {
 
@@ -19,9 +20,11 @@ inline constexpr std::int64_t kCartridgeLimit = std::int64_t{32} << 20;
 // compilation as it was when the build started; where one is not, the build says which and why
 // and leaves the output as it was. The messages go to the reporter; a summary line for each
 // compilation written goes to out. With --each every game is built, each failure told, and the
-// status is a failure if any build failed.
+// status is a failure if any build failed. With --split every part is complete before the first
+// is put in place. With --verify each output is read back and compared with what was written.
+// fault stands in for the raw writes of the outputs, for tests.
 int RunBuild(const core::BuildProfile& profile, const Options& options, std::ostream& out,
-             Reporter& reporter);
+             Reporter& reporter, const core::WriteFault& fault = {});
 
 // The per-game options laid over an entry's defaults.
 void ApplyGameOptions(core::RomEntry& entry, const GameOptions& options);

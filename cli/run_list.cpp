@@ -5,6 +5,9 @@
 #include "cli/listing.h"
 #include "cli/listing_json.h"
 #include "cli/reading.h"
+#include "cli/verify_output.h"
+#include "core/crc32.h"
+#include "core/fs/file_system.h"
 
 namespace cli {
 
@@ -12,17 +15,44 @@ int RunList(const core::BuildProfile& profile, const Options& options, std::ostr
             Reporter& reporter) {
     const ReadingCommand command{profile, options.listFile, options.emulator, "--list"};
     bool first = true;
+    // --verify reads every block whole for its CRC-32; the reader has made sure that the chain
+    // of headers covers the file exactly before it hands over the first block.
+    core::fs::UniqueFile verified;
+    if (options.verify) {
+        std::error_code reason;
+        verified = core::fs::OpenForReading(options.listFile, reason);
+        if (!verified) {
+            reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
+            return kExitFailure;
+        }
+    }
     // Each block is printed as it is read, so a listing holds no more than one in memory. The
     // document's opening waits for the first block: a file that is no compilation prints none.
     const auto sink = [&](const core::Block& block) {
+        std::optional<std::uint32_t> crc;
+        if (verified) {
+            std::error_code reason;
+            crc = core::Crc32OfStretch(verified.get(), block.offset, block.length, reason);
+            if (!crc) {
+                reporter.error("can't read " + Quoted(options.listFile) + Because(reason));
+                return false;
+            }
+        }
         if (!options.json) {
-            out << FormatBlock(block) << '\n';
-        } else if (first) {
+            out << FormatBlock(block) << (crc ? "  crc32=" + CrcText(*crc) : "") << '\n';
+            first = false;
+            return true;
+        }
+        std::string object = JsonBlock(block);
+        if (crc) {
+            object.insert(object.size() - 1, ", \"crc32\": \"" + CrcText(*crc) + "\"");
+        }
+        if (first) {
             out << "{\n  " << JsonBytesMembers("file", options.listFile)
                 << ",\n  \"profile\": " << JsonString(profile.windowTitle)
-                << ",\n  \"blocks\": [\n    " << JsonBlock(block);
+                << ",\n  \"blocks\": [\n    " << object;
         } else {
-            out << ",\n    " << JsonBlock(block);
+            out << ",\n    " << object;
         }
         first = false;
         return true;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+
+#include "core/fs/file_system.h"
 
 namespace core {
 
@@ -30,6 +33,28 @@ std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::int64
         moved = crc32_combine(moved, 0, static_cast<z_off_t>(std::min(left, kStep)));
     }
     return static_cast<std::uint32_t>(moved ^ second);
+}
+
+std::optional<std::uint32_t> Crc32OfStretch(std::FILE* file, std::int64_t offset,
+                                            std::int64_t length, std::error_code& reason) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(length, 1, kChunk)));
+    std::uint32_t crc = 0;
+    for (std::int64_t done = 0; done < length;) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(length - done, static_cast<std::int64_t>(kChunk)));
+        const std::int64_t got = fs::ReadAt(file, buffer.get(), wanted, offset + done, reason);
+        if (got <= 0) {
+            if (got == 0) {
+                reason = std::make_error_code(std::errc::io_error);
+            }
+            return std::nullopt;
+        }
+        crc = Crc32({buffer.get(), static_cast<std::size_t>(got)}, crc);
+        done += got;
+    }
+    return crc;
 }
 
 }  // namespace core

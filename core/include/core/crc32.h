@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <span>
+#include <system_error>
 
 namespace core {
 
@@ -12,5 +15,10 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 
 // The CRC of two stretches one after the other, from the CRC of each and the second's length.
 std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::int64_t secondLength);
+
+// The CRC of length bytes of an open file from offset, read where they lie; nothing, with
+// reason set, when they cannot all be read ("Input/output error" for a file that ends first).
+std::optional<std::uint32_t> Crc32OfStretch(std::FILE* file, std::int64_t offset,
+                                            std::int64_t length, std::error_code& reason);
 
 }  // namespace core

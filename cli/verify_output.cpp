@@ -1,0 +1,55 @@
+// Telling what reading an output back found.
+#include "cli/verify_output.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/verify_output.h"
+
+namespace cli {
+
+std::string CrcText(std::uint32_t crc) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08" PRIx32, crc);
+    return text;
+}
+
+std::optional<std::uint32_t> VerifyWritten(const std::string& output,
+                                           const core::WriteRecord& record, Reporter& reporter) {
+    const core::VerifyResult result = core::VerifyOutput(output, record);
+    const std::string file = Quoted(output);
+    switch (result.outcome) {
+        case core::VerifyResult::Outcome::Same:
+            if (!result.fromDisk) {
+                reporter.warning(file + " was read back as the system gives it, which may be " +
+                                 "from its cache rather than from the disk");
+            }
+            return result.readCrc;
+        case core::VerifyResult::Outcome::CannotRead:
+            reporter.error("can't read " + file + " back" + Because(result.reason) +
+                           "; it is not verified and may be bad");
+            return std::nullopt;
+        case core::VerifyResult::Outcome::NoRecord:
+            reporter.error("can't verify " + file + ": what was written is not known");
+            return std::nullopt;
+        case core::VerifyResult::Outcome::Differs:
+            break;
+    }
+    char offset[64];
+    std::snprintf(offset, sizeof offset, "%" PRId64 " (0x%" PRIx64 ")", result.firstDifference,
+                  static_cast<std::uint64_t>(result.firstDifference));
+    std::string where = result.exact
+                            ? std::string("the first byte that differs is at offset ") + offset
+                            : std::string("the first difference lies in the MiB from offset ") +
+                                  offset + " (an input changed since, so the byte is not known)";
+    if (result.lengthOnDisk != record.length) {
+        where += "; it is " + std::to_string(result.lengthOnDisk) + " bytes long, not " +
+                 std::to_string(record.length);
+    }
+    reporter.error(file + " on disk is not what was written: " + where + "; CRC-32 written " +
+                   CrcText(result.writtenCrc) + ", read " + CrcText(result.readCrc));
+    reporter.note("The file " + file + " on disk is bad: do not use it.");
+    return std::nullopt;
+}
+
+}  // namespace cli

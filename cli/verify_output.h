@@ -1,0 +1,22 @@
+// --verify for builds: an output read back from the disk and compared with what was written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/messages.h"
+#include "core/write_record.h"
+
+namespace cli {
+
+// Reads output back and compares it with the record of its writing; the CRC-32 of the file
+// when it holds what was written, else nothing, with the reporter told where it differs (or
+// why it could not be read) and that the file on disk is bad.
+std::optional<std::uint32_t> VerifyWritten(const std::string& output,
+                                           const core::WriteRecord& record, Reporter& reporter);
+
+// A CRC-32 as eight lowercase hexadecimal digits.
+std::string CrcText(std::uint32_t crc);
+
+}  // namespace cli
