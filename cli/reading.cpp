@@ -72,7 +72,7 @@ void TellWhyNot(const ReadingCommand& command, const core::ReadResult& result,
         case core::ReadProblem::NoChain:
             reporter.error(file +
                            ": not a complete compilation: no chain of entries reaches the "
-                           "end of the file (it may be cut short, or have bytes after its last entry)");
+                           "end of the file (it may be cut short, or have bytes after its end)");
             break;
         case core::ReadProblem::TooManyChains:
             reporter.error(file + ": not a complete compilation, or one too tangled to read: " +

@@ -78,6 +78,9 @@ struct Build {
     }
 
     void changed(const std::string& path, std::int64_t expected, std::int64_t actual) {
+        if (!output.ok()) {
+            return;  // the copy stopped because the output failed; that is the error to tell
+        }
         refused = true;
         tell({"Can't read " + path + ".\n(it changed during the build)",
               std::string(kOhNo),

@@ -334,7 +334,7 @@ TEST_F(ProgramsTest, ListRefusesWhatIsNoCompilationOfItsProfile) {
     } cases[] = {
         {PellicorBuild(), "cut.gba",
          "pellicor-build: error: 'cut.gba': not a complete compilation: no chain of entries "
-         "reaches the end of the file (it may be cut short)\n"},
+         "reaches the end of the file (it may be cut short, or have bytes after its end)\n"},
         {PellicorBuild(), "random.bin",
          "pellicor-build: error: 'random.bin': not a compilation of this program: it holds no "
          "entry of its kind\n"},
