@@ -33,7 +33,7 @@ std::string OneBlank(std::string_view text) {
 void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::ostream& out) {
     out << "Usage: " << name << " -o OUT [options] [per-game options] GAME...\n"
         << "       " << name << " --each DIR [options] [per-game options] GAME...\n"
-        << "       " << name << " --list FILE [--json] [--emulator FILE]\n"
+        << "       " << name << " --list FILE [--json] [--verify] [--emulator FILE]\n"
         << "       " << name << " --extract DIR [--force] [--emulator FILE] FILE\n"
         << "\n"
         << "Builds a " << profile.windowTitle << " compilation from " << profile.emulatorFile
@@ -44,6 +44,10 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  -o, --output OUT    write the compilation to OUT, replacing it\n"
         << "  --each DIR          write one compilation per game into the folder DIR, named\n"
         << "                      after the game with its extension replaced by .gba\n"
+        << "  --split SIZE        with -o: as many compilations of at most SIZE (4M, 8M, 16M\n"
+        << "                      or 32M) as the games need, OUT-1.gba, OUT-2.gba, ...\n"
+        << "  --verify            read each output back from the disk and compare; with\n"
+        << "                      --list: give each block's CRC-32\n"
         << "  --emulator FILE     the emulator image, instead of " << profile.emulatorFile
         << " in the\n                      current folder\n"
         << "  --splash FILE       the splash bitmap (76800 bytes)\n"
