@@ -394,8 +394,7 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
         seen.verify = seen.verify || id == OptionId::Verify;
         seen.build = seen.build ||
                      (id != OptionId::List && id != OptionId::Extract && id != OptionId::Json &&
-                      id != OptionId::Force && id != OptionId::Emulator &&
-                      id != OptionId::Verify);
+                      id != OptionId::Force && id != OptionId::Emulator && id != OptionId::Verify);
         const std::string text = read.value ? std::string(*read.value) : std::string();
         if (auto error = ApplyOption(id, read.shown, text, result.options, pending)) {
             result.error = std::move(*error);

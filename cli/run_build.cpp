@@ -247,7 +247,8 @@ std::int64_t FixedBytes(std::int64_t emulatorLength, const Inputs& inputs) {
     for (const std::string* bios : {&inputs.bios1.path, &inputs.bios2.path}) {
         if (!bios->empty()) {
             const core::fs::UniqueFile file = core::fs::OpenForReading(*bios);
-            bytes += core::StoredSize(core::PaddedLength(file ? core::fs::LengthOf(file.get()) : 0));
+            bytes +=
+                core::StoredSize(core::PaddedLength(file ? core::fs::LengthOf(file.get()) : 0));
         }
     }
     if (inputs.biosGames && (!inputs.bios1.path.empty() || !inputs.bios2.path.empty())) {

@@ -37,8 +37,7 @@ std::string SplitOutputName(std::string_view output, std::size_t number) {
     const std::size_t nameStart = base::FileNameStart(output);
     const std::size_t dot = output.rfind('.');
     // A leading dot starts a hidden file's name, not an extension.
-    const std::size_t at =
-        dot == std::string_view::npos || dot <= nameStart ? output.size() : dot;
+    const std::size_t at = dot == std::string_view::npos || dot <= nameStart ? output.size() : dot;
     return std::string(output.substr(0, at)) + "-" + std::to_string(number) +
            std::string(output.substr(at));
 }

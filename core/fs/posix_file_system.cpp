@@ -28,7 +28,7 @@
 namespace core::fs {
 namespace {
 
-constexpr int kMaxLinkHops = 40;           // as the kernel's own limit
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 
 struct Location {
     std::string folder;

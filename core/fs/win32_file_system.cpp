@@ -18,12 +18,11 @@
 
 #include "base/ascii.h"
 #include "base/path.h"
-#include "core/fs/temp_name.h"
 #include "base/utf8.h"
+#include "core/fs/temp_name.h"
 
 namespace core::fs {
 namespace {
-
 
 // A path that is not UTF-8 names no file here: it cannot be handed to the system unchanged.
 std::optional<std::wstring> Widen(std::string_view text) {
@@ -286,17 +285,16 @@ std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_c
     }
     // FlushFileBuffers wants a handle that may write; a file that does not open so was written
     // by someone else's handle, which flushed it on closing, and is read as it is.
-    if (const UniqueHandle writer = Hold(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll,
-                                                     nullptr, OPEN_EXISTING,
-                                                     FILE_ATTRIBUTE_NORMAL, nullptr))) {
+    if (const UniqueHandle writer =
+            Hold(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr))) {
         if (!FlushFileBuffers(writer.get())) {
             reason = SystemError();
             return std::nullopt;
         }
     }
     auto state = std::make_unique<State>();
-    state->handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
-                                     OPEN_EXISTING,
+    state->handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     state->fromDisk = state->handle != nullptr;
     if (!state->handle) {

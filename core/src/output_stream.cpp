@@ -23,11 +23,10 @@ void OutputStream::note(const std::uint8_t* data, std::size_t size, WrittenPiece
     WriteRecord& record = *record_;
     const auto length = static_cast<std::int64_t>(size);
     WrittenPiece* last = record.pieces.empty() ? nullptr : &record.pieces.back();
-    const bool continues =
-        last != nullptr && last->source == source &&
-        ((source == WrittenPiece::Source::File && last->path == source_ &&
-          last->fileOffset + last->length == sourceOffset_) ||
-         (source == WrittenPiece::Source::Fill && last->fill == fill));
+    const bool continues = last != nullptr && last->source == source &&
+                           ((source == WrittenPiece::Source::File && last->path == source_ &&
+                             last->fileOffset + last->length == sourceOffset_) ||
+                            (source == WrittenPiece::Source::Fill && last->fill == fill));
     if (continues) {
         last->length += length;
     } else {
@@ -46,7 +45,8 @@ void OutputStream::note(const std::uint8_t* data, std::size_t size, WrittenPiece
         const std::int64_t within = record.length % WriteRecord::kChunkSize;
         const std::size_t now =
             std::min(size - at, static_cast<std::size_t>(WriteRecord::kChunkSize - within));
-        const std::uint32_t crc = Crc32({data + at, now}, within == 0 ? 0 : record.chunkCrcs.back());
+        const std::uint32_t crc =
+            Crc32({data + at, now}, within == 0 ? 0 : record.chunkCrcs.back());
         if (within == 0) {
             record.chunkCrcs.push_back(crc);
         } else {
@@ -77,7 +77,8 @@ void OutputStream::notePatch(std::int64_t offset, std::span<const std::uint8_t> 
     std::uint8_t* former = piece->bytes.data() + (offset - piece->offset);
     for (std::int64_t from = offset; from < end;) {
         const std::size_t chunk = static_cast<std::size_t>(from / WriteRecord::kChunkSize);
-        const std::int64_t chunkEnd = static_cast<std::int64_t>(chunk + 1) * WriteRecord::kChunkSize;
+        const std::int64_t chunkEnd =
+            static_cast<std::int64_t>(chunk + 1) * WriteRecord::kChunkSize;
         const std::int64_t to = std::min(end, chunkEnd);
         const std::span<const std::uint8_t> before(former + (from - offset),
                                                    static_cast<std::size_t>(to - from));

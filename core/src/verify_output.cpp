@@ -56,11 +56,12 @@ bool RemakeWritten(const WriteRecord& record, std::int64_t offset, std::span<std
                 }
                 std::error_code reason;
                 for (std::size_t got = 0; got < count;) {
-                    const std::int64_t now =
-                        file ? fs::ReadAt(file.get(), target + got, count - got,
-                                          piece->fileOffset + within + static_cast<std::int64_t>(got),
-                                          reason)
-                             : -1;
+                    const std::int64_t now = file
+                                                 ? fs::ReadAt(file.get(), target + got, count - got,
+                                                              piece->fileOffset + within +
+                                                                  static_cast<std::int64_t>(got),
+                                                              reason)
+                                                 : -1;
                     if (now <= 0) {
                         return false;
                     }
@@ -96,7 +97,8 @@ VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
             return result;
         }
         const std::uint32_t crc = Crc32(*chunk);
-        result.readCrc = Crc32Combine(result.readCrc, crc, static_cast<std::int64_t>(chunk->size()));
+        result.readCrc =
+            Crc32Combine(result.readCrc, crc, static_cast<std::int64_t>(chunk->size()));
         const std::size_t index = static_cast<std::size_t>(start / WriteRecord::kChunkSize);
         const std::int64_t meantLength =
             std::clamp<std::int64_t>(record.length - start, 0, WriteRecord::kChunkSize);
@@ -123,8 +125,8 @@ VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
             result.firstDifference = found;
         } else {
             // The same bytes as far as both go: one of them is shorter.
-            result.firstDifference = start + static_cast<std::int64_t>(
-                                                 std::min(chunk->size(), expected.size()));
+            result.firstDifference =
+                start + static_cast<std::int64_t>(std::min(chunk->size(), expected.size()));
         }
     }
     return result;

@@ -88,7 +88,7 @@ TEST(SplitPlanTest, SizesAndNames) {
 // BIOS entry (1092) and the empty slot (16448): 18544 bytes.
 constexpr std::int64_t kPart = 4 << 20;
 constexpr std::int64_t kFixed = 1004 + 1092 + 16448;
-constexpr std::size_t kA = 2000000;                              // an entry of 2000064 bytes
+constexpr std::size_t kA = 2000000;                             // an entry of 2000064 bytes
 constexpr std::size_t kFull = kPart - kFixed - (kA + 64) - 64;  // fills the part with a
 constexpr std::size_t kBiosTight = kPart - 1004 - 1092 - (kA + 64) - 64 + 4;
 
@@ -111,8 +111,7 @@ class SplitVerifyTest : public ProgramTest {
     std::vector<std::vector<std::string>> Parts(const std::string& stem,
                                                 const core::BuildProfile& profile) {
         std::vector<std::vector<std::string>> parts;
-        for (int number = 1; Exists(Path(stem + "-" + std::to_string(number) + ".gba"));
-             ++number) {
+        for (int number = 1; Exists(Path(stem + "-" + std::to_string(number) + ".gba")); ++number) {
             const std::string name = Path(stem + "-" + std::to_string(number) + ".gba");
             std::vector<std::string> titles;
             const auto read = core::ReadCompilationFile(
@@ -162,7 +161,9 @@ TEST_F(SplitVerifyTest, SplitBoundariesInBothPrograms) {
          withBios,
          {"a.ngp", "over.ngp"},
          {{"BIOS", "a", "empty"}, {"BIOS", "over", "empty"}}},
-        {"without the empty slot there is room", {"--bios1", "bios.bin"}, {"a.ngp", "over.ngp"},
+        {"without the empty slot there is room",
+         {"--bios1", "bios.bin"},
+         {"a.ngp", "over.ngp"},
          {{"BIOS", "a", "over"}}},
         {"the BIOS entry is counted",
          {"--bios1", "bios.bin"},
@@ -210,9 +211,8 @@ TEST_F(SplitVerifyTest, TheSummaryListsEachPartWithItsGames) {
 
 TEST_F(SplitVerifyTest, AGameTooLargeForAPartBuildsNothing) {
     WriteFile(Path("C-1.gba"), "older");
-    const RunResult run = RunHere(
-        PellicorBuild(), {"-o", "C.gba", "--split", "4M", "--bios1", "bios.bin", "a.ngp",
-                          "big.ngp"});
+    const RunResult run = RunHere(PellicorBuild(), {"-o", "C.gba", "--split", "4M", "--bios1",
+                                                    "bios.bin", "a.ngp", "big.ngp"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "pellicor-build: error: 'big.ngp' does not fit a compilation of 4 MiB: its entry is "
@@ -229,14 +229,14 @@ TEST_F(SplitVerifyTest, APartThatFailsLeavesEveryOlderPartAsItWas) {
     WriteFile(Path("C-1.gba"), "older one");
     WriteFile(Path("C-2.gba"), "older two");
     auto starts = std::make_shared<int>(0);
-    const core::WriteFault secondPartFails =
-        [=](const core::RawWrite& write, const void* data, std::size_t size, std::int64_t offset) {
-            if (offset == 0 && ++*starts == 2) {
-                errno = ENOSPC;
-                return std::ptrdiff_t{-1};
-            }
-            return write(data, size, offset);
-        };
+    const core::WriteFault secondPartFails = [=](const core::RawWrite& write, const void* data,
+                                                 std::size_t size, std::int64_t offset) {
+        if (offset == 0 && ++*starts == 2) {
+            errno = ENOSPC;
+            return std::ptrdiff_t{-1};
+        }
+        return write(data, size, offset);
+    };
     const RunResult run = BuildHere({"-o", "C.gba", "--split", "4M", "--bios1", "bios.bin",
                                      "--bios-games", "a.ngp", "over.ngp"},
                                     secondPartFails);
@@ -316,17 +316,17 @@ TEST_F(SplitVerifyTest, VerifyFindsAByteChangedOnItsWayToTheDisk) {
     const Bytes file = ReadBytes(Path("out.gba"));
     Bytes meant = file;
     meant[target] ^= 0xFF;
-    EXPECT_EQ(run.err, "pellicor-build: error: 'out.gba' on disk is not what was written: the "
-                       "first byte that differs is at offset 6068 (0x17b4); CRC-32 written " +
-                           Hex8(ReferenceCrc(meant.data(), meant.size())) + ", read " +
-                           Hex8(ReferenceCrc(file.data(), file.size())) +
-                           "\npellicor-build: The file 'out.gba' on disk is bad: do not use it.\n");
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: 'out.gba' on disk is not what was written: the "
+              "first byte that differs is at offset 6068 (0x17b4); CRC-32 written " +
+                  Hex8(ReferenceCrc(meant.data(), meant.size())) + ", read " +
+                  Hex8(ReferenceCrc(file.data(), file.size())) +
+                  "\npellicor-build: The file 'out.gba' on disk is bad: do not use it.\n");
 
     // Every part of a split is read back.
-    const RunResult parts =
-        BuildHere({"-o", "C.gba", "--split", "4M", "--verify", "--bios1", "bios.bin",
-                   "--bios-games", "a.ngp", "over.ngp"},
-                  fault);
+    const RunResult parts = BuildHere({"-o", "C.gba", "--split", "4M", "--verify", "--bios1",
+                                       "bios.bin", "--bios-games", "a.ngp", "over.ngp"},
+                                      fault);
     EXPECT_EQ(parts.status, 1);
     EXPECT_NE(parts.err.find("'C-1.gba' on disk is not what was written"), std::string::npos);
     EXPECT_NE(parts.err.find("'C-2.gba' on disk is not what was written"), std::string::npos);

@@ -67,9 +67,8 @@ class VerifyOutputTest : public core_test::TempDirTest {
         options.strict = true;
         options.checksumWhileWriting = true;
         options.record = true;
-        return core::BuildCompilation(core::kPellicorProfile, Path("out.gba"), splash, bios1,
-                                      bios2, entries, false, true, core::SettingsFile(""), {},
-                                      options);
+        return core::BuildCompilation(core::kPellicorProfile, Path("out.gba"), splash, bios1, bios2,
+                                      entries, false, true, core::SettingsFile(""), {}, options);
     }
 
     std::shared_ptr<const std::string> folder_;
@@ -105,7 +104,7 @@ TEST_F(VerifyOutputTest, AByteChangedOnItsWayIsFoundWhereItIs) {
     for (const std::int64_t target : {std::int64_t{0}, std::int64_t{1003},
                                       kSecondHeader + 4,  // its image length, mended later
                                       kSecondHeader + 40, std::int64_t{1500000},
-                                      std::int64_t{2565143}}) {  // the last: the empty slot's
+                                      std::int64_t{2565143}}) {  // the last byte, in the empty slot
         SCOPED_TRACE(target);
         const core::BuildResult result = Build(test_support::ChangeByteOnItsWay(target));
         ASSERT_TRUE(result);
@@ -126,9 +125,7 @@ TEST_F(VerifyOutputTest, AFileLongerOrShorterThanWrittenDiffersWhereItEnds) {
     const core::BuildResult result = Build();
     ASSERT_TRUE(result);
     const std::int64_t length = result.record.length;
-    {
-        std::ofstream(Path("out.gba"), std::ios::binary | std::ios::app) << 'x';
-    }
+    { std::ofstream(Path("out.gba"), std::ios::binary | std::ios::app) << 'x'; }
     EXPECT_EQ(core::VerifyOutput(Path("out.gba"), result.record).firstDifference, length);
     std::filesystem::resize_file(Path("out.gba"), static_cast<std::uintmax_t>(length - 5));
     EXPECT_EQ(core::VerifyOutput(Path("out.gba"), result.record).firstDifference, length - 5);

@@ -28,17 +28,17 @@ inline core::WriteFault ChangeAtFirstWrite(std::function<void()> change) {
 // flipped) on its way, while the build believes it wrote the original: what a disk or cable
 // that damages data does.
 inline core::WriteFault ChangeByteOnItsWay(std::int64_t target) {
-    return [=](const core::RawWrite& write, const void* data, std::size_t size,
-               std::int64_t offset) {
-        if (target < offset || target >= offset + static_cast<std::int64_t>(size)) {
-            return write(data, size, offset);
-        }
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        std::vector<std::uint8_t> changed(bytes, bytes + size);
-        changed[static_cast<std::size_t>(target - offset)] ^= 0xFF;
-        const std::ptrdiff_t written = write(changed.data(), size, offset);
-        return written;
-    };
+    return
+        [=](const core::RawWrite& write, const void* data, std::size_t size, std::int64_t offset) {
+            if (target < offset || target >= offset + static_cast<std::int64_t>(size)) {
+                return write(data, size, offset);
+            }
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            std::vector<std::uint8_t> changed(bytes, bytes + size);
+            changed[static_cast<std::size_t>(target - offset)] ^= 0xFF;
+            const std::ptrdiff_t written = write(changed.data(), size, offset);
+            return written;
+        };
 }
 
 }  // namespace test_support

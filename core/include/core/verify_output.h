@@ -19,8 +19,8 @@ struct VerifyResult {
     };
     Outcome outcome = Outcome::Same;
     std::error_code reason{};
-    std::uint32_t writtenCrc = 0;    // of the bytes the build wrote
-    std::uint32_t readCrc = 0;       // of the bytes read back (as far as they could be read)
+    std::uint32_t writtenCrc = 0;  // of the bytes the build wrote
+    std::uint32_t readCrc = 0;     // of the bytes read back (as far as they could be read)
     std::int64_t lengthOnDisk = -1;
     std::int64_t firstDifference = -1;  // the offset of the first byte that differs
     // False when the byte itself could not be found, because an input changed after the build:

@@ -21,9 +21,9 @@ struct WrittenPiece {
     std::int64_t length = 0;
     Source source = Source::Fill;
     std::shared_ptr<const std::string> path{};  // File
-    std::int64_t fileOffset = 0;                 // File
-    std::uint8_t fill = 0;                       // Fill
-    std::vector<std::uint8_t> bytes{};           // Bytes
+    std::int64_t fileOffset = 0;                // File
+    std::uint8_t fill = 0;                      // Fill
+    std::vector<std::uint8_t> bytes{};          // Bytes
 };
 
 struct WriteRecord {
@@ -31,9 +31,9 @@ struct WriteRecord {
     // system's cache can read one stretch at a time.
     static constexpr std::int64_t kChunkSize = std::int64_t{1} << 20;
 
-    std::int64_t length = 0;                // bytes written
+    std::int64_t length = 0;               // bytes written
     std::vector<std::uint32_t> chunkCrcs;  // chunk i covers [i * kChunkSize, its end or length)
-    std::vector<WrittenPiece> pieces;       // in file order, each directly behind the one before
+    std::vector<WrittenPiece> pieces;      // in file order, each directly behind the one before
     // False when the record cannot be trusted to say what was meant to be written (a change it
     // was not told the former bytes of); a file is then not compared against it.
     bool complete = true;

@@ -87,8 +87,7 @@ class DiskReader {
     // The bytes at offset, a multiple of kChunk: up to kChunk of them, fewer at the end of the
     // file, none beyond it; a view of the reader's own buffer, valid until the next read.
     // Nothing, with reason set, when the read fails.
-    std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset,
-                                                      std::error_code& reason);
+    std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset, std::error_code& reason);
 
   private:
     struct State;
