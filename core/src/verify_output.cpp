@@ -50,6 +50,9 @@ bool RemakeWritten(const WriteRecord& record, std::int64_t offset, std::span<std
                 std::memcpy(target, piece->bytes.data() + within, count);
                 break;
             case WrittenPiece::Source::File: {
+                if (!piece->path) {
+                    return false;
+                }
                 if (openPath != piece->path) {
                     file = fs::OpenForReading(*piece->path);
                     openPath = piece->path;
