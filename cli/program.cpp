@@ -44,8 +44,8 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  -o, --output OUT    write the compilation to OUT, replacing it\n"
         << "  --each DIR          write one compilation per game into the folder DIR, named\n"
         << "                      after the game with its extension replaced by .gba\n"
-        << "  --split SIZE        with -o: as many compilations of at most SIZE (4M, 8M, 16M\n"
-        << "                      or 32M) as the games need, OUT-1.gba, OUT-2.gba, ...\n"
+        << "  --split SIZE        with -o C.gba: as many compilations of at most SIZE (4M, 8M,\n"
+        << "                      16M or 32M) as the games need: C-1.gba, C-2.gba, ...\n"
         << "  --verify            read each output back from the disk and compare; with\n"
         << "                      --list: give each block's CRC-32\n"
         << "  --emulator FILE     the emulator image, instead of " << profile.emulatorFile
