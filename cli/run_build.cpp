@@ -539,8 +539,10 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
         }
     }
     if (split && failed > 0) {
-        reporter.error("none of the " + std::to_string(builds.size()) +
-                       " parts was written; files of their names are as they were");
+        if (builds.size() > 1) {
+            reporter.error("none of the " + std::to_string(builds.size()) +
+                           " parts was written; files of their names are as they were");
+        }
         return kExitFailure;
     }
     if (split) {
