@@ -303,6 +303,19 @@ TEST_F(SplitVerifyTest, VerifyReadsTheBuildBackAndGivesItsCrc) {
                                       Hex8(ReferenceCrc(file.data(), file.size())) + ")\n"))
             << run.out;
     }
+    // Each compilation of --each is read back.
+    std::filesystem::create_directory(Path("each"));
+    const RunResult each =
+        RunHere(PellicorBuild(), {"--each", "each", "--verify", "a.ngp", "small.ngp"});
+    EXPECT_EQ(each.status, 0) << each.err;
+    for (const char* name : {"each/a.gba", "each/small.gba"}) {
+        const Bytes file = ReadBytes(Path(name));
+        EXPECT_NE(each.out.find(Native(name) + ": 1 entry, " + std::to_string(file.size() / 1024) +
+                                " KiB, verified (CRC-32 " +
+                                Hex8(ReferenceCrc(file.data(), file.size())) + ")\n"),
+                  std::string::npos)
+            << each.out;
+    }
 }
 
 TEST_F(SplitVerifyTest, VerifyFindsAByteChangedOnItsWayToTheDisk) {
