@@ -221,7 +221,8 @@ class ManifestChecker {
             return std::nullopt;
         }
         if (result.size() > maxLength) {
-            fail(resultWhere, "is " + std::to_string(result.size()) + " bytes long: at most " +
+            fail(resultWhere, (raw != nullptr ? "holds " : Shown(*text) + " is ") +
+                                  std::to_string(result.size()) + " bytes: at most " +
                                   std::to_string(maxLength) + " fit");
             return std::nullopt;
         }
