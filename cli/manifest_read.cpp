@@ -236,14 +236,14 @@ class ManifestChecker {
         if (name.empty()) {
             return "is empty";
         }
+        if (name.find(':') != std::string_view::npos) {
+            return "holds a ':', which Windows reads as a drive or a stream";
+        }
         if (name.front() == '/' || base::RootLength(name) != 0) {
             return "is absolute: name the file relative to the manifest's folder";
         }
         if (name.find('\\') != std::string_view::npos) {
             return "holds a '\\': folders are separated by '/'";
-        }
-        if (name.find(':') != std::string_view::npos) {
-            return "holds a ':', which Windows reads as a drive or a stream";
         }
         for (std::size_t start = 0; start <= name.size();) {
             const std::size_t end = std::min(name.find('/', start), name.size());
