@@ -24,8 +24,10 @@ std::pair<std::size_t, std::size_t> PlaceOf(std::string_view text, std::size_t o
     offset = std::min(offset, text.size());
     const std::string_view before = text.substr(0, offset);
     const std::size_t lineStart = before.rfind('\n');
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column =
+        lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
     return {line, column};
 }
 
@@ -45,9 +47,9 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     }
     bool number_unsigned(number_unsigned_t value) override {
         const bool fits = value <= static_cast<number_unsigned_t>(INT64_MAX);
-        return add(Number(fits ? std::optional<std::int64_t>(static_cast<std::int64_t>(value))
-                               : std::nullopt,
-                          std::to_string(value)));
+        return add(Number(
+            fits ? std::optional<std::int64_t>(static_cast<std::int64_t>(value)) : std::nullopt,
+            std::to_string(value)));
     }
     // The text as written: a number too large for a 64-bit integer arrives here as a double.
     bool number_float(number_float_t, const string_t& text) override {
@@ -133,9 +135,9 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     // only the innermost open container grows.
     bool open(JsonValue value) {
         if (open_.size() == kMaxJsonDepth) {
-            error_ = JsonSyntaxError{0, 0, PathOfOpen(),
-                                     "nested deeper than " + std::to_string(kMaxJsonDepth) +
-                                         " levels"};
+            error_ =
+                JsonSyntaxError{0, 0, PathOfOpen(),
+                                "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
             return false;
         }
         open_.push_back(place(std::move(value)));
@@ -177,12 +179,11 @@ std::variant<JsonValue, JsonSyntaxError> ParseJson(std::string_view text) {
 }
 
 std::string JsonMemberPath(std::string_view parent, std::string_view key) {
-    const bool plain =
-        !key.empty() && !(key[0] >= '0' && key[0] <= '9') &&
-        std::all_of(key.begin(), key.end(), [](char c) {
-            return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                   (c >= '0' && c <= '9');
-        });
+    const bool plain = !key.empty() && !(key[0] >= '0' && key[0] <= '9') &&
+                       std::all_of(key.begin(), key.end(), [](char c) {
+                           return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9');
+                       });
     if (plain) {
         return std::string(parent) + "." + std::string(key);
     }

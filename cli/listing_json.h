@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace cli {
 
 // A JSON string of the bytes' text: each byte that is not part of well-formed UTF-8 becomes

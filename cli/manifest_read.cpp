@@ -12,6 +12,7 @@
 #include "cli/json_tree.h"
 #include "cli/listing.h"
 #include "cli/listing_json.h"
+#include "cli/manifest_names.h"
 #include "cli/manifest_write.h"
 #include "cli/profile_programs.h"
 #include "cli/run_build.h"
@@ -107,8 +108,8 @@ class ManifestChecker {
                  "length"});
         const JsonValue* format = root.find("format");
         if (format == nullptr) {
-            fail("$", "no \"format\": a manifest says \"format\": " +
-                          std::to_string(kManifestFormat));
+            fail("$",
+                 "no \"format\": a manifest says \"format\": " + std::to_string(kManifestFormat));
         } else if (format->integer != kManifestFormat) {
             fail("$.format", Shown(*format) + " is not a format this program reads (" +
                                  std::to_string(kManifestFormat) + ")");
@@ -229,32 +230,6 @@ class ManifestChecker {
         return result;
     }
 
-    // Why a name cannot stand for a file inside the manifest's folder; empty when it can. The
-    // name is taken as it is: nothing in it is expanded or run, and it means the same file on
-    // every system.
-    static std::string RefusedName(std::string_view name) {
-        if (name.empty()) {
-            return "is empty";
-        }
-        if (name.find(':') != std::string_view::npos) {
-            return "holds a ':', which Windows reads as a drive or a stream";
-        }
-        if (name.front() == '/' || base::RootLength(name) != 0) {
-            return "is absolute: name the file relative to the manifest's folder";
-        }
-        if (name.find('\\') != std::string_view::npos) {
-            return "holds a '\\': folders are separated by '/'";
-        }
-        for (std::size_t start = 0; start <= name.size();) {
-            const std::size_t end = std::min(name.find('/', start), name.size());
-            if (name.substr(start, end - start) == "..") {
-                return "leaves the manifest's folder: name a file in it or below it";
-            }
-            start = end + 1;
-        }
-        return {};
-    }
-
     void file(const JsonValue& block, const std::string& where, Stage stage) {
         const JsonValue* text = block.find("file");
         if (text == nullptr && block.find("file_bytes") == nullptr) {
@@ -265,18 +240,19 @@ class ManifestChecker {
         if (!name) {
             return;
         }
-        const std::string at = JsonMemberPath(where, block.find("file_bytes") ? "file_bytes" : "file");
-        if (const std::string refused = RefusedName(*name); !refused.empty()) {
+        const std::string at =
+            JsonMemberPath(where, block.find("file_bytes") ? "file_bytes" : "file");
+        if (const std::string refused = RefusedManifestName(*name); !refused.empty()) {
             fail(at, JsonString(*name) + " " + refused);
             return;
         }
-        files_.push_back({folder_.empty() ? *name : base::JoinPath(folder_, *name), at, stage});
+        files_.push_back({ManifestFilePath(folder_, *name), at, stage});
     }
 
     std::optional<std::uint16_t> flags(const JsonValue& value, const std::string& where) {
         if (value.type != Type::Array) {
-            fail(where, "is " + std::string(JsonTypeName(value.type)) +
-                            ", not an array of flag names");
+            fail(where,
+                 "is " + std::string(JsonTypeName(value.type)) + ", not an array of flag names");
             return std::nullopt;
         }
         std::uint16_t result = 0;
@@ -287,15 +263,15 @@ class ManifestChecker {
                 std::find_if(kFlagNames.begin(), kFlagNames.end(),
                              [&](const auto& flag) { return flag.first == item.text; });
             unsigned bits = 0;
-            const bool hex = item.text.size() > 2 && item.text.size() <= 6 &&
-                             item.text.starts_with("0x") &&
-                             std::sscanf(item.text.c_str() + 2, "%x", &bits) == 1 &&
-                             item.text.find_first_not_of("0123456789abcdefABCDEF", 2) ==
-                                 std::string::npos;
+            const bool hex =
+                item.text.size() > 2 && item.text.size() <= 6 && item.text.starts_with("0x") &&
+                std::sscanf(item.text.c_str() + 2, "%x", &bits) == 1 &&
+                item.text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
             if (item.type != Type::String || (named == kFlagNames.end() && !hex)) {
                 fail(JsonItemPath(where, i),
-                     Shown(item) + " is no flag (pal, gamegear, sms2, speedhack, followmem, or "
-                                   "other bits as a number such as \"0x0040\")");
+                     Shown(item) +
+                         " is no flag (pal, gamegear, sms2, speedhack, followmem, or "
+                         "other bits as a number such as \"0x0040\")");
                 good = false;
                 continue;
             }
@@ -312,8 +288,8 @@ class ManifestChecker {
             options.flags = flags(*value, JsonMemberPath(where, "flags"));
         }
         if (const JsonValue* value = block.find("follow_value")) {
-            const auto follow = integer(*value, JsonMemberPath(where, "follow_value"), INT32_MIN,
-                                        INT32_MAX);
+            const auto follow =
+                integer(*value, JsonMemberPath(where, "follow_value"), INT32_MIN, INT32_MAX);
             if (follow) {
                 options.followValue = static_cast<std::int32_t>(*follow);
             }
@@ -377,8 +353,10 @@ class ManifestChecker {
             }
             const std::string kindAt = JsonMemberPath(where, "kind");
             if (!last && *stage != Stage::Emulator) {
-                fail(kindAt, "the first block is the emulator image (\"emulator_image\" or "
-                             "\"leading_block\"), not " + StageName(*stage));
+                fail(kindAt,
+                     "the first block is the emulator image (\"emulator_image\" or "
+                     "\"leading_block\"), not " +
+                         StageName(*stage));
             } else if (last && (*stage < *last || (*stage == *last && *stage != Stage::Game))) {
                 fail(kindAt, StageName(*stage) + " cannot follow " + StageName(*last) +
                                  ": a compilation holds the emulator image, the splash, BIOS "
@@ -401,9 +379,9 @@ class ManifestChecker {
                     break;
                 case Stage::Bios1:
                 case Stage::Bios2:
-                    members(block, where, "a BIOS block",
-                            {"kind", "file", "file_bytes", "slot", "offset", "length",
-                             "image_length"});
+                    members(
+                        block, where, "a BIOS block",
+                        {"kind", "file", "file_bytes", "slot", "offset", "length", "image_length"});
                     break;
                 case Stage::Game:
                     members(block, where, "a game",
@@ -452,7 +430,8 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
         }
         if (length < 0) {
             checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
-        } else if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
+        } else if (named.stage == Stage::Splash &&
+                   core::PaddedLength(length) != core::kSplashSize) {
             checker.fail(named.where, Quoted(named.path) + " is " + std::to_string(length) +
                                           " bytes long, not a splash screen of " +
                                           std::to_string(core::kSplashSize));
@@ -475,8 +454,9 @@ std::optional<std::string> ReadText(const std::string& path, Reporter& reporter)
     }
     const std::int64_t length = core::fs::LengthOf(file.get());
     if (length < 0 || static_cast<std::uint64_t>(length) > kMaxManifestSize) {
-        reporter.error(Quoted(path) + (length < 0 ? ": can't read it" : " is larger than 16 MiB: "
-                                                                        "not a manifest"));
+        reporter.error(Quoted(path) + (length < 0 ? ": can't read it"
+                                                  : " is larger than 16 MiB: "
+                                                    "not a manifest"));
         return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(length), '\0');

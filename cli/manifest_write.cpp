@@ -101,13 +101,11 @@ bool IsPlainEmptySlot(std::FILE* compilation, const core::Block& block) {
     if (compilation == nullptr) {
         return false;
     }
-    const core::CompilationSource source =
-        core::SourceOf(compilation, block.offset + block.length);
+    const core::CompilationSource source = core::SourceOf(compilation, block.offset + block.length);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(core::kEmptySlotSize));
     std::error_code reason;
-    const std::int64_t read =
-        source.readAt(bytes, block.offset + static_cast<std::int64_t>(core::kEntryHeaderSize),
-                      reason);
+    const std::int64_t read = source.readAt(
+        bytes, block.offset + static_cast<std::int64_t>(core::kEntryHeaderSize), reason);
     return read == core::kEmptySlotSize &&
            std::all_of(bytes.begin(), bytes.end(),
                        [](std::uint8_t b) { return b == core::kEmptySlotByte; });

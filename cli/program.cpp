@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/manifest_read.h"
 #include "cli/messages.h"
 #include "cli/options.h"
-#include "cli/manifest_read.h"
 #include "cli/run_build.h"
 #include "cli/run_list.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/listing.h"
 #include "cli/json_tree.h"
+#include "cli/listing.h"
 #include "cli/manifest_write.h"
 #include "core/build_profile.h"
 #include "core/compilation_reader.h"

@@ -76,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const cli::GameArgument& game : options.games) {
         FUZZ_CHECK(InsideScratch(game.path));
         FUZZ_CHECK(!game.options.title || game.options.title->size() <= 31);
-        FUZZ_CHECK(!game.options.title ||
-                   game.options.title->find('\0') == std::string::npos);
+        FUZZ_CHECK(!game.options.title || game.options.title->find('\0') == std::string::npos);
     }
     FUZZ_CHECK(!options.biosGames || options.bios1 || options.bios2);
     return 0;

@@ -1,5 +1,5 @@
-// Showing blocks as text and as the lines of a manifest: one line per block, titles and names escaped for a terminal,
-// and the escapes read back.
+// Showing blocks as text and as the lines of a manifest: one line per block, titles and names
+// escaped for a terminal, and the escapes read back.
 #include "cli/listing.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +147,8 @@ TEST(ListingTest, BlocksAsManifestLines) {
         PlacedBlock placed;
         std::string_view json;
     } cases[] = {
-        {placed(0, 1004, core::BlockKind::EmulatorImage, {}, BlockRole::Emulator, "00-emulator.gba"),
+        {placed(0, 1004, core::BlockKind::EmulatorImage, {}, BlockRole::Emulator,
+                "00-emulator.gba"),
          R"({"kind": "emulator_image", "file": "00-emulator.gba", "offset": 0, "length": 1004})"},
         {placed(0, 1004, core::BlockKind::LeadingBlock, {}, BlockRole::Emulator, "00-x.bin"),
          R"({"kind": "leading_block", "file": "00-x.bin", "offset": 0, "length": 1004})"},
@@ -194,25 +195,35 @@ TEST(ListingTest, BlocksGetTheRolesThatBuildThemAgain) {
         bool plainEmptySlot;
         std::vector<R> roles;
     } cases[] = {
-        {{emulator, {8, 76800, K::Splash, {}}, entry(K::Bios, 0), entry(K::Bios, 4),
-          entry(K::Game, 1), entry(K::EmptySlot, 0)},
+        {{emulator,
+          {8, 76800, K::Splash, {}},
+          entry(K::Bios, 0),
+          entry(K::Bios, 4),
+          entry(K::Game, 1),
+          entry(K::EmptySlot, 0)},
          true,
          {R::Emulator, R::Splash, R::Bios1, R::Bios2, R::Game, R::EmptySlot}},
-        {{emulator, entry(K::Bios, 4), entry(K::EmptySlot, 0)}, true,
+        {{emulator, entry(K::Bios, 4), entry(K::EmptySlot, 0)},
+         true,
          {R::Emulator, R::Bios2, R::EmptySlot}},
         // Slots out of their order, after a game, or with flags or a follow value of their own.
-        {{emulator, entry(K::Bios, 4), entry(K::Bios, 0), entry(K::Bios, 4)}, true,
+        {{emulator, entry(K::Bios, 4), entry(K::Bios, 0), entry(K::Bios, 4)},
+         true,
          {R::Emulator, R::Bios2, R::Game, R::Game}},
         {{emulator, entry(K::Game, 0), entry(K::Bios, 0)}, true, {R::Emulator, R::Game, R::Game}},
-        {{emulator, entry(K::Bios, 1), entry(K::Bios, 0, 5)}, true,
+        {{emulator, entry(K::Bios, 1), entry(K::Bios, 0, 5)},
+         true,
          {R::Emulator, R::Game, R::Game}},
         // The empty slot anywhere but last, without a slot, or with other bytes is a game.
-        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 0), entry(K::Game, 0)}, true,
+        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 0), entry(K::Game, 0)},
+         true,
          {R::Emulator, R::Bios1, R::Game, R::Game}},
         {{emulator, entry(K::EmptySlot, 0)}, true, {R::Emulator, R::Game}},
-        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 0)}, false,
+        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 0)},
+         false,
          {R::Emulator, R::Bios1, R::Game}},
-        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 1)}, true,
+        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 1)},
+         true,
          {R::Emulator, R::Bios1, R::Game}},
     };
     for (const auto& c : cases) {

@@ -120,8 +120,8 @@ TEST_F(ManifestTest, WhatAManifestLeavesOutIsWhatTheCommandLineLeavesOut) {
     WriteFile(Path("m/manifest.json"), R"({"format": 1, "profile": "Pellicor", "blocks": [
         {"kind": "emulator_image", "file": "emu.gba"}, {"kind": "game", "file": "d.gg"}]})");
     ASSERT_EQ(Build(PellicorBuild(), "m/manifest.json", "from-manifest.gba").status, 0);
-    const RunResult typed = RunHere(
-        PellicorBuild(), {"-o", "typed.gba", "--emulator", "m/emu.gba", Native("m/d.gg")});
+    const RunResult typed =
+        RunHere(PellicorBuild(), {"-o", "typed.gba", "--emulator", "m/emu.gba", Native("m/d.gg")});
     ASSERT_EQ(typed.status, 0) << typed.err;
     EXPECT_TRUE(ReadBytes(Path("from-manifest.gba")) == ReadBytes(Path("typed.gba")));
 
@@ -156,8 +156,8 @@ TEST_F(ManifestTest, NamesAreTakenRelativeToTheManifestsFolder) {
     // A manifest named without a folder names files in the current one.
     WriteFile(Path("here.json"), manifest);
     ASSERT_EQ(Build(PellicorBuild(), "here.json", "here.gba").status, 0);
-    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "typed-here.gba", "--emulator", "emu.gba",
-                                        "--title", "A", Native("games/a.bin")})
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "typed-here.gba", "--emulator", "emu.gba", "--title",
+                                        "A", Native("games/a.bin")})
                   .status,
               0);
     EXPECT_TRUE(ReadBytes(Path("here.gba")) == ReadBytes(Path("typed-here.gba")));
@@ -177,13 +177,12 @@ TEST_F(ManifestTest, BadManifestsAreRefusedWithThePlaceOfTheBadValueAndNothingIs
     const struct {
         std::string document;
         int status;
-        std::string error;  // after "PROGRAM: error: 'm/manifest.json': "; one line each
+        std::string error;    // after "PROGRAM: error: 'm/manifest.json': "; one line each
         bool prefix = false;  // the parser's own words follow
     } cases[] = {
         // Files that are not there or not of their block's size.
         {game(R"(, "title": "x"}, {"kind": "game", "file": "nope.bin")"), 1,
-         "$.blocks[2].file: can't open '" + Native("m/nope.bin") +
-             "': No such file or directory"},
+         "$.blocks[2].file: can't open '" + Native("m/nope.bin") + "': No such file or directory"},
         {with(R"({"kind": "splash", "file": "short.bin"})"), 1,
          "$.blocks[1].file: '" + Native("m/short.bin") +
              "' is 100 bytes long, not a splash screen of 76800"},
@@ -223,7 +222,8 @@ TEST_F(ManifestTest, BadManifestsAreRefusedWithThePlaceOfTheBadValueAndNothingIs
         {game(R"(, "follow_value": 123456789012345678901234567890)"), 2,
          "$.blocks[1].follow_value: 123456789012345678901234567890 is out of range "
          "(-2147483648 to 2147483647)"},
-        {game(R"(, "follow_value": 1.0)"), 2, "$.blocks[1].follow_value: 1.0 is not a whole number"},
+        {game(R"(, "follow_value": 1.0)"), 2,
+         "$.blocks[1].follow_value: 1.0 is not a whole number"},
         {game(R"(, "title": 7)"), 2, "$.blocks[1].title: 7 is a number, not a string"},
         {game(R"(, "title": "12345678901234567890123456789012")"), 2,
          "$.blocks[1].title: \"12345678901234567890123456789012\" is 32 bytes: at most 31 fit"},
@@ -281,15 +281,17 @@ TEST_F(ManifestTest, BadManifestsAreRefusedWithThePlaceOfTheBadValueAndNothingIs
         std::string expected;
         for (std::size_t start = 0; start < c.error.size();) {
             const std::size_t end = std::min(c.error.find('\n', start), c.error.size());
-            expected += "pellicor-build: error: 'm/manifest.json': " +
-                        c.error.substr(start, end - start) + "\n";
+            expected +=
+                "pellicor-build: error: 'm/manifest.json': " + c.error.substr(start, end - start) +
+                "\n";
             start = end + 1;
         }
         if (c.prefix) {
-            EXPECT_EQ(run.err.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1));
+            EXPECT_EQ(run.err.substr(0, expected.size() - 1),
+                      expected.substr(0, expected.size() - 1));
         } else {
-            EXPECT_EQ(run.err, expected + (c.status == 2 ? "Try 'pellicor-build --help' for more.\n"
-                                                         : ""));
+            EXPECT_EQ(run.err,
+                      expected + (c.status == 2 ? "Try 'pellicor-build --help' for more.\n" : ""));
         }
         EXPECT_EQ(ReadText(Path("out.gba")), "old");
         EXPECT_EQ(ListFolder(dir()), before);
@@ -299,11 +301,13 @@ TEST_F(ManifestTest, BadManifestsAreRefusedWithThePlaceOfTheBadValueAndNothingIs
 TEST_F(ManifestTest, AManifestThatIsNoFileOrTooLargeIsAnInputError) {
     RunResult run = Build(PellicorBuild(), "m/none.json", "out.gba");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "pellicor-build: error: can't open 'm/none.json': No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: can't open 'm/none.json': No such file or directory\n");
     std::filesystem::resize_file(WriteFile(Path("m/big.json"), "{"), (std::size_t{16} << 20) + 1);
     run = Build(PellicorBuild(), "m/big.json", "out.gba");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "pellicor-build: error: 'm/big.json' is larger than 16 MiB: not a manifest\n");
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: 'm/big.json' is larger than 16 MiB: not a manifest\n");
     EXPECT_FALSE(Exists(Path("out.gba")));
 }
 
