@@ -120,12 +120,11 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
             return &root_;
         }
         JsonValue& parent = *open_.back();
-        if (parent.type == JsonValue::Type::Array) {
-            parent.items.push_back(std::move(value));
-            return &parent.items.back();
+        if (parent.type == JsonValue::Type::Object) {
+            value.key = std::move(pendingKey_);
         }
-        parent.members.emplace_back(std::move(pendingKey_), std::move(value));
-        return &parent.members.back().second;
+        parent.items.push_back(std::move(value));
+        return &parent.items.back();
     }
     bool add(JsonValue value) {
         place(std::move(value));
@@ -151,7 +150,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
             const JsonValue& parent = *open_[i - 1];
             path = parent.type == JsonValue::Type::Array
                        ? JsonItemPath(path, parent.items.size() - 1)
-                       : JsonMemberPath(path, parent.members.back().first);
+                       : JsonMemberPath(path, parent.items.back().key);
         }
         return path;
     }
@@ -165,10 +164,13 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
-const JsonValue* JsonValue::find(std::string_view key) const {
-    const auto it = std::find_if(members.begin(), members.end(),
-                                 [&](const auto& member) { return member.first == key; });
-    return it == members.end() ? nullptr : &it->second;
+const JsonValue* JsonValue::find(std::string_view name) const {
+    if (type != Type::Object) {
+        return nullptr;
+    }
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [&](const JsonValue& member) { return member.key == name; });
+    return it == items.end() ? nullptr : &*it;
 }
 
 std::variant<JsonValue, JsonSyntaxError> ParseJson(std::string_view text) {

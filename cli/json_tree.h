@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,10 +20,12 @@ struct JsonValue {
     // A number that is whole and fits, exactly; every number also keeps its text as written.
     std::optional<std::int64_t> integer;
     std::string text;  // a string's bytes, or a number's text
+    // An array's items, or an object's members with their keys, in the document's order.
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // in the document's order
+    std::string key;  // of a member
 
-    const JsonValue* find(std::string_view key) const;
+    // The member of an object with this key; nothing when there is none.
+    const JsonValue* find(std::string_view name) const;
 };
 
 // Where a document is not JSON: a line and column, or, for a key given twice, the path of the

@@ -149,7 +149,8 @@ class ManifestChecker {
     // Every member of object is one of allowed.
     void members(const JsonValue& object, const std::string& where, std::string_view what,
                  std::initializer_list<std::string_view> allowed) {
-        for (const auto& [key, value] : object.members) {
+        for (const JsonValue& member : object.items) {
+            const std::string& key = member.key;
             if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
                 std::string list;
                 for (const std::string_view name : allowed) {
