@@ -115,6 +115,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     }
 
     JsonValue* place(JsonValue value) {
+        ++values_;
         if (open_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -128,7 +129,16 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     }
     bool add(JsonValue value) {
         place(std::move(value));
-        return true;
+        return withinLimit();
+    }
+    bool withinLimit() {
+        if (values_ <= kMaxJsonValues) {
+            return true;
+        }
+        error_ = JsonSyntaxError{
+            0, 0, PathOfOpen(),
+            "more than " + std::to_string(kMaxJsonValues) + " values: too many for a manifest"};
+        return false;
     }
     // Containers are filled in place: a pointer to one stays valid while it is open, since
     // only the innermost open container grows.
@@ -140,7 +150,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
             return false;
         }
         open_.push_back(place(std::move(value)));
-        return true;
+        return withinLimit();
     }
     // The path of the innermost open container: each is the last item or member of the one
     // around it.
@@ -158,6 +168,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     std::string_view text_;
     JsonValue root_;
     std::vector<JsonValue*> open_;
+    std::size_t values_ = 0;
     std::string pendingKey_;
     std::optional<JsonSyntaxError> error_;
 };

@@ -39,6 +39,9 @@ struct JsonSyntaxError {
 
 // Containers nest no deeper than this; a manifest needs three levels.
 inline constexpr std::size_t kMaxJsonDepth = 64;
+// A document holds no more values than this, so that its tree takes a bounded amount of memory
+// (about 128 MiB); a manifest needs a dozen a game.
+inline constexpr std::size_t kMaxJsonValues = std::size_t{1} << 20;
 
 // The document, or where and why it is not JSON. A key given twice in one object is an error
 // here: which of the two a reader would take is not for the document to leave open.
