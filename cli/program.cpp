@@ -110,7 +110,8 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
                 break;
         }
     }
-    if (status == kExitUsage) {
+    // A manifest's errors are mended in the manifest: the options' help has nothing for them.
+    if (status == kExitUsage && (!parsed.ok() || !parsed.options.manifest)) {
         err << "Try '" << programName << " --help' for more.\n";
     }
     // A listing or summary that could not be written is a failure, not a success.

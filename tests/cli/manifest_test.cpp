@@ -290,8 +290,7 @@ TEST_F(ManifestTest, BadManifestsAreRefusedWithThePlaceOfTheBadValueAndNothingIs
             EXPECT_EQ(run.err.substr(0, expected.size() - 1),
                       expected.substr(0, expected.size() - 1));
         } else {
-            EXPECT_EQ(run.err,
-                      expected + (c.status == 2 ? "Try 'pellicor-build --help' for more.\n" : ""));
+            EXPECT_EQ(run.err, expected);  // the options' help has nothing to mend a manifest
         }
         EXPECT_EQ(ReadText(Path("out.gba")), "old");
         EXPECT_EQ(ListFolder(dir()), before);
