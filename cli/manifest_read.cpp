@@ -404,7 +404,7 @@ class ManifestChecker {
                     {files_.size() > named ? files_.back().path : std::string(), game});
             }
         }
-        if (!last) {
+        if (blocks.items.empty()) {
             fail("$.blocks", "is empty: a compilation starts with the emulator image");
         }
     }
