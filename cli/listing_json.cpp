@@ -1,11 +1,9 @@
-// Writing the blocks of a compilation as JSON text.
+// Writing bytes as JSON strings.
 #include "cli/listing_json.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "base/utf8.h"
-#include "cli/listing.h"
 
 namespace cli {
 namespace {
@@ -59,45 +57,6 @@ std::string JsonBytesMembers(std::string_view key, std::string_view bytes) {
         out += "]";
     }
     return out;
-}
-
-const char* JsonKindName(core::BlockKind kind) {
-    switch (kind) {
-        case core::BlockKind::LeadingBlock:
-            return "leading_block";
-        case core::BlockKind::EmulatorImage:
-            return "emulator_image";
-        case core::BlockKind::Splash:
-            return "splash";
-        case core::BlockKind::Bios:
-            return "bios";
-        case core::BlockKind::EmptySlot:
-            return "empty_slot";
-        case core::BlockKind::Game:
-            return "game";
-    }
-    return "unknown";
-}
-
-std::string JsonBlock(const core::Block& block) {
-    std::string out = "{\"offset\": " + Number(block.offset) + ", \"kind\": \"" +
-                      JsonKindName(block.kind) + "\", \"length\": " + Number(block.length);
-    if (core::IsEntry(block.kind)) {
-        const core::EntryHeader& header = block.header;
-        out += ", \"image_length\": " + Number(header.imageLength) + ", \"flags\": [";
-        // The names of the listing, bits without a name as one hexadecimal number.
-        const std::string names = FlagNames(header.flags);
-        for (std::size_t start = 0; names != "-" && start <= names.size();) {
-            const std::size_t comma = std::min(names.find(',', start), names.size());
-            out += (start == 0 ? "" : ", ") + JsonString(names.substr(start, comma - start));
-            start = comma + 1;
-        }
-        out += "], \"flags_value\": " + Number(header.flags) +
-               ", \"follow\": " + Number(header.followValue) +
-               ", \"bios_marker\": " + Number(header.biosMarker) + ", " +
-               JsonBytesMembers("title", header.title);
-    }
-    return out + "}";
 }
 
 }  // namespace cli

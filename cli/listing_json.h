@@ -1,10 +1,8 @@
-// The blocks of a compilation as JSON, for scripts: one object per block.
+// Bytes as JSON text: strings that are always valid UTF-8, and the bytes themselves beside them.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "core/compilation_reader.h"
 
 namespace cli {
 
@@ -15,13 +13,5 @@ std::string JsonString(std::string_view bytes);
 // The members that name some bytes: "key": their text, and, when they are not valid UTF-8,
 // "key_bytes": the bytes themselves as numbers, so that nothing is lost.
 std::string JsonBytesMembers(std::string_view key, std::string_view bytes);
-
-// One block: offset, kind, length and, for an entry, image length, flags by name and as a
-// number, follow value, BIOS marker and title.
-std::string JsonBlock(const core::Block& block);
-
-// The name of a kind in JSON: "emulator_image", "leading_block", "splash", "bios",
-// "empty_slot" or "game".
-const char* JsonKindName(core::BlockKind kind);
 
 }  // namespace cli

@@ -27,6 +27,7 @@ enum class OptionId {
     Bios2,
     BiosGames,
     Settings,
+    Manifest,
     Title,
     TitleEscaped,
     Pal,
@@ -59,6 +60,7 @@ constexpr OptionSpec kOptions[] = {
     {"bios2", 0, OptionId::Bios2, true},
     {"bios-games", 0, OptionId::BiosGames, false},
     {"settings", 0, OptionId::Settings, true},
+    {"manifest", 0, OptionId::Manifest, true},
     {"title", 0, OptionId::Title, true},
     {"title-escaped", 0, OptionId::TitleEscaped, true},
     {"pal", 0, OptionId::Pal, false},
@@ -252,6 +254,12 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
             }
             options.settings = text;
             break;
+        case OptionId::Manifest:
+            if (text.empty()) {
+                return "option --manifest needs a file name";
+            }
+            options.manifest = text;
+            break;
         case OptionId::Title:
             if (!IsStorableTitle(text)) {
                 return "--title \"" + text + "\": a title holds at most " +
@@ -303,6 +311,8 @@ struct Seen {
     bool force = false;
     bool verify = false;
     bool build = false;  // any option that only a build takes
+    bool manifest = false;
+    bool besideManifest = false;  // any option a build from a manifest does not take
 };
 
 // What the options read together ask for: a listing, an extraction, or a build that says
@@ -337,6 +347,15 @@ std::optional<std::string> CheckCommand(Options& options, const Seen& seen,
     }
     if (seen.force) {
         return "--force goes with --extract";
+    }
+    if (seen.manifest) {
+        if (seen.besideManifest || !options.games.empty()) {
+            return "--manifest takes no other option than -o, --split and --verify, and no GAME";
+        }
+        if (!options.output) {
+            return "say where to write: -o OUT";
+        }
+        return std::nullopt;
     }
     if (!lastPerGame.empty()) {
         return lastPerGame + " applies to the GAME after it, and none follows";
@@ -395,6 +414,10 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
         seen.build = seen.build ||
                      (id != OptionId::List && id != OptionId::Extract && id != OptionId::Json &&
                       id != OptionId::Force && id != OptionId::Emulator && id != OptionId::Verify);
+        seen.manifest = seen.manifest || id == OptionId::Manifest;
+        seen.besideManifest =
+            seen.besideManifest || (id != OptionId::Manifest && id != OptionId::Output &&
+                                    id != OptionId::Split && id != OptionId::Verify);
         const std::string text = read.value ? std::string(*read.value) : std::string();
         if (auto error = ApplyOption(id, read.shown, text, result.options, pending)) {
             result.error = std::move(*error);

@@ -21,8 +21,12 @@ struct GameOptions {
     std::optional<Machine> machine;
     bool followMem = false;
     std::optional<std::int32_t> followValue;
+    // From a manifest: every flag of the header, in place of the defaults and the options above.
+    std::optional<std::uint16_t> flags;
 
-    bool empty() const { return !title && !pal && !machine && !followMem && !followValue; }
+    bool empty() const {
+        return !title && !pal && !machine && !followMem && !followValue && !flags;
+    }
 };
 
 struct GameArgument {
@@ -49,6 +53,8 @@ struct Options {
     // Build: read each output back from the disk and compare it with what was written.
     // List: check that the entries cover the file and give each block's CRC-32.
     bool verify = false;
+    // Build: the manifest that says what to build, in place of the options above.
+    std::optional<std::string> manifest;
 
     // Build, list and extract: the emulator image, instead of the profile's file in the current
     // folder.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/manifest_read.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/run_build.h"
@@ -33,6 +34,7 @@ std::string OneBlank(std::string_view text) {
 void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::ostream& out) {
     out << "Usage: " << name << " -o OUT [options] [per-game options] GAME...\n"
         << "       " << name << " --each DIR [options] [per-game options] GAME...\n"
+        << "       " << name << " --manifest FILE -o OUT [--split SIZE] [--verify]\n"
         << "       " << name << " --list FILE [--json] [--verify] [--emulator FILE]\n"
         << "       " << name << " --extract DIR [--force] [--emulator FILE] FILE\n"
         << "\n"
@@ -57,10 +59,12 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  --bios-games        add the empty slot when a BIOS image is used\n"
         << "  --settings FILE     take the paths, \"BIOS games\" and the remembered games from\n"
         << "                      the settings file FILE (NGP.ini); it is never written\n"
+        << "  --manifest FILE     build what the manifest FILE says (as --extract writes it),\n"
+        << "                      its files named relative to its folder\n"
         << "  --list FILE         print the blocks of the compilation FILE\n"
-        << "  --json              with --list: print them as one JSON document\n"
+        << "  --json              with --list: print its manifest, as --extract writes it\n"
         << "  --extract DIR       write every block of the compilation FILE into the folder DIR\n"
-        << "                      (made if need be), with its listing as manifest.txt\n"
+        << "                      (made if need be), with its manifest as manifest.json\n"
         << "  --force             with --extract: replace files that are there already\n"
         << "  -h, --help          print this help\n"
         << "  --version           print the version\n"
@@ -76,7 +80,7 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "Every file named must be there and of a size it can have, or nothing is built.\n"
         << "An empty FILE for --splash, --bios1 or --bios2 means none.\n"
         << "Exit status: 0 on success, 1 when a build, listing or extraction failed,\n"
-        << "2 on a usage error.\n";
+        << "2 on a usage error or a manifest that is not one.\n";
 }
 
 }  // namespace
@@ -104,11 +108,14 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
                 status = RunExtract(profile, parsed.options, out, reporter);
                 break;
             case Command::Build:
-                status = RunBuild(profile, parsed.options, out, reporter);
+                status = parsed.options.manifest
+                             ? RunManifestBuild(profile, parsed.options, out, reporter)
+                             : RunBuild(profile, parsed.options, out, reporter);
                 break;
         }
     }
-    if (status == kExitUsage) {
+    // A manifest's errors are mended in the manifest: the options' help has nothing for them.
+    if (status == kExitUsage && (!parsed.ok() || !parsed.options.manifest)) {
         err << "Try '" << programName << " --help' for more.\n";
     }
     // A listing or summary that could not be written is a failure, not a success.

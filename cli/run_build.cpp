@@ -394,6 +394,9 @@ void ApplyGameOptions(core::RomEntry& entry, const GameOptions& options) {
     if (options.title) {
         entry.title = *options.title;
     }
+    if (options.flags) {
+        entry.flags = *options.flags;
+    }
     if (options.pal) {
         entry.flags |= core::FLAG_PAL;
     }
@@ -456,13 +459,14 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
     if (!usable) {
         return kExitFailure;
     }
-    if (options.games.empty() && inputs.rememberedCount == 0) {
+    // A manifest may name no game: it builds what a compilation of none holds.
+    if (options.games.empty() && inputs.rememberedCount == 0 && !options.manifest) {
         reporter.error(options.settings
                            ? "no GAME given, and " + Quoted(*options.settings) + " remembers none"
                            : std::string("no GAME given"));
         return kExitUsage;
     }
-    if (inputs.games.empty()) {
+    if (inputs.games.empty() && !options.manifest) {
         reporter.error("none of the games the settings remember can be opened");
         return kExitFailure;
     }

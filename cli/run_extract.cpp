@@ -1,10 +1,9 @@
-// --extract: every block of a compilation back as a file, and its listing as manifest.txt.
+// --extract: every block of a compilation back as a file, and its manifest as manifest.json.
 #include <vector>
 
 #include "base/path.h"
 #include "cli/exit_status.h"
-#include "cli/extract_names.h"
-#include "cli/listing.h"
+#include "cli/manifest_write.h"
 #include "cli/reading.h"
 #include "cli/run_list.h"
 #include "core/file_copy.h"
@@ -12,8 +11,6 @@
 
 namespace cli {
 namespace {
-
-constexpr std::string_view kManifestName = "manifest.txt";
 
 // The folder the files go into, made when it is not there yet (its parent must be).
 bool PrepareFolder(const std::string& folder, Reporter& reporter) {
@@ -61,15 +58,27 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         return kExitFailure;
     }
 
-    const std::size_t width = std::max<std::size_t>(2, std::to_string(blocks.size() - 1).size());
-    std::vector<std::string> targets;  // empty for the empty slot, which --bios-games makes
-    std::string manifest;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        manifest += FormatBlock(blocks[i]) + "\n";
-        targets.push_back(blocks[i].kind == core::BlockKind::EmptySlot
-                              ? std::string()
-                              : base::JoinPath(folder, BlockFileName(blocks[i], i, width)));
+    std::error_code reason;
+    const core::fs::UniqueFile compilation = core::fs::OpenForReading(options.listFile, reason);
+    if (!compilation) {
+        reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
+        return kExitFailure;
     }
+    std::vector<std::string> targets;  // empty for the empty slot, which the build makes
+    std::string manifest = ManifestOpening(profile, options.listFile);
+    BlockPlacer placer(blocks.size(), [&](const core::Block& block) {
+        return IsPlainEmptySlot(compilation.get(), block);
+    });
+    const auto emit = [&](const PlacedBlock& placed) {
+        manifest += ManifestBlock(placed, targets.empty());
+        targets.push_back(placed.fileName.empty() ? std::string()
+                                                  : base::JoinPath(folder, placed.fileName));
+    };
+    for (const core::Block& block : blocks) {
+        placer.add(block, emit);
+    }
+    placer.finish(emit);
+    manifest += ManifestClosing(read->entries, read->length);
     const std::string manifestPath = base::JoinPath(folder, kManifestName);
     if (!options.force) {
         bool taken = false;
@@ -91,12 +100,6 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         }
     }
 
-    std::error_code reason;
-    const core::fs::UniqueFile compilation = core::fs::OpenForReading(options.listFile, reason);
-    if (!compilation) {
-        reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
-        return kExitFailure;
-    }
     std::size_t written = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (targets[i].empty()) {

@@ -1,74 +1,152 @@
-// --list: the blocks of a compilation as they are read, one line each or as JSON.
+// --list: the blocks of a compilation as they are read, one line each, or its manifest as JSON.
 #include "cli/run_list.h"
+
+#include <sstream>
 
 #include "cli/exit_status.h"
 #include "cli/listing.h"
-#include "cli/listing_json.h"
+#include "cli/manifest_write.h"
 #include "cli/reading.h"
 #include "cli/verify_output.h"
 #include "core/crc32.h"
 #include "core/fs/file_system.h"
 
 namespace cli {
+namespace {
 
-int RunList(const core::BuildProfile& profile, const Options& options, std::ostream& out,
-            Reporter& reporter) {
-    const ReadingCommand command{profile, options.listFile, options.emulator, "--list"};
-    bool first = true;
-    // --verify reads every block whole for its CRC-32; the reader has made sure that the chain
-    // of headers covers the file exactly before it hands over the first block.
-    core::fs::UniqueFile verified;
-    if (options.verify) {
-        std::error_code reason;
-        verified = core::fs::OpenForReading(options.listFile, reason);
-        if (!verified) {
-            reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
-            return kExitFailure;
-        }
-    }
-    // Each block is printed as it is read, so a listing holds no more than one in memory. The
-    // document's opening waits for the first block: a file that is no compilation prints none.
-    const auto sink = [&](const core::Block& block) {
-        std::optional<std::uint32_t> crc;
-        if (verified) {
+// With --verify, the CRC-32 of each block, read whole from the compilation; the reader has made
+// sure that the chain of headers covers the file exactly before it hands over the first block.
+class BlockCrcs {
+  public:
+    BlockCrcs(const ReadingCommand& command, bool wanted, Reporter& reporter)
+        : command_(command), reporter_(reporter) {
+        if (wanted) {
             std::error_code reason;
-            crc = core::Crc32OfStretch(verified.get(), block.offset, block.length, reason);
-            if (!crc) {
-                reporter.error("can't read " + Quoted(options.listFile) + Because(reason));
-                return false;
+            file_ = core::fs::OpenForReading(command.path, reason);
+            if (!file_) {
+                reporter.error("can't open " + Quoted(command.path) + Because(reason));
+                failed_ = true;
             }
         }
-        if (!options.json) {
-            out << FormatBlock(block) << (crc ? "  crc32=" + CrcText(*crc) : "") << '\n';
-            first = false;
+    }
+
+    bool failed() const { return failed_; }
+
+    // Nothing without --verify; false when the block could not be read, which is told.
+    bool of(const core::Block& block, std::optional<std::uint32_t>& crc) {
+        if (!file_) {
             return true;
         }
-        std::string object = JsonBlock(block);
-        if (crc) {
-            object.insert(object.size() - 1, ", \"crc32\": \"" + CrcText(*crc) + "\"");
+        std::error_code reason;
+        crc = core::Crc32OfStretch(file_.get(), block.offset, block.length, reason);
+        if (!crc) {
+            reporter_.error("can't read " + Quoted(command_.path) + Because(reason));
+            failed_ = true;
         }
-        if (first) {
-            out << "{\n  " << JsonBytesMembers("file", options.listFile)
-                << ",\n  \"profile\": " << JsonString(profile.windowTitle)
-                << ",\n  \"blocks\": [\n    " << object;
-        } else {
-            out << ",\n    " << object;
+        return crc.has_value();
+    }
+
+  private:
+    const ReadingCommand& command_;
+    Reporter& reporter_;
+    core::fs::UniqueFile file_;
+    bool failed_ = false;
+};
+
+int ListText(const ReadingCommand& command, bool verify, std::ostream& out, Reporter& reporter) {
+    BlockCrcs crcs(command, verify, reporter);
+    if (crcs.failed()) {
+        return kExitFailure;
+    }
+    // Each block is printed as it is read, so a listing holds no more than one in memory.
+    const auto sink = [&](const core::Block& block) {
+        std::optional<std::uint32_t> crc;
+        if (!crcs.of(block, crc)) {
+            return false;
         }
-        first = false;
+        out << FormatBlock(block) << (crc ? "  crc32=" + CrcText(*crc) : "") << '\n';
         return true;
     };
-    const auto result = ReadForCommand(command, sink, reporter);
-    if (!result) {
-        if (options.json && !first) {
+    return ReadForCommand(command, sink, reporter) ? kExitSuccess : kExitFailure;
+}
+
+// The manifest, written as the blocks are read, as the text listing is. The files' names are
+// numbered to the width the count of blocks needs, so a first reading counts them; it is the
+// one that tells the user of any problem.
+int ListManifest(const ReadingCommand& command, const core::BuildProfile& profile, bool verify,
+                 std::ostream& out, Reporter& reporter) {
+    std::size_t count = 0;
+    if (!ReadForCommand(
+            command,
+            [&](const core::Block&) {
+                ++count;
+                return true;
+            },
+            reporter)) {
+        return kExitFailure;
+    }
+    std::error_code reason;
+    const core::fs::UniqueFile compilation = core::fs::OpenForReading(command.path, reason);
+    BlockPlacer placer(count, [&](const core::Block& block) {
+        return IsPlainEmptySlot(compilation.get(), block);
+    });
+    BlockCrcs crcs(command, verify, reporter);
+    if (crcs.failed()) {
+        return kExitFailure;
+    }
+    bool first = true;
+    const auto emit = [&](const PlacedBlock& placed) {
+        std::optional<std::uint32_t> crc;
+        if (!crcs.of(placed.block, crc)) {
+            return;
+        }
+        if (first) {
+            out << ManifestOpening(profile, command.path);
+        }
+        out << ManifestBlock(placed, first, crc ? CrcText(*crc) : std::string());
+        first = false;
+    };
+    std::ostringstream again;  // what the first reading said is not said twice
+    Reporter quiet(reporter.programName(), again);
+    std::size_t seen = 0;
+    const auto result = ReadForCommand(
+        command,
+        [&](const core::Block& block) {
+            placer.add(block, emit);
+            return ++seen <= count && !crcs.failed();
+        },
+        quiet);
+    if (crcs.failed()) {
+        if (!first) {
+            out << "\n  ]\n}\n";
+        }
+        return kExitFailure;
+    }
+    if (!result || seen != count) {
+        reporter.error(Quoted(command.path) + " changed while it was read");
+        if (!first) {
             out << "\n  ]\n}\n";  // what was printed stays a document; the status says it failed
         }
         return kExitFailure;
     }
-    if (options.json) {
-        out << "\n  ],\n  \"entries\": " << result->entries << ",\n  \"length\": " << result->length
-            << "\n}\n";
+    placer.finish(emit);
+    if (crcs.failed()) {
+        if (!first) {
+            out << "\n  ]\n}\n";
+        }
+        return kExitFailure;
     }
+    out << ManifestClosing(result->entries, result->length);
     return kExitSuccess;
+}
+
+}  // namespace
+
+int RunList(const core::BuildProfile& profile, const Options& options, std::ostream& out,
+            Reporter& reporter) {
+    const ReadingCommand command{profile, options.listFile, options.emulator, "--list"};
+    return options.json ? ListManifest(command, profile, options.verify, out, reporter)
+                        : ListText(command, options.verify, out, reporter);
 }
 
 }  // namespace cli

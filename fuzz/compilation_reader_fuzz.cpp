@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_tree.h"
 #include "cli/listing.h"
-#include "cli/listing_json.h"
+#include "cli/manifest_write.h"
 #include "core/build_profile.h"
 #include "core/compilation_reader.h"
 #include "core/format.h"
@@ -130,12 +131,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             FUZZ_CHECK(offset + block.length <= result.firstEntry);
         }
-        const std::string line = cli::FormatBlock(block) + cli::JsonBlock(block);
+        const std::string line = cli::FormatBlock(block);
         FUZZ_CHECK(line.find('\n') == std::string::npos);
         FUZZ_CHECK(cli::UnescapeTitle(cli::EscapeTitle(block.header.title)) == block.header.title);
         offset += block.length;
     }
     FUZZ_CHECK(offset == static_cast<std::int64_t>(bytes.size()));
     FUZZ_CHECK(entries == result.entries && entries > 0);
+
+    // The manifest of whatever was read is JSON, one line a block, whatever the titles hold.
+    std::string manifest = cli::ManifestOpening(profile, "fuzz.gba");
+    cli::BlockPlacer placer(blocks.size(), [](const core::Block&) { return true; });
+    bool first = true;
+    const auto emit = [&](const cli::PlacedBlock& placed) {
+        const std::string line = cli::ManifestBlock(placed, first);
+        FUZZ_CHECK(line.find('\n', first ? 0 : 2) == std::string::npos);
+        manifest += line;
+        first = false;
+    };
+    for (const core::Block& block : blocks) {
+        placer.add(block, emit);
+    }
+    placer.finish(emit);
+    manifest += cli::ManifestClosing(result.entries, result.length);
+    FUZZ_CHECK(std::holds_alternative<cli::JsonValue>(cli::ParseJson(manifest)));
     return 0;
 }

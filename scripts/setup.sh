@@ -7,7 +7,7 @@ preset=${1:-release}
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev nlohmann-json3-dev
   libwxgtk3.2-dev libgtk-3-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation openbox python3
   clang-14 libclang-rt-14-dev

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
-  wine wine64 googletest groff-base
+  wine wine64 googletest groff-base nlohmann-json3-dev
 )
 bash scripts/install_packages.sh "${packages[@]}"
 

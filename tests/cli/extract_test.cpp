@@ -1,11 +1,10 @@
-// --extract end to end: every block back as a file, a rebuild from the manifest that gives the
+// --extract end to end: every block back as a file, a rebuild with --manifest that gives the
 // same bytes in both profiles, files that are there already, and --list of the same files.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "tests/cli/cli_fixture.h"
 
@@ -16,32 +15,6 @@ struct Profiled {
     const char* emulator;
     const std::string* program;
 };
-
-// One line of a listing, as --list prints it.
-struct ListedLine {
-    std::string kind;
-    std::string flags;  // empty for blocks that are no entry
-    int follow = 0;
-    std::string title;  // as --list shows it, between the quotes
-};
-
-std::vector<ListedLine> ParseListing(const std::string& text) {
-    static const std::regex kLine(
-        R"re(0x[0-9a-f]{8}  (.{14}) +[0-9]+(?:  flags=(\S+) +follow=(-?[0-9]+) +bios=[01]  )re"
-        R"re(title="(.*)")?)re");
-    std::vector<ListedLine> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::smatch match;
-        const std::string line = text.substr(start, end - start);
-        EXPECT_TRUE(std::regex_match(line, match, kLine)) << line;
-        std::string kind = match[1].str();
-        kind.erase(kind.find_last_not_of(' ') + 1);
-        lines.push_back({kind, match[2].str(), match[3].matched ? std::stoi(match[3].str()) : 0,
-                         match[4].str()});
-    }
-    return lines;
-}
 
 class ExtractTest : public ProgramTest {
   protected:
@@ -62,52 +35,14 @@ class ExtractTest : public ProgramTest {
         WriteFile(Path("splash.bin"), Pattern(76799, 9));
     }
 
-    // The file of a folder whose name starts with the block's number.
-    std::string FileNumbered(const std::string& folder, std::size_t number) {
-        const std::string prefix = (number < 10 ? "0" : "") + std::to_string(number) + "-";
-        for (const std::string& name : ListFolder(Path(folder))) {
-            if (name.starts_with(prefix)) {
-                return folder + "/" + name;
-            }
-        }
-        ADD_FAILURE() << "no file " << prefix << "... in " << folder;
-        return {};
-    }
-
-    // The command line that builds the manifest's compilation again from the extracted files.
-    std::vector<std::string> RebuildArguments(const std::string& folder,
-                                              const std::string& output) {
-        const auto lines = ParseListing(ReadText(Path(folder + "/manifest.txt")));
-        std::vector<std::string> args = {"-o", output};
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const ListedLine& line = lines[i];
-            if (line.kind == "emulator image" || line.kind == "leading block") {
-                args.insert(args.end(), {"--emulator", FileNumbered(folder, i)});
-            } else if (line.kind == "splash") {
-                args.insert(args.end(), {"--splash", FileNumbered(folder, i)});
-            } else if (line.kind == "BIOS") {
-                args.insert(args.end(), {line.flags == "gamegear" ? "--bios2" : "--bios1",
-                                         FileNumbered(folder, i)});
-            } else if (line.kind == "empty slot") {
-                args.push_back("--bios-games");
-            } else {
-                const bool gameGear = line.flags.find("gamegear") != std::string::npos;
-                const bool sms2 = line.flags.find("sms2") != std::string::npos;
-                args.insert(args.end(), {"--title-escaped", line.title, "--machine",
-                                         gameGear ? "gamegear"
-                                         : sms2   ? "sms2"
-                                                  : "sms",
-                                         "--follow-value", std::to_string(line.follow)});
-                if (line.flags.find("pal") != std::string::npos) {
-                    args.push_back("--pal");
-                }
-                if (line.flags.find("followmem") != std::string::npos) {
-                    args.push_back("--follow-mem");
-                }
-                args.push_back(FileNumbered(folder, i));
-            }
-        }
-        return args;
+    // Builds output from the manifest in folder, from a folder of its own: the manifest's
+    // names are taken relative to where it is, not to the current folder.
+    RunResult Rebuild(const std::string& program, const std::string& folder,
+                      const std::string& output) {
+        std::filesystem::create_directories(Path("elsewhere"));
+        return RunProgramIn(program,
+                            {"--manifest", Path(folder + "/manifest.json"), "-o", Path(output)},
+                            Path("elsewhere"));
     }
 };
 
@@ -146,19 +81,19 @@ TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
         const RunResult extracted = RunHere(*p.program, {"--extract", "x", "orig.gba"});
         ASSERT_EQ(extracted.status, 0) << extracted.err;
         EXPECT_EQ(extracted.err, "");
-        EXPECT_EQ(extracted.out, "x: 8 files and manifest.txt from orig.gba\n");
+        EXPECT_EQ(extracted.out, "x: 8 files and manifest.json from orig.gba\n");
         EXPECT_EQ(
             ListFolder(Path("x")),
             (std::vector<std::string>{"00-emulator.gba", "01-splash.bin", "02-bios1.bin",
                                       "03-bios2.bin", "04-one.bin", "05-caf_.bin", "06-Z___.bin",
-                                      "07-Caf\xC3\xA9 _GG_.bin", "manifest.txt"}));
-        // The manifest is the listing; the files hold the blocks' bytes.
-        EXPECT_EQ(ReadText(Path("x/manifest.txt")),
-                  RunHere(*p.program, {"--list", "orig.gba"}).out);
+                                      "07-Caf\xC3\xA9 _GG_.bin", "manifest.json"}));
+        // The manifest is what --list --json prints; the files hold the blocks' bytes.
+        EXPECT_EQ(ReadText(Path("x/manifest.json")),
+                  RunHere(*p.program, {"--list", "orig.gba", "--json"}).out);
         EXPECT_TRUE(ReadBytes(Path("x/04-one.bin")) == Pattern(3000, 3));
         EXPECT_EQ(ReadBytes(Path("x/01-splash.bin")).size(), 76800u);
 
-        const RunResult rebuilt = RunHere(*p.program, RebuildArguments("x", "again.gba"));
+        const RunResult rebuilt = Rebuild(*p.program, "x", "again.gba");
         ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
         EXPECT_TRUE(ReadBytes(Path("again.gba")) == ReadBytes(Path("orig.gba")));
     }
@@ -175,9 +110,8 @@ TEST_F(ExtractTest, WithoutTheEmulatorImageTheLeadingBlockRebuildsTheSameBytes) 
     ASSERT_EQ(extracted.status, 0) << extracted.err;
     EXPECT_EQ(ListFolder(Path("elsewhere/x")),
               (std::vector<std::string>{"00-leading-block.bin", "01-bios1.bin", "02-one.bin",
-                                        "03-three.bin", "manifest.txt"}));
-    const RunResult rebuilt =
-        RunHere(PellicorBuild(), RebuildArguments("elsewhere/x", "again.gba"));
+                                        "03-three.bin", "manifest.json"}));
+    const RunResult rebuilt = Rebuild(PellicorBuild(), "elsewhere/x", "again.gba");
     ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
     EXPECT_TRUE(ReadBytes(Path("again.gba")) == ReadBytes(Path("orig.gba")));
 }
@@ -186,22 +120,22 @@ TEST_F(ExtractTest, FilesThatAreThereAreReplacedOnlyWhenAskedTo) {
     ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "orig.gba", "one.ngp", "three.ngp"}).status, 0);
     std::filesystem::create_directory(Path("x"));
     WriteFile(Path("x/02-three.bin"), "mine");
-    WriteFile(Path("x/manifest.txt"), "mine too");
+    WriteFile(Path("x/manifest.json"), "mine too");
     RunResult run = RunHere(PellicorBuild(), {"--extract", "x", "orig.gba"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "pellicor-build: error: 'x/02-three.bin' is there already: nothing was written "
               "(--force replaces it)\n"
-              "pellicor-build: error: 'x/manifest.txt' is there already: nothing was written "
+              "pellicor-build: error: 'x/manifest.json' is there already: nothing was written "
               "(--force replaces it)\n");
-    EXPECT_EQ(ListFolder(Path("x")), (std::vector<std::string>{"02-three.bin", "manifest.txt"}));
+    EXPECT_EQ(ListFolder(Path("x")), (std::vector<std::string>{"02-three.bin", "manifest.json"}));
     EXPECT_EQ(ReadText(Path("x/02-three.bin")), "mine");
 
     run = RunHere(PellicorBuild(), {"--extract", "x", "--force", "orig.gba"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(ReadBytes(Path("x/02-three.bin")) == Concat({Pattern(77, 5), Bytes(3, 0)}));
-    EXPECT_EQ(ReadText(Path("x/manifest.txt")),
-              RunHere(PellicorBuild(), {"--list", "orig.gba"}).out);
+    EXPECT_EQ(ReadText(Path("x/manifest.json")),
+              RunHere(PellicorBuild(), {"--list", "orig.gba", "--json"}).out);
 }
 
 TEST_F(ExtractTest, FailuresAndTheirMessages) {

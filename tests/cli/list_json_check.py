@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Parses the output of --list --json back with a strict JSON reader and checks it against the
-text listing and the files the compilation was built from, for both programs.
+"""Parses the manifest --list --json prints back with a strict JSON reader and checks it against
+the text listing, the files the compilation was built from and the manifest --extract writes,
+for both programs.
 
 Usage: list_json_check.py PELLICOR_BUILD QUENMARK_BUILD
 """
@@ -49,10 +50,12 @@ def text_fields(line):
     kind = line[12:26].rstrip()
     rest = line[26:].split()
     fields = {"offset": int(line[:10], 16), "kind": KINDS[kind], "length": int(rest[0])}
-    if len(rest) > 1:
+    # A BIOS slot and the empty slot have the header a build gives them: only a game's
+    # header fields are in the manifest.
+    if len(rest) > 1 and kind == "game":
         flags = rest[1][len("flags="):]
         fields["flags"] = [] if flags == "-" else flags.split(",")
-        fields["follow"] = int(rest[2][len("follow="):])
+        fields["follow_value"] = int(rest[2][len("follow="):])
         fields["bios_marker"] = int(rest[3][len("bios="):])
     return fields
 
@@ -67,7 +70,7 @@ def title_of(block):
 
 
 def check(program, emulator, folder):
-    titles = [b"one", "caf\xe9".encode("latin-1"), b"Q\x01\x1b[2J\xc2\x9b\"\\", b"-- Empty --"]
+    titles = [b"one", "caf\xe9".encode("latin-1"), b"Q\x01\x1b[2J\xc2\x9b\"\\"]
     status, _, err = run(program, [
         "-o", "c.gba", "--splash", "splash.bin", "--bios2", "bios.bin", "--bios-games",
         "--pal", "--machine", "sms2", "--follow-value", "12", "one.ngp", b"caf\xe9.ngp",
@@ -82,11 +85,11 @@ def check(program, emulator, folder):
     status, text, _ = run(program, ["--list", "c.gba"], folder)
     lines = text.decode("utf-8").splitlines()
 
-    if set(document) != {"file", "profile", "blocks", "entries", "length"}:
+    if set(document) != {"format", "profile", "compilation", "blocks", "entries", "length"}:
         fail(f"members {sorted(document)}")
-    if document["file"] != "c.gba" or document["length"] != os.path.getsize(
-            os.path.join(folder, b"c.gba")):
-        fail(f"file and length: {document['file']} {document['length']}")
+    if document["format"] != 1 or document["compilation"] != "c.gba" or document[
+            "length"] != os.path.getsize(os.path.join(folder, b"c.gba")):
+        fail(f"format, compilation and length: {document}")
     blocks = document["blocks"]
     if len(blocks) != len(lines) or document["entries"] != len(blocks) - 2:
         fail(f"{len(blocks)} blocks, {len(lines)} lines, {document['entries']} entries")
@@ -95,19 +98,34 @@ def check(program, emulator, folder):
         for key, value in expected.items():
             if block.get(key) != value:
                 fail(f"{key}: {block.get(key)!r} in JSON, {value!r} in {line!r}")
-        if "follow" in expected and block["length"] != 64 + block["image_length"]:
+        if "image_length" in block and block["length"] != 64 + block["image_length"]:
             fail(f"lengths of {block}")
-    entries = [block for block in blocks if "title" in block]
-    if [title_of(block) for block in entries[1:]] != titles:
-        fail(f"titles {[title_of(block) for block in entries[1:]]}")
-    if entries[0]["kind"] != "bios" or entries[0]["flags_value"] != 4:
-        fail(f"the BIOS {entries[0]}")
-    if entries[1]["flags"] != ["pal", "sms2"] or entries[1]["follow"] != 12:
-        fail(f"the first game's options {entries[1]}")
-    if entries[3]["flags"] != ["gamegear", "followmem"]:
-        fail(f"the third game's flags {entries[3]}")
-    if "title_bytes" in entries[3]:
+        if ("file" in block) == (block["kind"] == "empty_slot"):
+            fail(f"a file for each block but the empty slot: {block}")
+    games = [block for block in blocks if block["kind"] == "game"]
+    if [title_of(block) for block in games] != titles:
+        fail(f"titles {[title_of(block) for block in games]}")
+    bios = [block for block in blocks if block["kind"] == "bios"]
+    if len(bios) != 1 or bios[0]["slot"] != 2:
+        fail(f"the BIOS {bios}")
+    if games[0]["flags"] != ["pal", "sms2"] or games[0]["follow_value"] != 12:
+        fail(f"the first game's options {games[0]}")
+    if games[2]["flags"] != ["gamegear", "followmem"]:
+        fail(f"the third game's flags {games[2]}")
+    if "title_bytes" in games[2]:
         fail("a title of valid UTF-8 got its bytes too")
+
+    # The manifest --extract writes is this document, and its files are there.
+    status, _, err = run(program, ["--extract", "x", "c.gba"], folder)
+    if status != 0:
+        fail(f"{program} --extract: {status} {err}")
+    with open(os.path.join(folder, b"x", b"manifest.json"), "rb") as file:
+        if file.read() != out:
+            fail("the manifest --extract wrote is not the one --list --json prints")
+    for block in blocks:
+        if "file" in block and not os.path.isfile(
+                os.path.join(folder, b"x", block["file"].encode("utf-8"))):
+            fail(f"no file {block['file']}")
 
     # Nothing on standard output for a file that is no compilation.
     status, out, err = run(program, ["--list", emulator, "--json"], folder)
@@ -128,7 +146,7 @@ def main(argv):
                 with open(path, "wb") as file:
                     file.write(bytes((number * 37 + i * 11) % 256 for i in range(size)))
             check(program, emulator, folder.encode())
-    print("list --json: both programs' documents parse back and agree with their listings")
+    print("list --json: both programs' manifests parse back and agree with their listings")
     return 0
 
 

@@ -1,11 +1,12 @@
-// Showing blocks as text and JSON: one line per block, titles and names escaped for a terminal,
-// and the escapes read back.
+// Showing blocks as text and as the lines of a manifest: one line per block, titles and names
+// escaped for a terminal, and the escapes read back.
 #include "cli/listing.h"
 
 #include <gtest/gtest.h>
 
 #include "cli/extract_names.h"
 #include "cli/listing_json.h"
+#include "cli/manifest_write.h"
 #include "cli/messages.h"
 #include "core/format.h"
 
@@ -129,7 +130,7 @@ TEST(ListingTest, NamesInMessagesAreQuotedAndEscaped) {
     }
 }
 
-TEST(ListingTest, BlocksAsJson) {
+TEST(ListingTest, BlocksAsManifestLines) {
     core::EntryHeader game;
     game.flags = core::FLAG_PAL | core::FLAG_SMS2 | 0x0100;
     game.followValue = -3;
@@ -138,27 +139,116 @@ TEST(ListingTest, BlocksAsJson) {
     core::EntryHeader bios;
     bios.biosMarker = 1;
     bios.imageLength = 8;
+    const auto placed = [](std::int64_t offset, std::int64_t length, core::BlockKind kind,
+                           const core::EntryHeader& header, BlockRole role, std::string name) {
+        return PlacedBlock{core::Block{offset, length, kind, header}, role, std::move(name)};
+    };
     const struct {
-        core::Block block;
+        PlacedBlock placed;
         std::string_view json;
     } cases[] = {
-        {{0, 1004, core::BlockKind::EmulatorImage, {}},
-         R"({"offset": 0, "kind": "emulator_image", "length": 1004})"},
-        {{4, 72, core::BlockKind::Bios, bios},
-         R"({"offset": 4, "kind": "bios", "length": 72, "image_length": 8, "flags": [], )"
-         R"("flags_value": 0, "follow": 0, "bios_marker": 1, "title": ""})"},
-        {{76, 1088, core::BlockKind::Game, game},
-         R"({"offset": 76, "kind": "game", "length": 1088, "image_length": 1024, )"
-         R"("flags": ["pal", "sms2", "0x0100"], "flags_value": 265, "follow": -3, )"
-         R"("bios_marker": 0, "title": "Caf)"
+        {placed(0, 1004, core::BlockKind::EmulatorImage, {}, BlockRole::Emulator,
+                "00-emulator.gba"),
+         R"({"kind": "emulator_image", "file": "00-emulator.gba", "offset": 0, "length": 1004})"},
+        {placed(0, 1004, core::BlockKind::LeadingBlock, {}, BlockRole::Emulator, "00-x.bin"),
+         R"({"kind": "leading_block", "file": "00-x.bin", "offset": 0, "length": 1004})"},
+        {placed(4, 72, core::BlockKind::Bios, bios, BlockRole::Bios2, "01-bios2.bin"),
+         R"({"kind": "bios", "file": "01-bios2.bin", "slot": 2, "offset": 4, "length": 72, )"
+         R"("image_length": 8})"},
+        // A BIOS block that no slot of a build makes is built as a game.
+        {placed(4, 72, core::BlockKind::Bios, bios, BlockRole::Game, "01-game.bin"),
+         R"({"kind": "game", "file": "01-game.bin", "title": "", "flags": [], )"
+         R"("follow_value": 0, "offset": 4, "length": 72, "image_length": 8, "bios_marker": 1})"},
+        {placed(76, 1088, core::BlockKind::Game, game, BlockRole::Game, "02-a.bin"),
+         R"({"kind": "game", "file": "02-a.bin", "title": "Caf)"
          "\xEF\xBF\xBD"
-         R"( \"q\"\u0001", )"
-         R"("title_bytes": [67, 97, 102, 233, 32, 34, 113, 34, 1]})"},
+         R"( \"q\"\u0001", "title_bytes": [67, 97, 102, 233, 32, 34, 113, 34, 1], )"
+         R"("flags": ["pal", "sms2", "0x0100"], "follow_value": -3, "offset": 76, )"
+         R"("length": 1088, "image_length": 1024, "bios_marker": 0})"},
+        {placed(9, 16448, core::BlockKind::EmptySlot, {}, BlockRole::EmptySlot, ""),
+         R"({"kind": "empty_slot", "offset": 9, "length": 16448, "image_length": 0})"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(JsonBlock(c.block), c.json);
+        EXPECT_EQ(ManifestBlock(c.placed, true), "    " + std::string(c.json));
     }
     EXPECT_EQ(JsonString("\xC2\x9B\x7F/"), R"("\u009B\u007F/")");
+}
+
+// Each block gets the role that builds its header again: a BIOS slot only where a build puts one,
+// the empty slot only last, behind a slot, with a build's bytes; anything else is a game.
+TEST(ListingTest, BlocksGetTheRolesThatBuildThemAgain) {
+    const auto entry = [](core::BlockKind kind, std::uint16_t flags, std::int32_t follow = 0) {
+        core::EntryHeader header;
+        header.flags = flags;
+        header.followValue = follow;
+        header.biosMarker = kind == core::BlockKind::Bios ? 1 : 0;
+        header.title = kind == core::BlockKind::EmptySlot ? "-- Empty --"
+                       : kind == core::BlockKind::Game    ? "g"
+                                                          : "";
+        return core::Block{0, 64, kind, header};
+    };
+    using K = core::BlockKind;
+    using R = BlockRole;
+    const core::Block emulator{0, 8, K::EmulatorImage, {}};
+    const struct {
+        std::vector<core::Block> blocks;
+        bool plainEmptySlot;
+        std::vector<R> roles;
+    } cases[] = {
+        {{emulator,
+          {8, 76800, K::Splash, {}},
+          entry(K::Bios, 0),
+          entry(K::Bios, 4),
+          entry(K::Game, 1),
+          entry(K::EmptySlot, 0)},
+         true,
+         {R::Emulator, R::Splash, R::Bios1, R::Bios2, R::Game, R::EmptySlot}},
+        {{emulator, entry(K::Bios, 4), entry(K::EmptySlot, 0)},
+         true,
+         {R::Emulator, R::Bios2, R::EmptySlot}},
+        // Slots out of their order, after a game, or with flags or a follow value of their own.
+        {{emulator, entry(K::Bios, 4), entry(K::Bios, 0), entry(K::Bios, 4)},
+         true,
+         {R::Emulator, R::Bios2, R::Game, R::Game}},
+        {{emulator, entry(K::Game, 0), entry(K::Bios, 0)}, true, {R::Emulator, R::Game, R::Game}},
+        {{emulator, entry(K::Bios, 1), entry(K::Bios, 0, 5)},
+         true,
+         {R::Emulator, R::Game, R::Game}},
+        // The empty slot anywhere but last, without a slot, or with other bytes is a game.
+        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 0), entry(K::Game, 0)},
+         true,
+         {R::Emulator, R::Bios1, R::Game, R::Game}},
+        {{emulator, entry(K::EmptySlot, 0)}, true, {R::Emulator, R::Game}},
+        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 0)},
+         false,
+         {R::Emulator, R::Bios1, R::Game}},
+        {{emulator, entry(K::Bios, 0), entry(K::EmptySlot, 1)},
+         true,
+         {R::Emulator, R::Bios1, R::Game}},
+    };
+    for (const auto& c : cases) {
+        std::vector<R> roles;
+        std::vector<std::string> names;
+        BlockPlacer placer(c.blocks.size(), [&](const core::Block&) { return c.plainEmptySlot; });
+        const auto emit = [&](const PlacedBlock& placed) {
+            roles.push_back(placed.role);
+            names.push_back(placed.fileName);
+        };
+        for (const core::Block& block : c.blocks) {
+            placer.add(block, emit);
+        }
+        placer.finish(emit);
+        EXPECT_EQ(roles, c.roles) << names.size();
+        for (std::size_t i = 0; i < roles.size(); ++i) {
+            // A block built as a game is named as one; only the empty slot has no file.
+            EXPECT_EQ(names[i].empty(), roles[i] == R::EmptySlot) << i;
+            if (roles[i] == R::Game) {
+                EXPECT_TRUE(names[i].ends_with("-g.bin") || names[i].ends_with("-game.bin") ||
+                            names[i].ends_with("-_- Empty --.bin"))
+                    << names[i];
+            }
+        }
+    }
 }
 
 TEST(ListingTest, ExtractedFilesAreNamedSafely) {

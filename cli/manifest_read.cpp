@@ -1,0 +1,529 @@
+// Reading a manifest: its JSON checked value by value, its blocks in the order a build writes
+// them, its file names kept inside the manifest's folder, and every file opened before a build.
+#include "cli/manifest_read.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <variant>
+
+#include "base/path.h"
+#include "cli/exit_status.h"
+#include "cli/json_tree.h"
+#include "cli/listing.h"
+#include "cli/listing_json.h"
+#include "cli/manifest_names.h"
+#include "cli/manifest_write.h"
+#include "cli/profile_programs.h"
+#include "cli/run_build.h"
+#include "core/format.h"
+#include "core/fs/file_system.h"
+#include "core/settings_file.h"
+
+namespace cli {
+namespace {
+
+// A manifest is a few hundred bytes a game; anything this large is something else.
+constexpr std::size_t kMaxManifestSize = std::size_t{16} << 20;
+
+using Type = JsonValue::Type;
+
+// The blocks in the order a build writes them; a block may follow only one of an earlier stage,
+// and only games repeat.
+enum class Stage { Emulator, Splash, Bios1, Bios2, Game, EmptySlot };
+
+constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kFlagNames = {{
+    {"pal", core::FLAG_PAL},
+    {"gamegear", core::FLAG_GAMEGEAR},
+    {"sms2", core::FLAG_SMS2},
+    {"speedhack", core::FLAG_SPEEDHACK},
+    {"followmem", core::FLAG_FOLLOWMEM},
+}};
+
+// A file a block names: where it is, and where in the document it was named.
+struct NamedFile {
+    std::string path;
+    std::string where;
+    Stage stage = Stage::Game;
+};
+
+std::string Shown(const JsonValue& value) {
+    switch (value.type) {
+        case Type::Null:
+            return "null";
+        case Type::Boolean:
+            return value.boolean ? "true" : "false";
+        case Type::Number:
+            return Escape(value.text, "");
+        case Type::String:
+            return JsonString(value.text);
+        default:
+            return JsonTypeName(value.type);
+    }
+}
+
+std::string StageName(Stage stage) {
+    switch (stage) {
+        case Stage::Emulator:
+            return "the emulator image";
+        case Stage::Splash:
+            return "the splash";
+        case Stage::Bios1:
+            return "BIOS slot 1";
+        case Stage::Bios2:
+            return "BIOS slot 2";
+        case Stage::Game:
+            return "a game";
+        case Stage::EmptySlot:
+            return "the empty slot";
+    }
+    return "a block";
+}
+
+class ManifestChecker {
+  public:
+    ManifestChecker(const core::BuildProfile& profile, const std::string& manifestPath,
+                    Reporter& reporter)
+        : profile_(profile),
+          folder_(base::FolderOf(manifestPath)),
+          shown_(Quoted(manifestPath)),
+          reporter_(reporter) {}
+
+    int errors() const { return errors_; }
+    const std::vector<NamedFile>& files() const { return files_; }
+
+    void fail(const std::string& where, const std::string& text) {
+        reporter_.error(shown_ + ": " + where + ": " + text);
+        ++errors_;
+    }
+
+    // The whole document into options; errors() says whether it was a manifest to build.
+    void read(const JsonValue& root, Options& options) {
+        if (root.type != Type::Object) {
+            fail("$", "a manifest is an object, not " + std::string(JsonTypeName(root.type)));
+            return;
+        }
+        members(root, "$", "a manifest",
+                {"format", "profile", "compilation", "compilation_bytes", "blocks", "entries",
+                 "length"});
+        const JsonValue* format = root.find("format");
+        if (format == nullptr) {
+            fail("$",
+                 "no \"format\": a manifest says \"format\": " + std::to_string(kManifestFormat));
+        } else if (format->integer != kManifestFormat) {
+            fail("$.format", Shown(*format) + " is not a format this program reads (" +
+                                 std::to_string(kManifestFormat) + ")");
+        }
+        if (const JsonValue* profile = root.find("profile")) {
+            checkProfile(*profile);
+        }
+        const JsonValue* blocks = root.find("blocks");
+        if (blocks == nullptr) {
+            fail("$", "no \"blocks\"");
+        } else if (blocks->type != Type::Array) {
+            fail("$.blocks", "is " + std::string(JsonTypeName(blocks->type)) + ", not an array");
+        } else {
+            readBlocks(*blocks, options);
+        }
+    }
+
+  private:
+    void checkProfile(const JsonValue& profile) {
+        if (profile.type != Type::String) {
+            fail("$.profile", "is " + std::string(JsonTypeName(profile.type)) + ", not a string");
+            return;
+        }
+        if (profile.text == profile_.windowTitle) {
+            return;
+        }
+        for (const ProfileProgram& other : kProfilePrograms) {
+            if (profile.text == other.profile->windowTitle) {
+                fail("$.profile", Shown(profile) + ": this is a manifest of " +
+                                      std::string(other.program) + ", not of this program");
+                return;
+            }
+        }
+        fail("$.profile", Shown(profile) + " is no profile of these programs");
+    }
+
+    // Every member of object is one of allowed.
+    void members(const JsonValue& object, const std::string& where, std::string_view what,
+                 std::initializer_list<std::string_view> allowed) {
+        for (const JsonValue& member : object.items) {
+            const std::string& key = member.key;
+            if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+                std::string list;
+                for (const std::string_view name : allowed) {
+                    list += (list.empty() ? "" : ", ") + std::string(name);
+                }
+                fail(JsonMemberPath(where, key),
+                     "unknown member of " + std::string(what) + " (it takes " + list + ")");
+            }
+        }
+    }
+
+    std::optional<std::int64_t> integer(const JsonValue& value, const std::string& where,
+                                        std::int64_t low, std::int64_t high) {
+        if (value.type != Type::Number) {
+            fail(where, Shown(value) + " is " + JsonTypeName(value.type) + ", not a whole number");
+            return std::nullopt;
+        }
+        const bool whole = value.text.find_first_of(".eE") == std::string::npos;
+        if (!whole) {
+            fail(where, Shown(value) + " is not a whole number");
+            return std::nullopt;
+        }
+        if (!value.integer || *value.integer < low || *value.integer > high) {
+            fail(where, Shown(value) + " is out of range (" + std::to_string(low) + " to " +
+                            std::to_string(high) + ")");
+            return std::nullopt;
+        }
+        return value.integer;
+    }
+
+    // The bytes of key: from key_bytes, an array of byte values, when it is there (key is then
+    // only their text, for people), else from the string key. Nothing when neither is there or
+    // one is wrong; a NUL is never part of them.
+    std::optional<std::string> bytes(const JsonValue& object, const std::string& where,
+                                     const std::string& key, std::size_t maxLength) {
+        const std::string bytesKey = key + "_bytes";
+        const JsonValue* text = object.find(key);
+        const JsonValue* raw = object.find(bytesKey);
+        if (text != nullptr && text->type != Type::String) {
+            fail(JsonMemberPath(where, key),
+                 Shown(*text) + " is " + JsonTypeName(text->type) + ", not a string");
+            return std::nullopt;
+        }
+        std::string result;
+        std::string resultWhere;
+        if (raw != nullptr) {
+            resultWhere = JsonMemberPath(where, bytesKey);
+            if (raw->type != Type::Array) {
+                fail(resultWhere, "is " + std::string(JsonTypeName(raw->type)) +
+                                      ", not an array of byte values");
+                return std::nullopt;
+            }
+            bool good = true;
+            for (std::size_t i = 0; i < raw->items.size(); ++i) {
+                const auto byte = integer(raw->items[i], JsonItemPath(resultWhere, i), 1, 255);
+                good = good && byte.has_value();
+                result += static_cast<char>(byte.value_or(0));
+            }
+            if (!good) {
+                return std::nullopt;
+            }
+        } else if (text != nullptr) {
+            resultWhere = JsonMemberPath(where, key);
+            result = text->text;
+            if (result.find('\0') != std::string::npos) {
+                fail(resultWhere, Shown(*text) + " holds a NUL (\\u0000), which ends it");
+                return std::nullopt;
+            }
+        } else {
+            return std::nullopt;
+        }
+        if (result.size() > maxLength) {
+            fail(resultWhere, (raw != nullptr ? "holds " : Shown(*text) + " is ") +
+                                  std::to_string(result.size()) + " bytes: at most " +
+                                  std::to_string(maxLength) + " fit");
+            return std::nullopt;
+        }
+        return result;
+    }
+
+    void file(const JsonValue& block, const std::string& where, Stage stage) {
+        const JsonValue* text = block.find("file");
+        if (text == nullptr && block.find("file_bytes") == nullptr) {
+            fail(where, "no \"file\": " + StageName(stage) + " is built from a file");
+            return;
+        }
+        const auto name = bytes(block, where, "file", core::kPathCapacity);
+        if (!name) {
+            return;
+        }
+        const std::string at =
+            JsonMemberPath(where, block.find("file_bytes") ? "file_bytes" : "file");
+        if (const std::string refused = RefusedManifestName(*name); !refused.empty()) {
+            fail(at, JsonString(*name) + " " + refused);
+            return;
+        }
+        files_.push_back({ManifestFilePath(folder_, *name), at, stage});
+    }
+
+    std::optional<std::uint16_t> flags(const JsonValue& value, const std::string& where) {
+        if (value.type != Type::Array) {
+            fail(where,
+                 "is " + std::string(JsonTypeName(value.type)) + ", not an array of flag names");
+            return std::nullopt;
+        }
+        std::uint16_t result = 0;
+        bool good = true;
+        for (std::size_t i = 0; i < value.items.size(); ++i) {
+            const JsonValue& item = value.items[i];
+            const auto named =
+                std::find_if(kFlagNames.begin(), kFlagNames.end(),
+                             [&](const auto& flag) { return flag.first == item.text; });
+            unsigned bits = 0;
+            const bool hex =
+                item.text.size() > 2 && item.text.size() <= 6 && item.text.starts_with("0x") &&
+                std::sscanf(item.text.c_str() + 2, "%x", &bits) == 1 &&
+                item.text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+            if (item.type != Type::String || (named == kFlagNames.end() && !hex)) {
+                fail(JsonItemPath(where, i),
+                     Shown(item) +
+                         " is no flag (pal, gamegear, sms2, speedhack, followmem, or "
+                         "other bits as a number such as \"0x0040\")");
+                good = false;
+                continue;
+            }
+            result |= named != kFlagNames.end() ? named->second : static_cast<std::uint16_t>(bits);
+        }
+        return good ? std::optional(result) : std::nullopt;
+    }
+
+    void game(const JsonValue& block, const std::string& where, GameOptions& options) {
+        if (block.find("title") != nullptr || block.find("title_bytes") != nullptr) {
+            options.title = bytes(block, where, "title", core::kTitleCapacity);
+        }
+        if (const JsonValue* value = block.find("flags")) {
+            options.flags = flags(*value, JsonMemberPath(where, "flags"));
+        }
+        if (const JsonValue* value = block.find("follow_value")) {
+            const auto follow =
+                integer(*value, JsonMemberPath(where, "follow_value"), INT32_MIN, INT32_MAX);
+            if (follow) {
+                options.followValue = static_cast<std::int32_t>(*follow);
+            }
+        }
+    }
+
+    std::optional<Stage> stageOf(const JsonValue& block, const std::string& where) {
+        const JsonValue* kind = block.find("kind");
+        if (kind == nullptr) {
+            fail(where, "no \"kind\"");
+            return std::nullopt;
+        }
+        const std::string at = JsonMemberPath(where, "kind");
+        if (kind->type != Type::String) {
+            fail(at, Shown(*kind) + " is " + JsonTypeName(kind->type) + ", not a string");
+            return std::nullopt;
+        }
+        if (kind->text == "emulator_image" || kind->text == "leading_block") {
+            return Stage::Emulator;
+        }
+        if (kind->text == "splash") {
+            return Stage::Splash;
+        }
+        if (kind->text == "game") {
+            return Stage::Game;
+        }
+        if (kind->text == "empty_slot") {
+            return Stage::EmptySlot;
+        }
+        if (kind->text == "bios") {
+            const JsonValue* slot = block.find("slot");
+            if (slot == nullptr) {
+                fail(where, "no \"slot\": a BIOS image goes in slot 1 or 2");
+                return std::nullopt;
+            }
+            const auto number = integer(*slot, JsonMemberPath(where, "slot"), 1, 2);
+            if (!number) {
+                return std::nullopt;
+            }
+            return *number == 1 ? Stage::Bios1 : Stage::Bios2;
+        }
+        fail(at, Shown(*kind) +
+                     " is no kind of block (emulator_image, leading_block, splash, bios, game, "
+                     "empty_slot)");
+        return std::nullopt;
+    }
+
+    void readBlocks(const JsonValue& blocks, Options& options) {
+        std::optional<Stage> last;
+        bool biosSeen = false;
+        for (std::size_t i = 0; i < blocks.items.size(); ++i) {
+            const JsonValue& block = blocks.items[i];
+            const std::string where = JsonItemPath("$.blocks", i);
+            if (block.type != Type::Object) {
+                fail(where, "a block is an object, not " + std::string(JsonTypeName(block.type)));
+                continue;
+            }
+            const auto stage = stageOf(block, where);
+            if (!stage) {
+                continue;
+            }
+            const std::string kindAt = JsonMemberPath(where, "kind");
+            if (!last && *stage != Stage::Emulator) {
+                fail(kindAt,
+                     "the first block is the emulator image (\"emulator_image\" or "
+                     "\"leading_block\"), not " +
+                         StageName(*stage));
+            } else if (last && (*stage < *last || (*stage == *last && *stage != Stage::Game))) {
+                fail(kindAt, StageName(*stage) + " cannot follow " + StageName(*last) +
+                                 ": a compilation holds the emulator image, the splash, BIOS "
+                                 "slot 1, BIOS slot 2, the games and the empty slot, in that "
+                                 "order");
+            } else if (*stage == Stage::EmptySlot && !biosSeen) {
+                fail(kindAt, "the empty slot is built only behind a BIOS image");
+            }
+            last = *stage;
+            biosSeen = biosSeen || *stage == Stage::Bios1 || *stage == Stage::Bios2;
+
+            switch (*stage) {
+                case Stage::Emulator:
+                    members(block, where, "the emulator image",
+                            {"kind", "file", "file_bytes", "offset", "length", "crc32"});
+                    break;
+                case Stage::Splash:
+                    members(block, where, "the splash",
+                            {"kind", "file", "file_bytes", "offset", "length", "crc32"});
+                    break;
+                case Stage::Bios1:
+                case Stage::Bios2:
+                    members(block, where, "a BIOS block",
+                            {"kind", "file", "file_bytes", "slot", "offset", "length",
+                             "image_length", "crc32"});
+                    break;
+                case Stage::Game:
+                    members(block, where, "a game",
+                            {"kind", "file", "file_bytes", "title", "title_bytes", "flags",
+                             "follow_value", "offset", "length", "image_length", "bios_marker",
+                             "crc32"});
+                    break;
+                case Stage::EmptySlot:
+                    members(block, where, "the empty slot",
+                            {"kind", "offset", "length", "image_length", "crc32"});
+                    options.biosGames = true;
+                    continue;
+            }
+            const std::size_t named = files_.size();
+            file(block, where, *stage);
+            if (*stage == Stage::Game) {
+                GameOptions game;
+                this->game(block, where, game);
+                options.games.push_back(
+                    {files_.size() > named ? files_.back().path : std::string(), game});
+            }
+        }
+        if (blocks.items.empty()) {
+            fail("$.blocks", "is empty: a compilation starts with the emulator image");
+        }
+    }
+
+    const core::BuildProfile& profile_;
+    std::string folder_;
+    std::string shown_;
+    Reporter& reporter_;
+    int errors_ = 0;
+    std::vector<NamedFile> files_;
+};
+
+// Every file opens and has a length its block can hold, before anything is built.
+bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
+    const int before = checker.errors();
+    for (const NamedFile& named : files) {
+        std::error_code reason;
+        std::int64_t length = -1;
+        if (const core::fs::UniqueFile file = core::fs::OpenForReading(named.path, reason)) {
+            length = core::fs::LengthOf(file.get());
+            if (length < 0) {
+                reason = std::make_error_code(std::errc::io_error);
+            }
+        }
+        if (length < 0) {
+            checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
+        } else if (named.stage == Stage::Splash &&
+                   core::PaddedLength(length) != core::kSplashSize) {
+            checker.fail(named.where, Quoted(named.path) + " is " + std::to_string(length) +
+                                          " bytes long, not a splash screen of " +
+                                          std::to_string(core::kSplashSize));
+        } else if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
+                   !core::FitsEntry(length)) {
+            checker.fail(named.where, "can't open " + Quoted(named.path) +
+                                          Because(std::make_error_code(std::errc::file_too_large)));
+        }
+    }
+    return checker.errors() == before;
+}
+
+// The manifest's text, or nothing when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path, Reporter& reporter) {
+    std::error_code reason;
+    const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
+    if (!file) {
+        reporter.error("can't open " + Quoted(path) + Because(reason));
+        return std::nullopt;
+    }
+    const std::int64_t length = core::fs::LengthOf(file.get());
+    if (length < 0 || static_cast<std::uint64_t>(length) > kMaxManifestSize) {
+        reporter.error(Quoted(path) + (length < 0 ? ": can't read it"
+                                                  : " is larger than 16 MiB: "
+                                                    "not a manifest"));
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(length), '\0');
+    const std::int64_t read = core::fs::ReadAt(file.get(), text.data(), text.size(), 0, reason);
+    if (read != length) {
+        reporter.error("can't read " + Quoted(path) + Because(reason));
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
+
+int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& reporter) {
+    const std::string& path = *options.manifest;
+    const auto text = ReadText(path, reporter);
+    if (!text) {
+        return kExitFailure;
+    }
+    auto parsed = ParseJson(*text);
+    if (const auto* error = std::get_if<JsonSyntaxError>(&parsed)) {
+        const std::string where = !error->path.empty()
+                                      ? error->path
+                                      : "line " + std::to_string(error->line) + ", column " +
+                                            std::to_string(error->column);
+        reporter.error(Quoted(path) + ": " + where + ": " + Escape(error->message, ""));
+        return kExitUsage;
+    }
+    ManifestChecker checker(profile, path, reporter);
+    checker.read(std::get<JsonValue>(parsed), options);
+    if (checker.errors() > 0) {
+        return kExitUsage;
+    }
+    const std::vector<NamedFile>& files = checker.files();
+    if (!CheckFiles(files, checker)) {
+        return kExitFailure;
+    }
+    for (const NamedFile& named : files) {
+        switch (named.stage) {
+            case Stage::Emulator:
+                options.emulator = named.path;
+                break;
+            case Stage::Splash:
+                options.splash = named.path;
+                break;
+            case Stage::Bios1:
+                options.bios1 = named.path;
+                break;
+            case Stage::Bios2:
+                options.bios2 = named.path;
+                break;
+            default:
+                break;  // the games are in options.games already
+        }
+    }
+    return kExitSuccess;
+}
+
+int RunManifestBuild(const core::BuildProfile& profile, const Options& options, std::ostream& out,
+                     Reporter& reporter) {
+    Options build = options;
+    if (const int status = ReadManifest(profile, build, reporter); status != kExitSuccess) {
+        return status;
+    }
+    return RunBuild(profile, build, out, reporter);
+}
+
+}  // namespace cli
