@@ -1,0 +1,156 @@
+// Gathering a build's inputs from the settings file and the command line.
+#include "cli/build_inputs.h"
+
+#include <memory>
+
+#include "base/path.h"
+#include "cli/run_build.h"
+#include "core/format.h"
+#include "core/fs/file_system.h"
+#include "core/settings_file.h"
+#include "core/settings_memory.h"
+
+namespace cli {
+namespace {
+
+// Paths from the command line are made absolute, as the window's choosers make them, so that
+// a bare name still has a folder: a BIOS path without one would be left out without a word.
+std::string CommandLinePath(const std::string& typed, Inputs& inputs) {
+    if (typed.empty()) {
+        return typed;
+    }
+    const auto absolute = core::fs::AbsolutePath(typed);
+    const std::string path = absolute                          ? *absolute
+                             : base::FileNameStart(typed) == 0 ? "./" + typed
+                                                               : typed;
+    inputs.shownNames.emplace(path, typed);
+    return path;
+}
+
+std::optional<core::RomEntry> MeasureEntry(const std::string& path, std::error_code& reason) {
+    const auto split = base::SplitPath(path);
+    if (!split) {
+        reason = std::make_error_code(std::errc::no_such_file_or_directory);
+        return std::nullopt;
+    }
+    return core::MeasureRomEntry(std::make_shared<const std::string>(split->directory),
+                                 split->fileName, reason);
+}
+
+// Reads the settings file as the window does at start; false when it cannot be read at all.
+bool ReadSettings(const std::string& typedPath, Inputs& inputs, Reporter& reporter) {
+    inputs.settingsPath = CommandLinePath(typedPath, inputs);
+    std::error_code reason;
+    if (!core::fs::OpenForReading(inputs.settingsPath, reason)) {
+        reporter.error("can't open " + Quoted(typedPath) + Because(reason));
+        return false;
+    }
+    const core::SettingsFile settings(inputs.settingsPath);
+    const auto readPath = [&](std::string_view key) {
+        return ChosenFile{settings.readString(core::kSectionConfig, key, "", core::kPathCapacity),
+                          true};
+    };
+    inputs.splash = readPath(core::kKeySplashFile);
+    inputs.bios1 = readPath(core::kKeySmsBios);
+    inputs.bios2 = readPath(core::kKeyGgBios);
+    inputs.biosGames =
+        settings.readInt(core::kSectionConfig, core::kKeyBiosGames, core::kBiosGamesDefault) != 0;
+    if (settings.readInt(core::kSectionConfig, core::kKeySaveList, core::kSaveListDefault) == 0) {
+        return true;
+    }
+    // Entries start with their defaults, as at the window's start: nothing is remembered yet.
+    for (const std::string& path : core::ReadRememberedList(settings)) {
+        if (!base::SplitPath(path)) {
+            continue;  // the window skips a remembered name without a folder
+        }
+        ++inputs.rememberedCount;
+        if (auto entry = MeasureEntry(path, reason)) {
+            inputs.games.push_back({std::move(*entry), path});
+        } else {
+            reporter.warning("can't open " + Quoted(path) + Because(reason) +
+                             " (a game the settings remember, left out)");
+        }
+    }
+    return true;
+}
+
+// A splash or BIOS image: one of the command line must be usable, or nothing is built; one of
+// the settings file is left out with a warning where the window would leave it out.
+bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Reporter& reporter) {
+    if (chosen.path.empty()) {
+        return true;
+    }
+    std::error_code reason;
+    std::int64_t length = -1;
+    if (const core::fs::UniqueFile file = core::fs::OpenForReading(chosen.path, reason)) {
+        length = core::fs::LengthOf(file.get());
+    }
+    std::string problem;
+    if (length < 0) {
+        problem = "can't open " + inputs.Shown(chosen.path) + Because(reason);
+    } else if (splash && core::PaddedLength(length) != core::kSplashSize) {
+        problem = inputs.Shown(chosen.path) + " is " + std::to_string(length) +
+                  " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
+    } else if (!splash && !core::FitsEntry(length)) {
+        problem = "can't open " + inputs.Shown(chosen.path) +
+                  Because(std::make_error_code(std::errc::file_too_large));
+    } else {
+        return true;
+    }
+    if (!chosen.fromSettings) {
+        reporter.error(problem);
+        return false;
+    }
+    reporter.warning(problem + (splash ? " (the splash of the settings, left out)"
+                                       : " (a BIOS image of the settings, left out)"));
+    chosen.path.clear();
+    return true;
+}
+
+// Every game of the command line must open before anything is built.
+bool AddCommandLineGames(const Options& options, Inputs& inputs, Reporter& reporter) {
+    bool allOpened = true;
+    for (const GameArgument& game : options.games) {
+        std::error_code reason;
+        auto entry = MeasureEntry(CommandLinePath(game.path, inputs), reason);
+        if (!entry) {
+            reporter.error("can't open " + Quoted(game.path) + Because(reason));
+            allOpened = false;
+            continue;
+        }
+        ApplyGameOptions(*entry, game.options);
+        inputs.games.push_back({std::move(*entry), game.path});
+    }
+    return allOpened;
+}
+
+}  // namespace
+
+bool GatherInputs(const Options& options, const std::string& emulator, Inputs& inputs,
+                  Reporter& reporter) {
+    if (options.settings && !ReadSettings(*options.settings, inputs, reporter)) {
+        return false;
+    }
+    for (auto [chosen, typed] :
+         {std::pair(&inputs.splash, &options.splash), std::pair(&inputs.bios1, &options.bios1),
+          std::pair(&inputs.bios2, &options.bios2)}) {
+        if (*typed) {
+            *chosen = {CommandLinePath(**typed, inputs), false};
+        }
+    }
+    inputs.biosGames = inputs.biosGames || options.biosGames;
+
+    // Every problem with the files named is told before anything is built.
+    bool usable = CheckChosenFile(inputs.splash, true, inputs, reporter);
+    usable = CheckChosenFile(inputs.bios1, false, inputs, reporter) && usable;
+    usable = CheckChosenFile(inputs.bios2, false, inputs, reporter) && usable;
+    usable = AddCommandLineGames(options, inputs, reporter) && usable;
+    std::error_code reason;
+    if (!core::fs::OpenForReading(emulator, reason)) {
+        reporter.error("can't open " + Quoted(emulator) + Because(reason));
+        usable = false;
+    }
+    return usable;
+}
+
+}  // namespace cli

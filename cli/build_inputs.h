@@ -1,0 +1,50 @@
+// What a build from the command line reads, gathered as the window would gather it: the
+// settings file's choices, the command line's over them, and every game opened and measured.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "core/rom_entry.h"
+
+namespace cli {
+
+// One game of the list, with the name it is spoken of by in messages.
+struct Game {
+    core::RomEntry entry;
+    std::string shownPath;
+};
+
+// A splash or BIOS path, and whether the settings file named it rather than the command line.
+struct ChosenFile {
+    std::string path;
+    bool fromSettings = false;
+};
+
+struct Inputs {
+    ChosenFile splash;
+    ChosenFile bios1;
+    ChosenFile bios2;
+    bool biosGames = false;
+    std::string settingsPath;  // absolute; empty when no settings file was named
+    std::vector<Game> games;
+    std::size_t rememberedCount = 0;  // paths the settings file remembered, opened or not
+    std::map<std::string, std::string> shownNames;  // a path the core is given -> as typed
+
+    std::string Shown(const std::string& path) const {
+        const auto found = shownNames.find(path);
+        return Quoted(found == shownNames.end() ? path : found->second);
+    }
+};
+
+// Reads the settings file when one is named, lays the command line's splash and BIOS paths over
+// its own, and opens every file named and the emulator image. Every problem is told before it
+// returns; false when nothing can be built.
+bool GatherInputs(const Options& options, const std::string& emulator, Inputs& inputs,
+                  Reporter& reporter);
+
+}  // namespace cli

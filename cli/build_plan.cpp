@@ -1,0 +1,178 @@
+// Planning a build's compilations.
+#include "cli/build_plan.h"
+
+#include <map>
+
+#include "base/path.h"
+#include "cli/run_build.h"
+#include "cli/split_plan.h"
+#include "core/format.h"
+#include "core/fs/file_system.h"
+
+namespace cli {
+namespace {
+
+// The files a build reads, each with the name to tell it by: no output may replace one.
+using BuildFiles = std::vector<std::pair<std::string, std::string>>;
+
+BuildFiles FilesOfBuild(const std::string& emulator, const Inputs& inputs) {
+    BuildFiles files = {
+        {emulator, emulator},
+        {inputs.splash.path, inputs.splash.path},
+        {inputs.bios1.path, inputs.bios1.path},
+        {inputs.bios2.path, inputs.bios2.path},
+        {inputs.settingsPath, inputs.settingsPath},
+    };
+    for (const Game& game : inputs.games) {
+        files.emplace_back(core::EntryPath(game.entry), game.shownPath);
+    }
+    return files;
+}
+
+// Whether output would replace one of the build's files; each such file is told.
+bool ReplacesBuildFile(const std::string& output, const BuildFiles& files, Reporter& reporter) {
+    bool clash = false;
+    for (const auto& [path, shown] : files) {
+        if (core::fs::NamesSameFile(output, path)) {
+            reporter.error(Quoted(output) + " would replace " + Quoted(shown) +
+                           ", a file of this build");
+            clash = true;
+        }
+    }
+    return clash;
+}
+
+// One build per game, refused as a whole when the folder is not there, two games would share an
+// output, or an output would replace a file that one of the builds reads.
+std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emulator,
+                                                        const std::string& directory,
+                                                        const Inputs& inputs, Reporter& reporter) {
+    const core::fs::Kind kind = core::fs::KindOf(directory);
+    if (kind != core::fs::Kind::Folder) {
+        reporter.error("can't write into " + Quoted(directory) +
+                       Because(std::make_error_code(kind == core::fs::Kind::Missing
+                                                        ? std::errc::no_such_file_or_directory
+                                                        : std::errc::not_a_directory)));
+        return std::nullopt;
+    }
+    std::vector<PlannedBuild> builds;
+    const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
+
+    bool clash = false;
+    const bool foldNames = core::fs::FolderIgnoresCase(directory);
+    std::map<std::string, std::size_t> firstByName;
+    for (std::size_t i = 0; i < inputs.games.size(); ++i) {
+        const Game& game = inputs.games[i];
+        // "out/" and "out" name one folder: no doubled separator in the output's name.
+        const bool endsInSeparator = !directory.empty() && base::IsPathSeparator(directory.back());
+        const std::string output =
+            endsInSeparator ? directory + EachOutputName(game.entry.fileName)
+                            : base::JoinPath(directory, EachOutputName(game.entry.fileName));
+        const std::string key = core::fs::CanonicalName(output);
+        const auto [first, isNew] =
+            firstByName.emplace(foldNames ? core::fs::FoldCase(key) : key, i);
+        if (!isNew) {
+            reporter.error(Quoted(inputs.games[first->second].shownPath) + " and " +
+                           Quoted(game.shownPath) + " would both be written to " + Quoted(output));
+            clash = true;
+        }
+        clash = ReplacesBuildFile(output, buildFiles, reporter) || clash;
+        builds.push_back({output, {&game.entry}, {i}});
+    }
+    if (clash) {
+        return std::nullopt;
+    }
+    return builds;
+}
+
+// The bytes every part of a split holds: the emulator image, the splash, the BIOS entries and,
+// with them, the empty slot, as the builder writes them.
+std::int64_t FixedBytes(std::int64_t emulatorLength, const Inputs& inputs) {
+    std::int64_t bytes = core::PaddedLength(emulatorLength);
+    if (!inputs.splash.path.empty()) {
+        bytes += core::kSplashSize;
+    }
+    for (const std::string* bios : {&inputs.bios1.path, &inputs.bios2.path}) {
+        if (!bios->empty()) {
+            const core::fs::UniqueFile file = core::fs::OpenForReading(*bios);
+            bytes +=
+                core::StoredSize(core::PaddedLength(file ? core::fs::LengthOf(file.get()) : 0));
+        }
+    }
+    if (inputs.biosGames && (!inputs.bios1.path.empty() || !inputs.bios2.path.empty())) {
+        bytes += core::StoredSize(core::kEmptySlotSize);
+    }
+    return bytes;
+}
+
+// The parts of --split, NAME-1 on, each with every fixed block and the games that follow in
+// order; refused as a whole when one game does not fit a part alone or a part's name is a file
+// of the build.
+std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emulator,
+                                                         const std::string& output,
+                                                         std::int64_t limit, const Inputs& inputs,
+                                                         Reporter& reporter) {
+    const core::fs::UniqueFile emulatorFile = core::fs::OpenForReading(emulator);
+    const std::int64_t fixed =
+        FixedBytes(emulatorFile ? core::fs::LengthOf(emulatorFile.get()) : 0, inputs);
+    std::vector<std::int64_t> gameBytes;
+    for (const Game& game : inputs.games) {
+        gameBytes.push_back(game.entry.storedSize);
+    }
+    const SplitPlan plan = PlanSplit(fixed, gameBytes, limit);
+    if (plan.tooLarge) {
+        const Game& game = inputs.games[*plan.tooLarge];
+        reporter.error(Quoted(game.shownPath) + " does not fit a compilation of " +
+                       std::to_string(limit >> 20) + " MiB: its entry is " +
+                       std::to_string(game.entry.storedSize) + " bytes and every part holds " +
+                       std::to_string(fixed) +
+                       " bytes of emulator image, splash and BIOS images; nothing was written");
+        return std::nullopt;
+    }
+    const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
+    std::vector<PlannedBuild> builds;
+    bool clash = false;
+    for (std::size_t p = 0; p < plan.parts.size(); ++p) {
+        PlannedBuild build{SplitOutputName(output, p + 1), {}, plan.parts[p]};
+        for (const std::size_t index : build.listIndexes) {
+            build.entries.push_back(&inputs.games[index].entry);
+        }
+        clash = ReplacesBuildFile(build.output, buildFiles, reporter) || clash;
+        builds.push_back(std::move(build));
+    }
+    if (clash) {
+        return std::nullopt;
+    }
+    return builds;
+}
+
+}  // namespace
+
+std::optional<std::vector<PlannedBuild>> PlanBuilds(const Options& options,
+                                                    const std::string& emulator,
+                                                    const Inputs& inputs, Reporter& reporter) {
+    if (options.eachDirectory) {
+        return PlanEachBuilds(emulator, *options.eachDirectory, inputs, reporter);
+    }
+    if (options.splitSize) {
+        return PlanSplitBuilds(emulator, *options.output, *options.splitSize, inputs, reporter);
+    }
+    PlannedBuild build{*options.output, {}, {}};
+    for (std::size_t i = 0; i < inputs.games.size(); ++i) {
+        build.entries.push_back(&inputs.games[i].entry);
+        build.listIndexes.push_back(i);
+    }
+    return std::vector<PlannedBuild>{std::move(build)};
+}
+
+void WarnOfStaleParts(const std::string& output, std::size_t parts, Reporter& reporter) {
+    for (std::size_t number = parts + 1;; ++number) {
+        const std::string stale = SplitOutputName(output, number);
+        if (core::fs::KindOf(stale) == core::fs::Kind::Missing) {
+            break;
+        }
+        reporter.warning(Quoted(stale) + " is left from an earlier build: it is not part of this " +
+                         "one, and was not changed");
+    }
+}
+}  // namespace cli
