@@ -3,6 +3,7 @@
 // ended once the dialog has.
 #include "platform/wx/dialog_window.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,11 +75,45 @@ void DialogWindow::OnListSelect(int id, int selection) {
     Person([&] { dialog_->personSelect(id, selection); });
 }
 
-void DialogWindow::OnListDoubleClick(int id, int selection) {
-    if (!HandlingPointerPress()) {
-        return;  // a row activated from the keyboard is no double click
+// A press on a row or below the rows, or the second press of a double click, which is the
+// double click's alone, as on the native list.
+void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
+    if (IsSecondPress(event)) {
+        OnListDoubleClick(id);
+        return;
     }
-    Person([&] { dialog_->personDoubleClick(id, selection); });
+    Person([&] { dialog_->personSelect(id, row); });
+}
+
+// As the native list counts them: a press close in time and place to a first press makes a
+// double click with it, and the press after a double click is a first press again. GDK
+// would count that one as a triple click's third and the next press as a plain one, so two
+// double clicks in a row would make one.
+bool DialogWindow::IsSecondPress(const wxMouseEvent& event) {
+    const DoubleClickLimits limits = DoubleClickSettings();
+    const wxPoint where = event.GetPosition();
+    const long time = event.GetTimestamp();
+    const bool second = firstPress_.open && time - firstPress_.time <= limits.milliseconds &&
+                        std::abs(where.x - firstPress_.where.x) <= limits.distance &&
+                        std::abs(where.y - firstPress_.where.y) <= limits.distance;
+    firstPress_ = FirstPress{time, where, !second};
+    return second;
+}
+
+void DialogWindow::OnListDoubleClick(int id) {
+    Person([&] { dialog_->personDoubleClick(id); });
+}
+
+void DialogWindow::OnListKey(int id, wxKeyEvent& event) {
+    const int code = event.GetKeyCode();
+    const bool up = code == WXK_UP || code == WXK_NUMPAD_UP;
+    const bool down = code == WXK_DOWN || code == WXK_NUMPAD_DOWN;
+    if (dialog_ == nullptr || (!up && !down) || event.HasAnyModifiers() ||
+        dialog_->focus() != id) {
+        event.Skip();
+        return;
+    }
+    Person([&] { dialog_->personKey(up ? Key::Up : Key::Down); });
 }
 
 void DialogWindow::OnUpDownPress(int id, bool up) {
