@@ -112,7 +112,7 @@ class Dialog {
     // dialog is not open, and on disabled controls. Every action on a control first gives it
     // the focus (an edit that loses it reports EN_KILLFOCUS), except an up-down arrow press,
     // which leaves the focus where it was; statics and frames never take it.
-    void personClick(int controlId);           // button, check box, radio
+    void personClick(int controlId);  // button, check box, radio
     // A click into a list at row `index` (or an arrow key); an index past the rows, or -1,
     // is a click below the last row.
     void personSelect(int listId, int index);

@@ -108,8 +108,7 @@ void DialogWindow::OnListKey(int id, wxKeyEvent& event) {
     const int code = event.GetKeyCode();
     const bool up = code == WXK_UP || code == WXK_NUMPAD_UP;
     const bool down = code == WXK_DOWN || code == WXK_NUMPAD_DOWN;
-    if (dialog_ == nullptr || (!up && !down) || event.HasAnyModifiers() ||
-        dialog_->focus() != id) {
+    if (dialog_ == nullptr || (!up && !down) || event.HasAnyModifiers() || dialog_->focus() != id) {
         event.Skip();
         return;
     }

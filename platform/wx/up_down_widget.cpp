@@ -137,8 +137,8 @@ void UpDownWidget::OnLeftDown(wxMouseEvent& event) {
 
 void UpDownWidget::OnRepeat(wxTimerEvent&) {
     auto* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
-    if (pressedHalf_ == -1 || !HasCapture() || !IsEnabled() ||
-        !wxGetMouseState().LeftIsDown() || window == nullptr || !window->IsActive()) {
+    if (pressedHalf_ == -1 || !HasCapture() || !IsEnabled() || !wxGetMouseState().LeftIsDown() ||
+        window == nullptr || !window->IsActive()) {
         EndPress();
         return;
     }

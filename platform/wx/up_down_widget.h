@@ -37,8 +37,8 @@ class UpDownWidget : public wxControl {
     bool PointerOnPressedHalf() const;
 
     std::function<void(bool up)> onPress_;
-    int arrowWidth_;        // at most, in pixels
-    int pressedHalf_ = -1;  // 0 upper, 1 lower, -1 none: the half the held button pressed
+    int arrowWidth_;          // at most, in pixels
+    int pressedHalf_ = -1;    // 0 upper, 1 lower, -1 none: the half the held button pressed
     bool pointerOn_ = false;  // the pointer is on that half: it is drawn sunken and repeats
     // The first repeat comes after a pause, the next ones quickly; owned by the widget, so it
     // ends with it.

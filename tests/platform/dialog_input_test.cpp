@@ -85,9 +85,13 @@ TEST_F(InputTest, ADoubleClickAnywhereInTheListIsReportedAfterItsFirstClick) {
         Log heard;
     };
     const Case cases[] = {
-        {"another row", {"a", "b", "c"}, 2,
+        {"another row",
+         {"a", "b", "c"},
+         2,
          {Command(kList, LBN_SELCHANGE), "select 2", Command(kList, LBN_DBLCLK), "double 2"}},
-        {"the selected row", {"a", "b", "c"}, 1,
+        {"the selected row",
+         {"a", "b", "c"},
+         1,
          {Command(kList, LBN_SELCHANGE), "select 1", Command(kList, LBN_DBLCLK), "double 1"}},
         {"below the rows", {"a", "b", "c"}, 3, {Command(kList, LBN_DBLCLK), "double 1"}},
         {"an empty list", {}, 0, {Command(kList, LBN_DBLCLK), "double -1"}},
