@@ -217,7 +217,11 @@ void DialogWindow::BindEvents(std::size_t index) {
             OnListPress(id, list->HitTest(event.GetPosition()), event);
         });
         // GDK's own double click follows the second press, which has been taken already.
-        list->Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
+        // The other buttons select nothing on the native list; GTK would select with them.
+        for (const auto& ignored : {wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_DCLICK,
+                                    wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_DCLICK}) {
+            list->Bind(ignored, [](wxMouseEvent&) {});
+        }
         // So are the arrow keys, which GTK stops at the ends without a word.
         list->Bind(wxEVT_KEY_DOWN, [this, id](wxKeyEvent& event) { OnListKey(id, event); });
         // The keys left to GTK (Home, End, the page keys, typing a title's start) move the
