@@ -78,6 +78,9 @@ void DialogWindow::OnListSelect(int id, int selection) {
 // A press on a row or below the rows, or the second press of a double click, which is the
 // double click's alone, as on the native list.
 void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
+    if (HandlingTripleClick()) {
+        return;
+    }
     if (IsSecondPress(event)) {
         OnListDoubleClick(id);
         return;

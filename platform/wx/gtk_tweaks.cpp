@@ -133,6 +133,10 @@ bool HandlingPersonInput() {
     return IsPointerPress(type) || type == GDK_BUTTON_RELEASE || type == GDK_KEY_PRESS;
 }
 
+bool HandlingTripleClick() {
+    return CurrentEventType() == GDK_3BUTTON_PRESS;
+}
+
 DoubleClickLimits DoubleClickSettings() {
     DoubleClickLimits limits;
     if (GtkSettings* settings = gtk_settings_get_default()) {
