@@ -95,6 +95,7 @@ class DialogWindow : public wxDialog {
     void ShowRadioGroup(const RadioPart& changed, bool changedFirst);
     void ShowListContent(const ListPart& part, ControlChange change);
     void ShowSelection(const ListPart& part, bool scroll);
+    static void ScrollIntoView(wxListBox& list, int row);
     void ShowImage(const ButtonPart& part);
     void ApplyFocus();
     void QueueFocusResync();
