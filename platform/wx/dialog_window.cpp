@@ -222,10 +222,10 @@ void DialogWindow::BindEvents(std::size_t index) {
                                     wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_DCLICK}) {
             list->Bind(ignored, [](wxMouseEvent&) {});
         }
-        // So are the arrow keys, which GTK stops at the ends without a word.
-        list->Bind(wxEVT_KEY_DOWN, [this, id](wxKeyEvent& event) { OnListKey(id, event); });
-        // The keys left to GTK (Home, End, the page keys, typing a title's start) move the
-        // selection as a person's choice.
+        // So are the keys that move the selection, which GTK stops at the ends without a word.
+        list->Bind(wxEVT_KEY_DOWN,
+                   [this, id, list](wxKeyEvent& event) { OnListKey(id, *list, event); });
+        // Whatever else GTK takes for a selection is a person's choice too.
         list->Bind(wxEVT_LISTBOX,
                    [this, id, list](wxCommandEvent&) { OnListSelect(id, list->GetSelection()); });
     } else if (auto* edit = std::get_if<EditPart>(&widget.part)) {

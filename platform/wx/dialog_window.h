@@ -115,7 +115,7 @@ class DialogWindow : public wxDialog {
     void OnListPress(int id, int row, const wxMouseEvent& event);
     bool IsSecondPress(const wxMouseEvent& event);
     void OnListDoubleClick(int id);
-    void OnListKey(int id, wxKeyEvent& event);
+    void OnListKey(int id, wxListBox& list, wxKeyEvent& event);
     void OnUpDownPress(int id, bool up);
     void OnFilesDropped(int id, std::vector<std::string> paths);
     void OnCharHook(wxKeyEvent& event);

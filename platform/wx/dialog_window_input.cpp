@@ -3,12 +3,14 @@
 // ended once the dialog has.
 #include "platform/wx/dialog_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 
 #include "platform/wx/gtk_tweaks.h"
@@ -107,15 +109,53 @@ void DialogWindow::OnListDoubleClick(int id) {
     Person([&] { dialog_->personDoubleClick(id); });
 }
 
-void DialogWindow::OnListKey(int id, wxKeyEvent& event) {
-    const int code = event.GetKeyCode();
-    const bool up = code == WXK_UP || code == WXK_NUMPAD_UP;
-    const bool down = code == WXK_DOWN || code == WXK_NUMPAD_DOWN;
-    if (dialog_ == nullptr || (!up && !down) || event.HasAnyModifiers() || dialog_->focus() != id) {
+// The keys go where the native list takes them and report the row they reach, also when it is
+// the row selected already: Home and End to the ends, the page keys a page less one row.
+void DialogWindow::OnListKey(int id, wxListBox& list, wxKeyEvent& event) {
+    const auto* box = dialog_ != nullptr ? dialog_->item<ListBox>(id) : nullptr;
+    if (box == nullptr || event.HasAnyModifiers() || dialog_->focus() != id) {
         event.Skip();
         return;
     }
-    Person([&] { dialog_->personKey(up ? Key::Up : Key::Down); });
+    const int count = box->getCount();
+    const int current = std::max(box->getCurSel(), 0);
+    const int page = std::max(list.GetCountPerPage(), 1);
+    std::optional<Key> arrow;
+    std::optional<int> row;
+    switch (event.GetKeyCode()) {
+        case WXK_UP:
+        case WXK_NUMPAD_UP:
+            arrow = Key::Up;
+            break;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN:
+            arrow = Key::Down;
+            break;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME:
+            row = 0;
+            break;
+        case WXK_END:
+        case WXK_NUMPAD_END:
+            row = count - 1;
+            break;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            row = std::max(current - page + 1, 0);
+            break;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            row = std::min(current + page - 1, count - 1);
+            break;
+        default:
+            event.Skip();
+            return;
+    }
+    if (arrow) {
+        Person([&] { dialog_->personKey(*arrow); });
+    } else if (count > 0) {
+        Person([&] { dialog_->personSelect(id, *row); });
+    }
 }
 
 void DialogWindow::OnUpDownPress(int id, bool up) {

@@ -3,8 +3,8 @@
 A double click in the empty list switches the layout, two in a row switch it back; a held
 arrow whose window is closed by Escape ends the program cleanly. With eight remembered games:
 a click on the row already selected takes the edited title into the list and shows the
-details again (a cleared follow value comes back), as do Up on the first row and Down on the
-last; a single click below the rows changes nothing, a double click there switches the
+details again (a cleared follow value comes back), as do Up and Home on the first row and
+Down and End on the last; a single click below the rows changes nothing, a double click there switches the
 layout; a held arrow moves a game several rows and stops when released or when the pointer
 leaves it; a held key on the focused arrows repeats too. The build holds the games in the
 order the window showed.
@@ -113,9 +113,9 @@ def games(s, args):
         raise Failure("the first row looks as before its title was edited")
     app.screenshot("selected-row-clicked")
 
-    # Up on the first row and Down on the last are selection changes as well.
-    for key, row in (("Up", 0), ("Down", GAMES - 1)):
-        if row != 0:
+    # Up and Home on the first row, Down and End on the last are selection changes as well.
+    for key, row in (("Up", 0), ("Home", 0), ("Down", GAMES - 1), ("End", GAMES - 1)):
+        if key == "Down":
             s.key(*["Down"] * (GAMES - 1))
             rows.measure_pitch(row)
         dialog.clear_edit("IDC_FOLLOWVALUE")
