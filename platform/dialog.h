@@ -112,9 +112,12 @@ class Dialog {
     // dialog is not open, and on disabled controls. Every action on a control first gives it
     // the focus (an edit that loses it reports EN_KILLFOCUS), except an up-down arrow press,
     // which leaves the focus where it was; statics and frames never take it.
-    void personClick(int controlId);           // button, check box, radio
-    void personSelect(int listId, int index);  // click on a list row (or arrow key)
-    void personDoubleClick(int listId, int index);
+    void personClick(int controlId);  // button, check box, radio
+    // A click into a list at row `index` (or an arrow key); an index past the rows, or -1,
+    // is a click below the last row.
+    void personSelect(int listId, int index);
+    // The second press of a double click, after its first one was a personSelect.
+    void personDoubleClick(int listId);
     void personFocus(int controlId);                        // a click into a control (edits)
     void personType(int editId, std::string_view text);     // types at the end of the text
     void personSetText(int editId, std::string_view text);  // the widget's text after an edit

@@ -131,29 +131,25 @@ void Dialog::personClick(int controlId) {
     command(controlId, BN_CLICKED);
 }
 
+// As the native list box: a click takes the focus wherever it lands; on a row it selects
+// that row and reports it, also when the row was selected already, so the dialog takes the
+// details over and shows them again; below the last row it does nothing more.
 void Dialog::personSelect(int listId, int index) {
-    if (!acceptsInput(listId)) {
-        return;
-    }
     auto* list = item<ListBox>(listId);
-    if (list == nullptr || index < 0 || index >= list->getCount()) {
+    if (!acceptsInput(listId) || list == nullptr) {
         return;
     }
     moveFocus(listId);
-    if (!isOpen() || index >= list->getCount() || index == list->getCurSel()) {
+    if (!isOpen() || index < 0 || index >= list->getCount()) {
         return;
     }
     list->setCurSel(index);
     command(listId, LBN_SELCHANGE);
 }
 
-void Dialog::personDoubleClick(int listId, int index) {
-    auto* list = item<ListBox>(listId);
-    if (!acceptsInput(listId) || list == nullptr || index < 0 || index >= list->getCount()) {
-        return;
-    }
-    personSelect(listId, index);
-    if (isOpen() && !inModal()) {
+// Anywhere in the list, on an empty one too: the first click has had its say already.
+void Dialog::personDoubleClick(int listId) {
+    if (acceptsInput(listId) && item<ListBox>(listId) != nullptr) {
         command(listId, LBN_DBLCLK);
     }
 }
@@ -230,6 +226,7 @@ void Dialog::personKey(Key key) {
                 if (count == 0) {
                     return;
                 }
+                // At either end the row stays and is reported again, as a click on it is.
                 const int current = list->getCurSel();
                 const int wanted = current < 0 ? 0 : current + (key == Key::Up ? -1 : 1);
                 personSelect(focus_, std::clamp(wanted, 0, count - 1));

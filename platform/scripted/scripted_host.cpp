@@ -46,7 +46,9 @@ void ScriptedHost::select(int listId, int index) {
 
 void ScriptedHost::doubleClick(int listId, int index) {
     if (dialog_ != nullptr) {
-        dialog_->personDoubleClick(listId, index);
+        dialog_->personSelect(listId, index);
+        afterAction();
+        dialog_->personDoubleClick(listId);
         afterAction();
     }
 }

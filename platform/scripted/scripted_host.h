@@ -36,8 +36,8 @@ class ScriptedHost : public Host {
     // A person's actions on the open dialog; posted messages run after each one, as the
     // message loop would.
     void click(int controlId);
-    void select(int listId, int index);
-    void doubleClick(int listId, int index);
+    void select(int listId, int index);       // a click on a row; past the rows: below them
+    void doubleClick(int listId, int index);  // both clicks, at the same place
     void focus(int controlId);
     void type(int editId, std::string_view text);
     void setText(int editId, std::string_view text);  // select all and type

@@ -121,15 +121,17 @@ void DialogWindow::OnCommand(HWND from, int code) {
                 Person([&] { dialog_->personClick(id); });
             }
             break;
-        case ControlKind::ListBox: {
-            const int selection = static_cast<int>(SendMessageW(from, LB_GETCURSEL, 0, 0));
+        case ControlKind::ListBox:
+            // The native list reports a click on its selected row and an arrow key at either
+            // end as a selection change, sends nothing for a click below its rows and a
+            // double click wherever it lands: the layer's own rules, passed on as they come.
             if (code == LBN_SELCHANGE) {
+                const int selection = static_cast<int>(SendMessageW(from, LB_GETCURSEL, 0, 0));
                 Person([&] { dialog_->personSelect(id, selection); });
             } else if (code == LBN_DBLCLK) {
-                Person([&] { dialog_->personDoubleClick(id, selection); });
+                Person([&] { dialog_->personDoubleClick(id); });
             }
             break;
-        }
         case ControlKind::Edit:
             if (code == EN_CHANGE) {
                 OnEditChange(*child);

@@ -210,13 +210,24 @@ void DialogWindow::BindEvents(std::size_t index) {
         radio->widget->Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) { OnClick(id); });
     } else if (auto* listPart = std::get_if<ListPart>(&widget.part)) {
         wxListBox* list = listPart->widget;
-        // GTK reports the selection before the previous control loses the focus; the
-        // layer moves the focus (and reports the kill-focus) itself.
+        // Presses on the rows are the layer's, not GTK's: GTK would report a click only when
+        // it changes the selection, none below the rows, and the selection before the
+        // previous control loses the focus.
+        list->Bind(wxEVT_LEFT_DOWN, [this, id, list](wxMouseEvent& event) {
+            OnListPress(id, list->HitTest(event.GetPosition()), event);
+        });
+        // GDK's own double click follows the second press, which has been taken already.
+        // The other buttons select nothing on the native list; GTK would select with them.
+        for (const auto& ignored : {wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_DCLICK,
+                                    wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_DCLICK}) {
+            list->Bind(ignored, [](wxMouseEvent&) {});
+        }
+        // So are the keys that move the selection, which GTK stops at the ends without a word.
+        list->Bind(wxEVT_KEY_DOWN,
+                   [this, id, list](wxKeyEvent& event) { OnListKey(id, *list, event); });
+        // Whatever else GTK takes for a selection is a person's choice too.
         list->Bind(wxEVT_LISTBOX,
                    [this, id, list](wxCommandEvent&) { OnListSelect(id, list->GetSelection()); });
-        list->Bind(wxEVT_LISTBOX_DCLICK, [this, id, list](wxCommandEvent&) {
-            OnListDoubleClick(id, list->GetSelection());
-        });
     } else if (auto* edit = std::get_if<EditPart>(&widget.part)) {
         // A one-line edit keeps its arrow keys: GTK would move the focus with them, to the
         // control above or below, or past either end of the text.

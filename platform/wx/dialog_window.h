@@ -95,6 +95,7 @@ class DialogWindow : public wxDialog {
     void ShowRadioGroup(const RadioPart& changed, bool changedFirst);
     void ShowListContent(const ListPart& part, ControlChange change);
     void ShowSelection(const ListPart& part, bool scroll);
+    static void ScrollIntoView(wxListBox& list, int row);
     void ShowImage(const ButtonPart& part);
     void ApplyFocus();
     void QueueFocusResync();
@@ -111,7 +112,10 @@ class DialogWindow : public wxDialog {
 
     void OnClick(int id);
     void OnListSelect(int id, int selection);
-    void OnListDoubleClick(int id, int selection);
+    void OnListPress(int id, int row, const wxMouseEvent& event);
+    bool IsSecondPress(const wxMouseEvent& event);
+    void OnListDoubleClick(int id);
+    void OnListKey(int id, wxListBox& list, wxKeyEvent& event);
     void OnUpDownPress(int id, bool up);
     void OnFilesDropped(int id, std::vector<std::string> paths);
     void OnCharHook(wxKeyEvent& event);
@@ -128,6 +132,13 @@ class DialogWindow : public wxDialog {
     // keep pointers into it.
     std::vector<Widget> widgets_;
     std::unordered_map<const Control*, std::size_t> byControl_;
+    // The list's last press that may open a double click.
+    struct FirstPress {
+        long time = 0;
+        wxPoint where;
+        bool open = false;
+    };
+    FirstPress firstPress_;
     bool shown_ = false;
     int personDepth_ = 0;
     bool applyingFocus_ = false;

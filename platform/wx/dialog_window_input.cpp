@@ -3,11 +3,14 @@
 // ended once the dialog has.
 #include "platform/wx/dialog_window.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 
 #include "platform/wx/gtk_tweaks.h"
@@ -74,11 +77,85 @@ void DialogWindow::OnListSelect(int id, int selection) {
     Person([&] { dialog_->personSelect(id, selection); });
 }
 
-void DialogWindow::OnListDoubleClick(int id, int selection) {
-    if (!HandlingPointerPress()) {
-        return;  // a row activated from the keyboard is no double click
+// A press on a row or below the rows, or the second press of a double click, which is the
+// double click's alone, as on the native list.
+void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
+    if (HandlingTripleClick()) {
+        return;
     }
-    Person([&] { dialog_->personDoubleClick(id, selection); });
+    if (IsSecondPress(event)) {
+        OnListDoubleClick(id);
+        return;
+    }
+    Person([&] { dialog_->personSelect(id, row); });
+}
+
+// As the native list counts them: a press close in time and place to a first press makes a
+// double click with it, and the press after a double click is a first press again. GDK
+// would count that one as a triple click's third and the next press as a plain one, so two
+// double clicks in a row would make one.
+bool DialogWindow::IsSecondPress(const wxMouseEvent& event) {
+    const DoubleClickLimits limits = DoubleClickSettings();
+    const wxPoint where = event.GetPosition();
+    const long time = event.GetTimestamp();
+    const bool second = firstPress_.open && time - firstPress_.time <= limits.milliseconds &&
+                        std::abs(where.x - firstPress_.where.x) <= limits.distance &&
+                        std::abs(where.y - firstPress_.where.y) <= limits.distance;
+    firstPress_ = FirstPress{time, where, !second};
+    return second;
+}
+
+void DialogWindow::OnListDoubleClick(int id) {
+    Person([&] { dialog_->personDoubleClick(id); });
+}
+
+// The keys go where the native list takes them and report the row they reach, also when it is
+// the row selected already: Home and End to the ends, the page keys a page less one row.
+void DialogWindow::OnListKey(int id, wxListBox& list, wxKeyEvent& event) {
+    const auto* box = dialog_ != nullptr ? dialog_->item<ListBox>(id) : nullptr;
+    if (box == nullptr || event.HasAnyModifiers() || dialog_->focus() != id) {
+        event.Skip();
+        return;
+    }
+    const int count = box->getCount();
+    const int current = std::max(box->getCurSel(), 0);
+    const int page = std::max(list.GetCountPerPage(), 1);
+    std::optional<Key> arrow;
+    std::optional<int> row;
+    switch (event.GetKeyCode()) {
+        case WXK_UP:
+        case WXK_NUMPAD_UP:
+            arrow = Key::Up;
+            break;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN:
+            arrow = Key::Down;
+            break;
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME:
+            row = 0;
+            break;
+        case WXK_END:
+        case WXK_NUMPAD_END:
+            row = count - 1;
+            break;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            row = std::max(current - page + 1, 0);
+            break;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            row = std::min(current + page - 1, count - 1);
+            break;
+        default:
+            event.Skip();
+            return;
+    }
+    if (arrow) {
+        Person([&] { dialog_->personKey(*arrow); });
+    } else if (count > 0) {
+        Person([&] { dialog_->personSelect(id, *row); });
+    }
 }
 
 void DialogWindow::OnUpDownPress(int id, bool up) {

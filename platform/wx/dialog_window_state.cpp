@@ -197,7 +197,22 @@ void DialogWindow::ShowSelection(const ListPart& part, bool scroll) {
         list->SetSelection(selection < 0 ? wxNOT_FOUND : selection);
     }
     if (scroll && selection >= 0) {
-        list->EnsureVisible(selection);
+        ScrollIntoView(*list, selection);
+    }
+}
+
+// As little as brings the row into view, as the native list scrolls: wx's EnsureVisible
+// centres the row, also one in view already, which moves a clicked row from under the
+// pointer.
+void DialogWindow::ScrollIntoView(wxListBox& list, int row) {
+    const int top = list.GetTopItem();
+    const int page = list.GetCountPerPage();
+    if (top == wxNOT_FOUND || page <= 0) {
+        list.EnsureVisible(row);
+    } else if (row < top) {
+        list.SetFirstItem(row);
+    } else if (row >= top + page) {
+        list.SetFirstItem(row - page + 1);
     }
 }
 

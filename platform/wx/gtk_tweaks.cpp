@@ -133,8 +133,17 @@ bool HandlingPersonInput() {
     return IsPointerPress(type) || type == GDK_BUTTON_RELEASE || type == GDK_KEY_PRESS;
 }
 
-bool HandlingPointerPress() {
-    return IsPointerPress(CurrentEventType());
+bool HandlingTripleClick() {
+    return CurrentEventType() == GDK_3BUTTON_PRESS;
+}
+
+DoubleClickLimits DoubleClickSettings() {
+    DoubleClickLimits limits;
+    if (GtkSettings* settings = gtk_settings_get_default()) {
+        g_object_get(settings, "gtk-double-click-time", &limits.milliseconds,
+                     "gtk-double-click-distance", &limits.distance, nullptr);
+    }
+    return limits;
 }
 
 }  // namespace platform::wx

@@ -37,8 +37,15 @@ void DescribeAsSpinButton(void* widget, const char* name, const char* descriptio
 // True while GTK is handling a mouse press or key press: a focus change then comes from a
 // person, not from the window being activated or the program moving it.
 bool HandlingPersonInput();
-// True while GTK is handling a mouse press: GTK also "activates" a list row from the keyboard
-// (Space), which wx reports as a double click.
-bool HandlingPointerPress();
+// True while GTK is handling the event GDK adds after a third press in quick succession,
+// which wx passes on as one more press: the press itself has come already.
+bool HandlingTripleClick();
+// How close in time (milliseconds) and place (pixels each way) two presses make a double
+// click, as the desktop has it set.
+struct DoubleClickLimits {
+    int milliseconds = 400;
+    int distance = 5;
+};
+DoubleClickLimits DoubleClickSettings();
 
 }  // namespace platform::wx

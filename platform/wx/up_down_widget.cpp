@@ -7,10 +7,19 @@
 #include <wx/dcbuffer.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #include "platform/wx/gtk_tweaks.h"
 
 namespace platform::wx {
+namespace {
+
+// Measured on the native control (Wine's): a held arrow presses again after half a second,
+// then every 50 ms while the pointer stays on it.
+constexpr int kFirstRepeatMs = 500;
+constexpr int kRepeatMs = 50;
+
+}  // namespace
 
 UpDownWidget::UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size,
                            double scale, const std::string& name,
@@ -30,12 +39,24 @@ UpDownWidget::UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSi
     Bind(wxEVT_LEFT_UP, &UpDownWidget::OnLeftUp, this);
     Bind(wxEVT_KEY_DOWN, &UpDownWidget::OnKeyDown, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &UpDownWidget::OnCaptureLost, this);
-    auto repaint = [this](wxFocusEvent& event) {
+    Bind(wxEVT_MOTION, &UpDownWidget::OnMotion, this);
+    Bind(wxEVT_TIMER, &UpDownWidget::OnRepeat, this, repeat_.GetId());
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         Refresh();
         event.Skip();
-    };
-    Bind(wxEVT_SET_FOCUS, repaint);
-    Bind(wxEVT_KILL_FOCUS, repaint);
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        EndPress();  // the focus went elsewhere: a held arrow no longer counts
+        Refresh();
+        event.Skip();
+    });
+}
+
+UpDownWidget::~UpDownWidget() {
+    repeat_.Stop();
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
 }
 
 void UpDownWidget::OnPaint(wxPaintEvent&) {
@@ -53,7 +74,7 @@ void UpDownWidget::OnPaint(wxPaintEvent&) {
     const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
     for (int half = 0; half < 2; ++half) {
         const wxRect& r = halves[half];
-        const bool pressed = half == pressedHalf_;
+        const bool pressed = half == pressedHalf_ && pointerOn_;
         // A raised (or, while pressed, sunken) one-pixel bevel.
         dc.SetPen(wxPen(pressed ? dark : light));
         dc.DrawLine(r.GetLeft(), r.GetBottom(), r.GetLeft(), r.GetTop());
@@ -80,29 +101,91 @@ void UpDownWidget::OnPaint(wxPaintEvent&) {
     }
 }
 
+int UpDownWidget::HalfAt(const wxPoint& point) const {
+    const wxSize size = GetClientSize();
+    if (point.x < 0 || point.y < 0 || point.x >= size.x || point.y >= size.y) {
+        return -1;
+    }
+    return point.y < size.y / 2 ? 0 : 1;
+}
+
+bool UpDownWidget::PointerOnPressedHalf() const {
+    return pressedHalf_ != -1 && HalfAt(ScreenToClient(wxGetMousePosition())) == pressedHalf_;
+}
+
 void UpDownWidget::OnLeftDown(wxMouseEvent& event) {
     if (!IsEnabled()) {
         return;
     }
-    const bool up = event.GetY() < GetClientSize().y / 2;
-    pressedHalf_ = up ? 0 : 1;
+    const int half = HalfAt(event.GetPosition());
+    if (half == -1) {
+        return;
+    }
+    pressedHalf_ = half;
+    pointerOn_ = true;
     if (!HasCapture()) {
         CaptureMouse();
     }
     Refresh();
-    onPress_(up);
+    onPress_(half == 0);
+    // Only while the same press still holds: the handler may have run a window of its own.
+    if (pressedHalf_ == half && HasCapture()) {
+        repeating_ = false;
+        repeat_.StartOnce(kFirstRepeatMs);
+    }
 }
 
-void UpDownWidget::OnLeftUp(wxMouseEvent&) {
+void UpDownWidget::OnRepeat(wxTimerEvent&) {
+    auto* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
+    if (pressedHalf_ == -1 || !HasCapture() || !IsEnabled() || !wxGetMouseState().LeftIsDown() ||
+        window == nullptr || !window->IsActive()) {
+        EndPress();
+        return;
+    }
+    if (!repeating_) {
+        repeating_ = true;
+        repeat_.Start(kRepeatMs);
+    }
+    // Off the arrow the press waits, and goes on when the pointer comes back.
+    if (PointerOnPressedHalf()) {
+        onPress_(pressedHalf_ == 0);
+    }
+}
+
+void UpDownWidget::OnMotion(wxMouseEvent& event) {
+    if (pressedHalf_ != -1) {
+        const bool on = HalfAt(event.GetPosition()) == pressedHalf_;
+        if (on != pointerOn_) {
+            pointerOn_ = on;
+            Refresh();
+        }
+    }
+    event.Skip();
+}
+
+void UpDownWidget::EndPress() {
+    repeat_.Stop();
+    repeating_ = false;
     if (HasCapture()) {
         ReleaseMouse();
     }
-    pressedHalf_ = -1;
-    Refresh();
+    if (pressedHalf_ != -1) {
+        pressedHalf_ = -1;
+        pointerOn_ = false;
+        Refresh();
+    }
+}
+
+void UpDownWidget::OnLeftUp(wxMouseEvent&) {
+    EndPress();
 }
 
 void UpDownWidget::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    // The capture is gone already; nothing to release.
+    repeat_.Stop();
+    repeating_ = false;
     pressedHalf_ = -1;
+    pointerOn_ = false;
     Refresh();
 }
 

@@ -1,10 +1,12 @@
 // A small vertical pair of arrows drawn by us: wxSpinButton on GTK cannot be made this small.
+// A held arrow repeats as the native up-down control's does.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include <wx/control.h>
+#include <wx/timer.h>
 
 namespace platform::wx {
 
@@ -15,6 +17,7 @@ class UpDownWidget : public wxControl {
     // screen readers call the spin button.
     UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSize& size, double scale,
                  const std::string& name, std::function<void(bool up)> onPress);
+    ~UpDownWidget() override;
 
     // Takes the focus when the program gives it, never from the Tab key.
     bool AcceptsFocusFromKeyboard() const override { return false; }
@@ -27,10 +30,20 @@ class UpDownWidget : public wxControl {
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnRepeat(wxTimerEvent& event);
+    void EndPress();
+    int HalfAt(const wxPoint& point) const;  // 0 upper, 1 lower, -1 outside
+    bool PointerOnPressedHalf() const;
 
     std::function<void(bool up)> onPress_;
-    int arrowWidth_;        // at most, in pixels
-    int pressedHalf_ = -1;  // 0 upper, 1 lower, -1 none: drawn sunken while the mouse is down
+    int arrowWidth_;          // at most, in pixels
+    int pressedHalf_ = -1;    // 0 upper, 1 lower, -1 none: the half the held button pressed
+    bool pointerOn_ = false;  // the pointer is on that half: it is drawn sunken and repeats
+    // The first repeat comes after a pause, the next ones quickly; owned by the widget, so it
+    // ends with it.
+    wxTimer repeat_{this};
+    bool repeating_ = false;
 };
 
 }  // namespace platform::wx

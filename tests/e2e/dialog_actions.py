@@ -109,6 +109,26 @@ class Dialog:
         log("click", name)
         self.app.session.click_at(x + dx, y + dy)
 
+    def arrow(self, up):
+        """Where a person presses the up-down control's upper or lower arrow."""
+        x, y = self.control_center("IDC_MOVE")
+        _, _, _, height = self.control_rect("IDC_MOVE")
+        return x, y + (-height // 4 if up else height // 4)
+
+    def shows_text(self, name):
+        """Whether the control shows any text: dark pixels inside its border, in more columns
+        than an edit's caret takes."""
+        r = self.control_screen_rect(name)
+        inner = Geometry(r.x + 3, r.y + 3, r.width - 6, r.height - 6)
+        columns = {x for row in self.app.session.pixels(inner)
+                   for x, p in enumerate(row) if max(p) < 110}
+        return len(columns) > 2
+
+    def clear_edit(self, name):
+        """Clicks into the edit and deletes its text."""
+        self.click(name)
+        self.app.session.key("ctrl+a", "BackSpace")
+
 
 # -- choosers ---------------------------------------------------------------------------------
 
@@ -248,6 +268,21 @@ class GameList:
         self.top, self.row_height = top, bottom - top
         log("list rows start at", top, "and are", self.row_height, "px tall")
 
+    def measure_pitch(self, index):
+        """Takes the rows' pitch from row index, known to be highlighted, and row 0's
+        bottom: row 0's highlight can be cut at the top by the list's border, which makes
+        the rows look a pixel shorter than they are, and that adds up further down."""
+        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, 5,
+                           f"row {index} to be highlighted")
+        top, bottom = bands[0]
+        first_bottom = self.top + self.row_height
+        pitch, rest = divmod(bottom - first_bottom, index)
+        if rest != 0 or abs(pitch - (bottom - top)) > 1:
+            raise Failure(f"row {index} is highlighted at {top}..{bottom}, row 0 ends at "
+                          f"{first_bottom}: no whole row pitch fits")
+        self.top, self.row_height = first_bottom - pitch, pitch
+        log("list rows start at", self.top, "and are", pitch, "px apart")
+
     def row_center(self, index):
         rect = self._rect()
         return rect.x + rect.width // 3, self.top + index * self.row_height + self.row_height // 2
@@ -255,6 +290,14 @@ class GameList:
     def click(self, index):
         log("click list row", index)
         self.session.click_at(*self.row_center(index))
+
+    def below_rows(self, count):
+        """A point of the list below its last row when it holds count games."""
+        rect = self._rect()
+        bottom = self.top + count * self.row_height
+        if bottom + 8 > rect.y + rect.height - 4:
+            raise Failure(f"{count} rows fill the list: no room below them")
+        return rect.x + rect.width // 3, (bottom + rect.y + rect.height) // 2
 
     def selected(self):
         """The index of the highlighted row, or None when no row (or more than one) is."""

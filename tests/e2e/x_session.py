@@ -276,6 +276,25 @@ class Session:
         self.last_click = time.monotonic()
         time.sleep(0.2)
 
+    def press_at(self, x, y):
+        """Moves to x, y and presses the first button, holding it until release()."""
+        gap = time.monotonic() - self.last_click
+        if gap < 0.5:
+            time.sleep(0.5 - gap)
+        self.x(["xdotool", "mousemove", str(x), str(y), "mousedown", "1"])
+        self.last_click = time.monotonic()
+
+    def release(self):
+        self.x(["xdotool", "mouseup", "1"])
+        time.sleep(0.15)
+
+    def hold_key(self, key, seconds):
+        """Holds key down for seconds: the keyboard repeats it as it does for a person."""
+        self.x(["xdotool", "keydown", key])
+        time.sleep(seconds)
+        self.x(["xdotool", "keyup", key])
+        time.sleep(0.15)
+
     def key(self, *keys):
         for k in keys:
             self.x(["xdotool", "key", "--clearmodifiers", k])

@@ -56,31 +56,79 @@ TEST_F(InputTest, AClickedRadioClearsItsGroupOnlyWhileSetCheckChangesOneRadio) {
     EXPECT_EQ(radio2.getCheck(), 1);
 }
 
-TEST_F(InputTest, AListClickReportsOnlyAChangedSelectionAndAfterTheEditsKillFocus) {
-    FillList({"a", "b", "c"});
+// As the native list box: every click on a row reports it, the selected one too, so that
+// the dialog takes its details over again; a click below the rows only takes the focus.
+TEST_F(InputTest, AListClickOnAnyRowIsReportedAfterTheEditsKillFocus) {
+    auto& list = FillList({"a", "b", "c"});
     host.focus(kTitle);
     host.select(kList, 1);
     host.select(kList, 1);  // the row that is already selected
-    host.select(kList, 7);  // below the last row
     EXPECT_EQ(dialog.log, (Log{Command(kTitle, EN_KILLFOCUS), "kill focus, focus now 100",
+                               Command(kList, LBN_SELCHANGE), "select 1",  //
                                Command(kList, LBN_SELCHANGE), "select 1"}));
 
-    dialog.log.clear();
-    host.doubleClick(kList, 2);
-    host.doubleClick(kList, 2);
-    EXPECT_EQ(dialog.log, (Log{Command(kList, LBN_SELCHANGE), "select 2",  //
-                               Command(kList, LBN_DBLCLK), "double 2",     //
-                               Command(kList, LBN_DBLCLK), "double 2"}));
+    for (int below : {3, 7, -1}) {
+        host.focus(kTitle);
+        dialog.log.clear();
+        host.select(kList, below);
+        EXPECT_EQ(dialog.log, (Log{Command(kTitle, EN_KILLFOCUS), "kill focus, focus now 100"}))
+            << below;
+        EXPECT_EQ(list.getCurSel(), 1) << below;
+    }
+}
 
-    // The arrow keys select as a person would, stopping at the ends.
-    dialog.log.clear();
+TEST_F(InputTest, ADoubleClickAnywhereInTheListIsReportedAfterItsFirstClick) {
+    struct Case {
+        const char* where;
+        std::initializer_list<const char*> rows;
+        int at;
+        Log heard;
+    };
+    const Case cases[] = {
+        {"another row",
+         {"a", "b", "c"},
+         2,
+         {Command(kList, LBN_SELCHANGE), "select 2", Command(kList, LBN_DBLCLK), "double 2"}},
+        {"the selected row",
+         {"a", "b", "c"},
+         1,
+         {Command(kList, LBN_SELCHANGE), "select 1", Command(kList, LBN_DBLCLK), "double 1"}},
+        {"below the rows", {"a", "b", "c"}, 3, {Command(kList, LBN_DBLCLK), "double 1"}},
+        {"an empty list", {}, 0, {Command(kList, LBN_DBLCLK), "double -1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto& list = item<ListBox>(kList);
+        list.resetContent();
+        FillList(c.rows);
+        list.setCurSel(list.getCount() > 1 ? 1 : -1);
+        dialog.setFocus(kList);
+        dialog.log.clear();
+        host.doubleClick(kList, c.at);
+        EXPECT_EQ(dialog.log, c.heard);
+    }
+}
+
+// The arrow keys at either end keep the row and report it again, as the native list does;
+// an empty list has nothing to report.
+TEST_F(InputTest, ArrowKeysInTheListReportTheRowAlsoAtEitherEnd) {
+    dialog.setFocus(kList);
     host.key(Key::Down);
-    host.key(Key::Up);
-    host.key(Key::Up);
-    host.key(Key::Up);
-    host.key(Key::Up);
-    EXPECT_EQ(dialog.log, (Log{Command(kList, LBN_SELCHANGE), "select 1",  //
-                               Command(kList, LBN_SELCHANGE), "select 0"}));
+    EXPECT_TRUE(dialog.log.empty());
+
+    FillList({"a", "b", "c"});
+    item<ListBox>(kList).setCurSel(1);
+    for (Key key : {Key::Up, Key::Up, Key::Down, Key::Down, Key::Down}) {
+        host.key(key);
+    }
+    Log selected;
+    for (const std::string& line : dialog.log) {
+        if (line.starts_with("select ")) {
+            selected.push_back(line);
+        }
+    }
+    EXPECT_EQ(selected, (Log{"select 0", "select 0", "select 1", "select 2", "select 2"}));
+    EXPECT_EQ(dialog.log.size(), 2 * selected.size()) << "only selection changes were heard";
 }
 
 TEST_F(InputTest, FocusLeavingAnEditIsReportedWhateverMovesIt) {
@@ -202,6 +250,7 @@ TEST_F(InputTest, NothingIsTakenWhileAMessageBoxIsOpenOrFromADisabledControl) {
     host.onMessageBox = [&](const MessageBoxRequest&) {
         host.click(kCheck);
         host.select(kList, 1);
+        host.doubleClick(kList, 1);
         host.type(kTitle, "x");
         host.key(Key::Escape);
         host.closeBox();
@@ -228,6 +277,7 @@ TEST_F(InputTest, NothingIsTakenWhileAMessageBoxIsOpenOrFromADisabledControl) {
     host.click(kRadio2);
     host.click(kButtonA);
     host.select(kList, 1);
+    host.doubleClick(kList, 1);
     host.type(kTitle, "x");
     host.focus(kTitle);
     host.upDown(kSpin, true);

@@ -1,6 +1,7 @@
 // The game list and the details panel: the reload at start, adding, dropping, removing,
 // moving, sorting, and taking titles and options over into the entries.
 #include <filesystem>
+#include <functional>
 
 #include "base/path.h"
 #include "core/rom_entry.h"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace res;
 using Titles_ = std::vector<std::string>;
+using platform::Key;
 
 class GameListTest : public DialogTest {
   protected:
@@ -404,6 +406,42 @@ TEST_F(GameListTest, ClickingAnotherGameCommitsIntoThePreviousOne) {
     host.select(IDC_GAMELIST, 2);
     EXPECT_EQ(Check(IDC_GAMEGEAR), 1);
     EXPECT_EQ(Check(IDC_SMS), 0);
+}
+
+// A click on the current game, or an arrow key that finds no row beyond it, is a selection
+// change too: the title goes into the list, the options into the entry, and the panel shows
+// the entry again.
+TEST_F(GameListTest, ReachingTheCurrentGameAgainCommitsAndShowsItsDetails) {
+    struct Case {
+        const char* how;
+        int current;
+        std::function<void()> reach;
+    };
+    const auto keyInList = [this](Key key) {
+        return [this, key] {
+            dialog->setFocus(IDC_GAMELIST);
+            host.key(key);
+        };
+    };
+    const Case cases[] = {
+        {"a click on it", 1, [this] { host.select(IDC_GAMELIST, 1); }},
+        {"Up on the first row", 0, keyInList(Key::Up)},
+        {"Down on the last row", 2, keyInList(Key::Down)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWithGames();
+        host.select(IDC_GAMELIST, c.current);
+        host.setText(IDC_FOLLOWVALUE, "0010");
+        host.click(IDC_PAL);
+        host.setText(IDC_TITLE, "New");
+        c.reach();
+        EXPECT_EQ(Titles()[static_cast<std::size_t>(c.current)], "New");
+        EXPECT_EQ(Selection(), c.current);
+        EXPECT_EQ(Text(IDC_FOLLOWVALUE), "10") << "the panel was not shown again";
+        EXPECT_EQ(Check(IDC_PAL), 1);
+        dialog->EndDialog(platform::IDCANCEL);
+    }
 }
 
 TEST_F(GameListTest, TheFollowValueIsReadAsDecimal) {

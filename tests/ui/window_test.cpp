@@ -130,6 +130,27 @@ TEST_F(WindowTest, TwoTogglesRestoreTheWidthAndTheCornerNeverMoves) {
     EXPECT_EQ(Window(), compact);
 }
 
+// Every double click in the list switches the layout: on a game, below the games, on an
+// empty list; a double click below the games leaves the selection as it was.
+TEST_F(WindowTest, ADoubleClickAnywhereInTheListSwitchesTheLayout) {
+    Open();
+    const int compact = Window().width();
+    host.doubleClick(IDC_GAMELIST, 0);
+    EXPECT_EQ(Window().width(), compact + 248) << "on an empty list";
+
+    MakeFile("g/a.ngp", 10);
+    MakeFile("g/b.ngp", 20);
+    AddThroughChooser({"g/a.ngp", "g/b.ngp"});
+    host.select(IDC_GAMELIST, 1);
+    host.doubleClick(IDC_GAMELIST, 2);
+    EXPECT_EQ(Window().width(), compact) << "below the games";
+    EXPECT_EQ(Selection(), 1);
+    EXPECT_EQ(Text(IDC_FILENAME), "b.ngp");
+    host.doubleClick(IDC_GAMELIST, 0);
+    EXPECT_EQ(Window().width(), compact + 248) << "on a game";
+    EXPECT_EQ(Text(IDC_FILENAME), "a.ngp");
+}
+
 TEST_F(WindowTest, EnterInTheEditsDoesNothing) {
     MakeFile("g/a.ngp", 10);
     Open();
