@@ -3,6 +3,7 @@
 // dialog is asked for neither and keeps the current folder as it was.
 #include "platform/win32/modal_windows.h"
 
+#include "platform/win32/system_function.h"
 #include "platform/win32/text_utf16.h"
 
 #include <commdlg.h>
@@ -85,9 +86,14 @@ ChooserOutcome RunFileDialog(HWND owner, const ChooserRequest& request) {
     if (open && request.mustExist) {
         record.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     }
-    const BOOL confirmed = open ? GetOpenFileNameW(&record) : GetSaveFileNameW(&record);
+    // COMDLG32 is loaded when a chooser first opens, not at every start.
+    static const auto getOpenFileName =
+        SystemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    static const auto getSaveFileName =
+        SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+    const auto run = open ? getOpenFileName : getSaveFileName;
     ChooserOutcome outcome;
-    if (!confirmed) {
+    if (run == nullptr || !run(&record)) {
         return outcome;
     }
     outcome.paths = Paths(result);
