@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Start-up of pellicor.exe under Wine to its window being mapped, against a bare Win32 dialog
-# program (bench/bare_dialog_win32.cpp) started the same way, under the same Wine server, in
-# the same run, on a display of its own. Prints both medians and the ratio (target: 1.5 or less).
+# program (bench/bare_dialog_win32.cpp, with a manifest of the same code page) started the same
+# way, from the same folder, under the same warm Wine server, in the same run, on a display of
+# its own. Prints both medians and the ratio (target: 1.5 or less); see bench/startup_bench.py.
 # Usage: bash bench/windows_startup_bench.sh [build-windows] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-windows}" && pwd)
-runs=${2:-15}
+runs=${2:-31}
 export WINEPREFIX=$build/wine-prefix-bench WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 work=$(mktemp -d)

@@ -12,5 +12,7 @@ if [ $# -gt 0 ] && [[ $1 != -* ]]; then
   shift
 fi
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset" -j "$(nproc)" --timeout 600 "$@"
+# PELLICOR_JOBS: fewer parallel jobs than processors, on a machine shared with others.
+jobs=${PELLICOR_JOBS:-$(nproc)}
+cmake --build --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs" --timeout 600 "$@"

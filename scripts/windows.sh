@@ -30,8 +30,10 @@ done
 
 cmake --preset windows -G Ninja -DPELLICOR_NATIVE_BUILD_PROGRAM="$native" \
   -DPELLICOR_E2E_HELPERS="$helpers"
-cmake --build --preset windows -j "$(nproc)"
-ctest --preset windows -j "$(nproc)" --timeout 600 "$@"
+# PELLICOR_JOBS: fewer parallel jobs than processors, on a machine shared with others.
+jobs=${PELLICOR_JOBS:-$(nproc)}
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs" --timeout 600 "$@"
 (cd build-windows && cpack -G ZIP >/dev/null)
 archive=$(ls build-windows/pellicor-quenmark-*-win64.zip)
 python3 - "$archive" <<'CHECK'

@@ -1,5 +1,6 @@
 // The file-system seam on Windows: the wide-character Win32 calls, with paths converted from and
-// to UTF-8 here and nowhere else; identities from the volume serial number and the file index.
+// to UTF-8 here (the command line in win32_program_arguments.cpp) and nowhere else; identities
+// from the volume serial number and the file index.
 #include "core/fs/file_system.h"
 
 // windows.h first: the other system headers build on its types.
@@ -7,7 +8,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +20,7 @@
 #include "base/path.h"
 #include "base/utf8.h"
 #include "core/fs/temp_name.h"
+#include "core/fs/win32_narrow.h"
 
 namespace core::fs {
 namespace {
@@ -38,18 +39,6 @@ std::optional<std::wstring> Widen(std::string_view text) {
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
     return wide;
-}
-
-std::string Narrow(std::wstring_view wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-    return text;
 }
 
 // GetFinalPathNameByHandleW and friends hand back paths in the \\?\ form.
@@ -687,23 +676,6 @@ void PrepareProcess() {
     SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-}
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
-        for (int i = 1; i < argc; ++i) {
-            arguments.emplace_back(argv[i]);
-        }
-        return arguments;
-    }
-    for (int i = 1; i < count; ++i) {
-        arguments.push_back(Narrow(wide[i]));
-    }
-    LocalFree(wide);
-    return arguments;
 }
 
 }  // namespace core::fs

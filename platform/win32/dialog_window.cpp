@@ -8,7 +8,6 @@
 #include "platform/win32/text_utf16.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 namespace platform::win32 {
 namespace {
@@ -75,10 +74,9 @@ HICON MakeIcon(const IconPixels& image) {
     header.bV5BlueMask = 0x000000FF;
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
+    // No device context: the colours are given, not taken from a palette.
+    HBITMAP colour = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header),
                                       DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
     if (colour == nullptr) {
         return nullptr;
     }
@@ -104,40 +102,28 @@ HICON MakeIcon(const IconPixels& image) {
 
 }  // namespace
 
+// Only the dialog's own window is made here, at the template's full size: its controls are
+// made when it is first shown (MakeChildren), from the layer's state as the dialog's start-up
+// left it, so that no control is changed after it was made before anyone could see it.
 DialogWindow::DialogWindow(Dialog& dialog) : dialog_(&dialog) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterClassOnce(instance);
-    window_ = CreateWindowExW(kWindowExStyle, kClassName, L"", kWindowStyle, 0, 0, 100, 100,
+    // Made at the size for the system's density, which is the monitor's where it opens; a
+    // monitor of another density moves it once more.
+    dpi_ = DensityOf(nullptr);
+    const SIZE size = OuterSize();
+    window_ = CreateWindowExW(kWindowExStyle, kClassName, L"", kWindowStyle, 0, 0, size.cx, size.cy,
                               nullptr, nullptr, instance, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
-    dpi_ = DensityOf(window_);
-
-    const DialogTemplate& dialogTemplate = dialog.dialogTemplate();
-    // The template's font at its point size on this monitor: "MS Shell Dlg" is the system's
-    // dialog font.
-    const std::wstring face = Utf16(dialogTemplate.fontName);
-    font_ = CreateFontW(-MulDiv(dialogTemplate.pointSize, static_cast<int>(dpi_), 72), 0, 0, 0,
-                        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        face.c_str());
+    if (const UINT dpi = DensityOf(window_); dpi != dpi_) {
+        dpi_ = dpi;
+        const SIZE scaled = OuterSize();
+        SetWindowPos(window_, nullptr, 0, 0, scaled.cx, scaled.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
+    font_ = MakeFont();
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-
-    RECT outer{0, 0, Scale(DialogUnitsToPixelsX(dialogTemplate.width)),
-               Scale(DialogUnitsToPixelsY(dialogTemplate.height))};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
-    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-
-    const auto& controls = dialog.controls();
-    children_.resize(controls.size());
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        children_[i].control = controls[i].get();
-        CreateChild(children_[i]);
-    }
-    for (Child& child : children_) {
-        ShowAll(child);
-    }
     MirrorTitle();
     MirrorIcon();
 }
@@ -158,12 +144,14 @@ DialogWindow::~DialogWindow() {
 
 // Plain check boxes and radio buttons, not the automatic ones: a click only notifies, the layer
 // flips its own mark and the button shows it, so the layer's radio groups are the only ones
-// and a refused click leaves no mark behind.
+// and a refused click leaves no mark behind. Each control is made with its text and enabling
+// as the layer has them; the rest of its state is shown right after.
 void DialogWindow::CreateChild(Child& child) {
+    Mirroring mirroring(mirroring_);
     const Control& control = *child.control;
     const ControlLook look = LookOf(control);
     const wchar_t* className = WC_STATICW;
-    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD style = WS_CHILD | WS_VISIBLE | (control.isEnabled() ? 0 : WS_DISABLED);
     DWORD exStyle = 0;
     switch (control.kind()) {
         case ControlKind::ListBox:
@@ -171,7 +159,9 @@ void DialogWindow::CreateChild(Child& child) {
             style |= LBS_NOTIFY | (look.border ? WS_BORDER : 0) |
                      (look.verticalScroll ? WS_VSCROLL : 0) |
                      (look.noIntegralHeight ? LBS_NOINTEGRALHEIGHT : 0);
-            exStyle |= WS_EX_CLIENTEDGE;
+            // The list only, not the dialog, takes dropped files: the style is what
+            // DragAcceptFiles would set, without loading SHELL32 at start.
+            exStyle |= WS_EX_CLIENTEDGE | (look.acceptsFiles ? WS_EX_ACCEPTFILES : 0);
             break;
         case ControlKind::PushButton:
             className = WC_BUTTONW;
@@ -205,11 +195,13 @@ void DialogWindow::CreateChild(Child& child) {
     }
     // Made at its place: a move afterwards would cost a second pass through the control.
     const RECT place = LayerRect(control.spec());
-    child.window =
-        CreateWindowExW(exStyle, className, L"", style, Scale(place.left), Scale(place.top),
-                        Scale(place.right - place.left), Scale(place.bottom - place.top), window_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
-                        GetModuleHandleW(nullptr), nullptr);
+    const std::wstring text = ShownText(control).value_or(L"");
+    child.shownText = text;
+    child.window = CreateWindowExW(exStyle, className, text.c_str(), style, Scale(place.left),
+                                   Scale(place.top), Scale(place.right - place.left),
+                                   Scale(place.bottom - place.top), window_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
+                                   GetModuleHandleW(nullptr), nullptr);
     SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (control.kind() == ControlKind::UpDown) {
         // Kept in the middle of a wide range, so that every press reaches the layer, which
@@ -219,10 +211,39 @@ void DialogWindow::CreateChild(Child& child) {
     }
     if (control.kind() == ControlKind::ListBox) {
         SetWindowSubclass(child.window, &ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        if (look.acceptsFiles) {
-            DragAcceptFiles(child.window, TRUE);  // the list only, not the dialog
-        }
     }
+    ShowCheck(child);
+    ShowImage(child);
+    ShowList(child, ControlChange{ControlChange::ListReset});
+}
+
+void DialogWindow::MakeChildren() {
+    const auto& controls = dialog_->controls();
+    children_.resize(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        children_[i].control = controls[i].get();
+        CreateChild(children_[i]);
+    }
+}
+
+// The window's outer size at the template's full size and the current density.
+SIZE DialogWindow::OuterSize() const {
+    const DialogTemplate& dialogTemplate = dialog_->dialogTemplate();
+    RECT outer{0, 0, Scale(DialogUnitsToPixelsX(dialogTemplate.width)),
+               Scale(DialogUnitsToPixelsY(dialogTemplate.height))};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
+// The template's font at its point size at the current density: "MS Shell Dlg" is the
+// system's dialog font.
+HFONT DialogWindow::MakeFont() const {
+    const DialogTemplate& dialogTemplate = dialog_->dialogTemplate();
+    const std::wstring face = Utf16(dialogTemplate.fontName);
+    return CreateFontW(-MulDiv(dialogTemplate.pointSize, static_cast<int>(dpi_), 72), 0, 0, 0,
+                       FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       face.c_str());
 }
 
 int DialogWindow::Scale(int layerPixels) const {
@@ -372,13 +393,8 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // A new density: the font and every rectangle scaled together.
 void DialogWindow::PlaceChildren() {
-    const DialogTemplate& dialogTemplate = dialog_->dialogTemplate();
     HFONT old = font_;
-    const std::wstring face = Utf16(dialogTemplate.fontName);
-    font_ = CreateFontW(-MulDiv(dialogTemplate.pointSize, static_cast<int>(dpi_), 72), 0, 0, 0,
-                        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        face.c_str());
+    font_ = MakeFont();
     for (Child& child : children_) {
         const RECT place = LayerRect(child.control->spec());
         SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -388,7 +404,11 @@ void DialogWindow::PlaceChildren() {
     DeleteObject(old);
 }
 
+// Every control is made before the window shows: it is whole from its first picture.
 void DialogWindow::ShowFirstTime() {
+    if (children_.empty()) {
+        MakeChildren();
+    }
     ShowWindow(window_, SW_SHOW);
     ApplyFocus();
 }

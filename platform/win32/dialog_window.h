@@ -12,6 +12,7 @@
 // After windows.h, whose types it uses.
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,19 @@ class DialogWindow {
     void DrawIcon(int x, int y, int icon);
 
   private:
+    // Marks the native controls as being changed by the program for as long as it lives.
+    class Mirroring {
+      public:
+        explicit Mirroring(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+        ~Mirroring() { flag_ = was_; }
+        Mirroring(const Mirroring&) = delete;
+        Mirroring& operator=(const Mirroring&) = delete;
+
+      private:
+        bool& flag_;
+        bool was_;
+    };
+
     struct Child {
         Control* control = nullptr;
         HWND window = nullptr;
@@ -55,7 +69,10 @@ class DialogWindow {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Making and placing (dialog_window.cpp).
+    void MakeChildren();
     void CreateChild(Child& child);
+    SIZE OuterSize() const;
+    HFONT MakeFont() const;
     void PlaceChildren();
     int Scale(int layerPixels) const;
     int Unscale(int devicePixels) const;
@@ -65,7 +82,7 @@ class DialogWindow {
     HICON Icon(int id, int size);
 
     // Showing the layer's state (dialog_window_state.cpp).
-    void ShowAll(Child& child);
+    static std::optional<std::wstring> ShownText(const Control& control);  // none: no caption
     void ShowText(Child& child);
     void ShowCheck(const Child& child);
     void ShowList(const Child& child, ControlChange change);
@@ -89,7 +106,7 @@ class DialogWindow {
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     UINT dpi_ = 96;
-    std::vector<Child> children_;               // in the template's order
+    std::vector<Child> children_;               // in the template's order, once shown
     std::vector<std::pair<int, HICON>> icons_;  // (identifier * 100 + size) and its icon
     HDC paintContext_ = nullptr;                // during WM_PAINT
     int personDepth_ = 0;

@@ -4,6 +4,7 @@
 // any control sees them, as they belong to the layer.
 #include "platform/win32/dialog_window.h"
 
+#include "platform/win32/dropped_files.h"
 #include "platform/win32/text_utf16.h"
 
 #include <optional>
@@ -214,16 +215,7 @@ void DialogWindow::OnCloseBox() {
 
 // Every file of the drop, by index from 0, in the order they arrived.
 void DialogWindow::OnDropFiles(Child& child, HDROP drop) {
-    std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring path(length + 1, L'\0');
-        DragQueryFileW(drop, i, path.data(), length + 1);
-        path.resize(length);
-        paths.push_back(Utf8(path));
-    }
-    DragFinish(drop);
+    const std::vector<std::string> paths = DroppedPaths(drop);
     const int id = child.control->id();
     Person([&] { dialog_->personDrop(id, paths); });
 }

@@ -7,42 +7,6 @@
 #include "platform/win32/text_utf16.h"
 
 namespace platform::win32 {
-namespace {
-
-// Marks the native controls as being changed by the program for as long as it lives.
-class Mirroring {
-  public:
-    explicit Mirroring(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Mirroring() { flag_ = was_; }
-    Mirroring(const Mirroring&) = delete;
-    Mirroring& operator=(const Mirroring&) = delete;
-
-  private:
-    bool& flag_;
-    bool was_;
-};
-
-}  // namespace
-
-void DialogWindow::ShowAll(Child& child) {
-    Mirroring mirroring(mirroring_);
-    ShowText(child);
-    EnableWindow(child.window, child.control->isEnabled() ? TRUE : FALSE);
-    switch (child.control->kind()) {
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
-            ShowCheck(child);
-            break;
-        case ControlKind::PushButton:
-            ShowImage(child);
-            break;
-        case ControlKind::ListBox:
-            ShowList(child, ControlChange{ControlChange::ListReset});
-            break;
-        default:
-            break;
-    }
-}
 
 void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
     Child* child = Find(control);
@@ -96,21 +60,29 @@ void DialogWindow::MirrorFocus() {
     ApplyFocus();
 }
 
-void DialogWindow::ShowText(Child& child) {
-    const Control& control = *child.control;
+std::optional<std::wstring> DialogWindow::ShownText(const Control& control) {
     switch (control.kind()) {
         case ControlKind::ListBox:
         case ControlKind::UpDown:
-            return;  // they show no caption
+            return std::nullopt;  // they show no caption
         case ControlKind::PushButton:
             if (LookOf(control).iconOnly) {
-                return;
+                return std::nullopt;
             }
             break;
         default:
             break;
     }
-    const std::wstring text = Utf16(control.getWindowText());
+    return Utf16(control.getWindowText());
+}
+
+void DialogWindow::ShowText(Child& child) {
+    const Control& control = *child.control;
+    const std::optional<std::wstring> shown = ShownText(control);
+    if (!shown) {
+        return;
+    }
+    const std::wstring& text = *shown;
     if (control.kind() == ControlKind::Edit) {
         if (child.shownText == text) {
             return;
@@ -146,7 +118,7 @@ void DialogWindow::ShowList(const Child& child, ControlChange change) {
     } else if (change.kind == ControlChange::ListDeleted && change.index >= 0 &&
                change.index <= count && shown == count + 1) {
         SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(change.index), 0);
-    } else {
+    } else if (shown != 0 || count != 0) {
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         SendMessageW(list, LB_RESETCONTENT, 0, 0);
         for (int i = 0; i < count; ++i) {

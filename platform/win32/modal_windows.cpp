@@ -3,6 +3,7 @@
 // dialog is asked for neither and keeps the current folder as it was.
 #include "platform/win32/modal_windows.h"
 
+#include "platform/win32/system_function.h"
 #include "platform/win32/text_utf16.h"
 
 #include <commdlg.h>
@@ -58,6 +59,68 @@ std::vector<std::string> Paths(const std::vector<wchar_t>& result) {
     return paths;
 }
 
+// How wide a title bar must be to show the whole caption: its text in the system's caption
+// font, the window's small icon, and room for a window manager's buttons (iconify, maximize,
+// close) and the spaces between, reckoned as six buttons of about the caption's height each:
+// a window manager's title font may be larger than the system's (openbox's is), so the room
+// errs wide, as the wx host's does.
+int TitleBarWidth(HWND window, const std::wstring& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        return 0;
+    }
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC context = GetDC(window);
+    HGDIOBJ old = SelectObject(context, font);
+    SIZE text{};
+    GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &text);
+    const int button = text.cy + MulDiv(8, GetDeviceCaps(context, LOGPIXELSY), 96);
+    SelectObject(context, old);
+    ReleaseDC(window, context);
+    DeleteObject(font);
+    return text.cx + ::GetSystemMetrics(SM_CXSMICON) + 6 * button +
+           2 * ::GetSystemMetrics(SM_CXFIXEDFRAME);
+}
+
+// Wine's message box is as wide as its text and buttons, so a short text ("Done!") leaves a
+// window manager too little title bar and it cuts the caption; Windows sizes the box for its
+// caption itself, and a box wide enough is left as it is. Widened once its dialog is laid out
+// and before it shows, its contents moved along to stay centred; never narrowed.
+void WidenForCaption(HWND box) {
+    const int length = GetWindowTextLengthW(box);
+    std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(box, caption.data(), length + 1);
+    caption.resize(static_cast<std::size_t>(length));
+    RECT outer;
+    GetWindowRect(box, &outer);
+    const int width = outer.right - outer.left;
+    const int wanted = TitleBarWidth(box, caption);
+    if (caption.empty() || wanted <= width) {
+        return;
+    }
+    const int shift = (wanted - width) / 2;
+    SetWindowPos(box, nullptr, outer.left - shift, outer.top, wanted, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+        SetWindowPos(child, nullptr, place.left + shift, place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// On the thread of a message box only while it is shown: its WM_INITDIALOG has laid it out.
+LRESULT CALLBACK CaptionWidening(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        WidenForCaption(call->hwnd);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 ChooserOutcome RunFileDialog(HWND owner, const ChooserRequest& request) {
@@ -85,9 +148,14 @@ ChooserOutcome RunFileDialog(HWND owner, const ChooserRequest& request) {
     if (open && request.mustExist) {
         record.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     }
-    const BOOL confirmed = open ? GetOpenFileNameW(&record) : GetSaveFileNameW(&record);
+    // COMDLG32 is loaded when a chooser first opens, not at every start.
+    static const auto getOpenFileName =
+        SystemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    static const auto getSaveFileName =
+        SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+    const auto run = open ? getOpenFileName : getSaveFileName;
     ChooserOutcome outcome;
-    if (!confirmed) {
+    if (run == nullptr || !run(&record)) {
         return outcome;
     }
     outcome.paths = Paths(result);
@@ -96,11 +164,17 @@ ChooserOutcome RunFileDialog(HWND owner, const ChooserRequest& request) {
     return outcome;
 }
 
-// The type's icon bits are the system's own (MB_ICONERROR, MB_ICONWARNING).
+// The type's icon bits are the system's own (MB_ICONERROR, MB_ICONWARNING). The box is widened
+// for its caption while it is shown (CaptionWidening).
 void RunMessageBox(HWND owner, const MessageBoxRequest& request) {
     const std::wstring text = Utf16(request.text);
     const std::wstring caption = Utf16(request.caption);
+    HHOOK widening =
+        SetWindowsHookExW(WH_CALLWNDPROCRET, &CaptionWidening, nullptr, GetCurrentThreadId());
     MessageBoxW(owner, text.c_str(), caption.c_str(), (request.type & 0xF0) | MB_OK);
+    if (widening != nullptr) {
+        UnhookWindowsHookEx(widening);
+    }
 }
 
 }  // namespace platform::win32

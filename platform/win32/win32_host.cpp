@@ -5,12 +5,12 @@
 #include "platform/win32/dialog_window.h"
 #include "platform/win32/modal_windows.h"
 #include "platform/win32/text_utf16.h"
+#include "platform/window_host.h"
 
 #include <commctrl.h>
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace platform::win32 {
 namespace {
@@ -28,80 +28,27 @@ std::string ProgramName() {
     return Utf8(name);
 }
 
-class Win32Host : public Host {
+class Win32Host : public WindowHost<DialogWindow> {
   public:
-    explicit Win32Host(std::string applicationName)
-        : applicationName_(std::move(applicationName)) {}
-
-    std::string applicationName() const override { return applicationName_; }
+    using WindowHost::WindowHost;
 
     void createWindow(Dialog& dialog) override {
-        windows_[&dialog] = std::make_unique<DialogWindow>(dialog);
+        Keep(dialog, std::make_unique<DialogWindow>(dialog));
     }
-    void showWindow(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->ShowFirstTime();
-        }
-    }
-    void runModalLoop(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->RunModal();
-        }
-    }
-    void destroyWindow(Dialog& dialog) override { windows_.erase(&dialog); }
+    void destroyWindow(Dialog& dialog) override { Forget(dialog); }
 
-    void controlChanged(Dialog& dialog, const Control& control, ControlChange change) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorControl(control, change);
-        }
-    }
-    void titleChanged(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorTitle();
-        }
-    }
-    void iconChanged(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorIcon();
-        }
-    }
-    void focusChanged(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorFocus();
-        }
-    }
-    void messagePosted(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MessagePosted();
-        }
-    }
-
-    Rect windowRect(const Dialog& dialog) const override {
-        const DialogWindow* window = Find(dialog);
-        return window != nullptr ? window->OuterRect() : Rect{};
-    }
-    Rect clientRect(const Dialog& dialog) const override {
-        const DialogWindow* window = Find(dialog);
-        return window != nullptr ? window->InnerRect() : Rect{};
-    }
     void moveWindow(Dialog& dialog, const Rect& outer, bool repaint) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MoveOuter(outer, repaint);
-        }
+        With(dialog, [&](DialogWindow& window) { window.MoveOuter(outer, repaint); });
     }
     bool isIconic(const Dialog& dialog) const override {
         const DialogWindow* window = Find(dialog);
         return window != nullptr && IsIconic(window->handle()) != FALSE;
     }
     void eraseIconBackground(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->EraseIconBackground();
-        }
+        With(dialog, [](DialogWindow& window) { window.EraseIconBackground(); });
     }
     void drawIcon(Dialog& dialog, int x, int y, IconHandle icon) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->DrawIcon(x, y, icon);
-        }
+        With(dialog, [&](DialogWindow& window) { window.DrawIcon(x, y, icon); });
     }
 
     ChooserOutcome runChooser(Dialog& owner, const ChooserRequest& request) override {
@@ -112,15 +59,6 @@ class Win32Host : public Host {
         const DialogWindow* window = Find(owner);
         RunMessageBox(window != nullptr ? window->handle() : nullptr, request);
     }
-
-  private:
-    DialogWindow* Find(const Dialog& dialog) const {
-        const auto found = windows_.find(&dialog);
-        return found == windows_.end() ? nullptr : found->second.get();
-    }
-
-    std::string applicationName_;
-    std::unordered_map<const Dialog*, std::unique_ptr<DialogWindow>> windows_;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <wx/app.h>
@@ -12,6 +11,7 @@
 
 #include "base/path.h"
 #include "platform/dialog.h"
+#include "platform/window_host.h"
 #include "platform/wx/dialog_window.h"
 #include "platform/wx/gtk_tweaks.h"
 #include "platform/wx/modal_windows.h"
@@ -29,74 +29,26 @@ std::string ProgramName(const char* argv0) {
     return name;
 }
 
-class WxHost : public Host {
+// The windows are owned by wx: taken down with Destroy().
+class WxHost : public WindowHost<DialogWindow, DialogWindow*> {
   public:
-    explicit WxHost(std::string applicationName) : applicationName_(std::move(applicationName)) {}
+    using WindowHost::WindowHost;
 
-    std::string applicationName() const override { return applicationName_; }
-
-    void createWindow(Dialog& dialog) override { windows_[&dialog] = new DialogWindow(dialog); }
-    void showWindow(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->ShowFirstTime();
-        }
-    }
-    void runModalLoop(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->RunModal();
-        }
-    }
+    void createWindow(Dialog& dialog) override { Keep(dialog, new DialogWindow(dialog)); }
     void destroyWindow(Dialog& dialog) override {
-        const auto found = windows_.find(&dialog);
-        if (found == windows_.end()) {
-            return;
-        }
-        found->second->Detach();
-        found->second->Destroy();
-        windows_.erase(found);
-    }
-
-    void controlChanged(Dialog& dialog, const Control& control, ControlChange change) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorControl(control, change);
-        }
-    }
-    void titleChanged(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorTitle();
-        }
-    }
-    void iconChanged(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorIcon();
-        }
-    }
-    void focusChanged(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MirrorFocus();
-        }
-    }
-    void messagePosted(Dialog& dialog) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MessagePosted();
+        if (DialogWindow* window = Forget(dialog)) {
+            window->Detach();
+            window->Destroy();
         }
     }
 
-    Rect windowRect(const Dialog& dialog) const override {
-        const DialogWindow* window = Find(dialog);
-        return window != nullptr ? window->OuterRect() : Rect{};
-    }
-    Rect clientRect(const Dialog& dialog) const override {
-        const DialogWindow* window = Find(dialog);
-        return window != nullptr ? window->InnerRect() : Rect{};
-    }
     void moveWindow(Dialog& dialog, const Rect& outer, bool repaint) override {
-        if (DialogWindow* window = Find(dialog)) {
-            window->MoveOuter(outer);
+        With(dialog, [&](DialogWindow& window) {
+            window.MoveOuter(outer);
             if (repaint) {
-                window->Refresh();
+                window.Refresh();
             }
-        }
+        });
     }
     bool isIconic(const Dialog& dialog) const override {
         const DialogWindow* window = Find(dialog);
@@ -112,15 +64,6 @@ class WxHost : public Host {
     void showMessageBox(Dialog& owner, const MessageBoxRequest& request) override {
         RunMessageDialog(Find(owner), request);
     }
-
-  private:
-    DialogWindow* Find(const Dialog& dialog) const {
-        const auto found = windows_.find(&dialog);
-        return found == windows_.end() ? nullptr : found->second;
-    }
-
-    std::string applicationName_;
-    std::unordered_map<const Dialog*, DialogWindow*> windows_;  // owned by wx
 };
 
 // The application object. It reads no command line: the base's OnInit, which would parse it,

@@ -377,10 +377,9 @@ def save_compilation(dialog, output, title):
     app.screenshot("message")
     if name != title:
         raise Failure(f"the build showed a box titled {name!r}, not the \"Done!\" box")
-    if HOST == "wx":
-        # Wine's native message box sizes itself to its text alone, so its caption can be cut;
-        # only the wx host widens its boxes for their caption.
-        check_caption_whole(s, box, whole_caption)
+    # Both hosts widen a box whose text is too short for its caption (Wine's own message box
+    # is as wide as its text).
+    check_caption_whole(s, box, whole_caption)
     s.key("Return")
     status = app.wait_exit(timeout=20)
     app.check_quiet_log()

@@ -1,0 +1,30 @@
+// The files of a drop through SHELL32, looked up when the first drop arrives.
+#include "platform/win32/dropped_files.h"
+
+#include "platform/win32/system_function.h"
+#include "platform/win32/text_utf16.h"
+
+namespace platform::win32 {
+
+std::vector<std::string> DroppedPaths(HDROP drop) {
+    static const auto dragQueryFile =
+        SystemFunction<decltype(DragQueryFileW)>(L"shell32.dll", "DragQueryFileW");
+    static const auto dragFinish =
+        SystemFunction<decltype(DragFinish)>(L"shell32.dll", "DragFinish");
+    std::vector<std::string> paths;
+    if (dragQueryFile == nullptr || dragFinish == nullptr) {
+        return paths;
+    }
+    const UINT count = dragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = dragQueryFile(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        dragQueryFile(drop, i, path.data(), length + 1);
+        path.resize(length);
+        paths.push_back(Utf8(path));
+    }
+    dragFinish(drop);
+    return paths;
+}
+
+}  // namespace platform::win32

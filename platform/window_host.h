@@ -1,0 +1,85 @@
+// What the hosts with real windows (wx, Win32) do alike: find the window of a dialog and hand it
+// the layer's changes. Window is the host's own window type, with the members called here;
+// Holder is how the host holds one (a std::unique_ptr, or a plain pointer to a window its
+// toolkit owns). The host makes and takes down its windows itself. No toolkit type in here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/host.h"
+
+namespace platform {
+
+template <class Window, class Holder = std::unique_ptr<Window>>
+class WindowHost : public Host {
+  public:
+    explicit WindowHost(std::string applicationName)
+        : applicationName_(std::move(applicationName)) {}
+
+    std::string applicationName() const override { return applicationName_; }
+
+    void showWindow(Dialog& dialog) override {
+        With(dialog, [](Window& window) { window.ShowFirstTime(); });
+    }
+    void runModalLoop(Dialog& dialog) override {
+        With(dialog, [](Window& window) { window.RunModal(); });
+    }
+
+    void controlChanged(Dialog& dialog, const Control& control, ControlChange change) override {
+        With(dialog, [&](Window& window) { window.MirrorControl(control, change); });
+    }
+    void titleChanged(Dialog& dialog) override {
+        With(dialog, [](Window& window) { window.MirrorTitle(); });
+    }
+    void iconChanged(Dialog& dialog) override {
+        With(dialog, [](Window& window) { window.MirrorIcon(); });
+    }
+    void focusChanged(Dialog& dialog) override {
+        With(dialog, [](Window& window) { window.MirrorFocus(); });
+    }
+    void messagePosted(Dialog& dialog) override {
+        With(dialog, [](Window& window) { window.MessagePosted(); });
+    }
+
+    Rect windowRect(const Dialog& dialog) const override {
+        const Window* window = Find(dialog);
+        return window != nullptr ? window->OuterRect() : Rect{};
+    }
+    Rect clientRect(const Dialog& dialog) const override {
+        const Window* window = Find(dialog);
+        return window != nullptr ? window->InnerRect() : Rect{};
+    }
+
+  protected:
+    // The dialog's window; nullptr before it is made and after it is taken down.
+    Window* Find(const Dialog& dialog) const {
+        const auto found = windows_.find(&dialog);
+        return found == windows_.end() ? nullptr : std::to_address(found->second);
+    }
+    template <class Call>
+    void With(const Dialog& dialog, Call&& call) const {
+        if (Window* window = Find(dialog)) {
+            call(*window);
+        }
+    }
+    void Keep(const Dialog& dialog, Holder window) { windows_[&dialog] = std::move(window); }
+    // The window no longer found, for the host to take down; empty when there was none.
+    Holder Forget(const Dialog& dialog) {
+        const auto found = windows_.find(&dialog);
+        if (found == windows_.end()) {
+            return Holder{};
+        }
+        Holder window = std::move(found->second);
+        windows_.erase(found);
+        return window;
+    }
+
+  private:
+    std::string applicationName_;
+    std::unordered_map<const Dialog*, Holder> windows_;
+};
+
+}  // namespace platform
