@@ -128,6 +128,7 @@ bool AddCommandLineGames(const Options& options, Inputs& inputs, Reporter& repor
 
 bool GatherInputs(const Options& options, const std::string& emulator, Inputs& inputs,
                   Reporter& reporter) {
+    inputs.manifestPath = options.manifest.value_or("");
     if (options.settings && !ReadSettings(*options.settings, inputs, reporter)) {
         return false;
     }

@@ -18,6 +18,7 @@ using BuildFiles = std::vector<std::pair<std::string, std::string>>;
 BuildFiles FilesOfBuild(const std::string& emulator, const Inputs& inputs) {
     BuildFiles files = {
         {emulator, emulator},
+        {inputs.manifestPath, inputs.manifestPath},
         {inputs.splash.path, inputs.splash.path},
         {inputs.bios1.path, inputs.bios1.path},
         {inputs.bios2.path, inputs.bios2.path},
@@ -85,6 +86,11 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emula
     return builds;
 }
 
+// Whether the builder writes the empty slot: asked for, behind a BIOS image.
+bool HasEmptySlot(const Inputs& inputs) {
+    return inputs.biosGames && (!inputs.bios1.path.empty() || !inputs.bios2.path.empty());
+}
+
 // The bytes every part of a split holds: the emulator image, the splash, the BIOS entries and,
 // with them, the empty slot, as the builder writes them.
 std::int64_t FixedBytes(std::int64_t emulatorLength, const Inputs& inputs) {
@@ -99,7 +105,7 @@ std::int64_t FixedBytes(std::int64_t emulatorLength, const Inputs& inputs) {
                 core::StoredSize(core::PaddedLength(file ? core::fs::LengthOf(file.get()) : 0));
         }
     }
-    if (inputs.biosGames && (!inputs.bios1.path.empty() || !inputs.bios2.path.empty())) {
+    if (HasEmptySlot(inputs)) {
         bytes += core::StoredSize(core::kEmptySlotSize);
     }
     return bytes;
@@ -122,11 +128,13 @@ std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emul
     const SplitPlan plan = PlanSplit(fixed, gameBytes, limit);
     if (plan.tooLarge) {
         const Game& game = inputs.games[*plan.tooLarge];
-        reporter.error(Quoted(game.shownPath) + " does not fit a compilation of " +
-                       std::to_string(limit >> 20) + " MiB: its entry is " +
-                       std::to_string(game.entry.storedSize) + " bytes and every part holds " +
-                       std::to_string(fixed) +
-                       " bytes of emulator image, splash and BIOS images; nothing was written");
+        reporter.error(
+            Quoted(game.shownPath) + " does not fit a compilation of " +
+            std::to_string(limit >> 20) + " MiB: its entry is " +
+            std::to_string(game.entry.storedSize) + " bytes and every part holds " +
+            std::to_string(fixed) + " bytes of emulator image, splash" +
+            (HasEmptySlot(inputs) ? ", BIOS images and empty slot" : " and BIOS images") +
+            "; nothing was written");
         return std::nullopt;
     }
     const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
@@ -156,6 +164,11 @@ std::optional<std::vector<PlannedBuild>> PlanBuilds(const Options& options,
     }
     if (options.splitSize) {
         return PlanSplitBuilds(emulator, *options.output, *options.splitSize, inputs, reporter);
+    }
+    // The builder refuses to replace a file it reads; the manifest it does not read.
+    if (ReplacesBuildFile(*options.output, {{inputs.manifestPath, inputs.manifestPath}},
+                          reporter)) {
+        return std::nullopt;
     }
     PlannedBuild build{*options.output, {}, {}};
     for (std::size_t i = 0; i < inputs.games.size(); ++i) {

@@ -80,6 +80,10 @@ std::string StageName(Stage stage) {
     return "a block";
 }
 
+// Beyond these, a manifest's errors are counted, not told: a document of a million bad values
+// is not worth a million lines.
+constexpr int kToldErrors = 20;
+
 class ManifestChecker {
   public:
     ManifestChecker(const core::BuildProfile& profile, const std::string& manifestPath,
@@ -92,9 +96,18 @@ class ManifestChecker {
     int errors() const { return errors_; }
     const std::vector<NamedFile>& files() const { return files_; }
 
+    // The first errors are told one by one; of the rest, how many there are.
     void fail(const std::string& where, const std::string& text) {
-        reporter_.error(shown_ + ": " + where + ": " + text);
+        if (errors_ < kToldErrors) {
+            reporter_.error(shown_ + ": " + where + ": " + text);
+        }
         ++errors_;
+    }
+
+    void tellUntold() const {
+        if (errors_ > kToldErrors) {
+            reporter_.error(shown_ + ": " + std::to_string(errors_ - kToldErrors) + " more errors");
+        }
     }
 
     // The whole document into options; errors() says whether it was a manifest to build.
@@ -490,10 +503,12 @@ int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& 
     ManifestChecker checker(profile, path, reporter);
     checker.read(std::get<JsonValue>(parsed), options);
     if (checker.errors() > 0) {
+        checker.tellUntold();
         return kExitUsage;
     }
     const std::vector<NamedFile>& files = checker.files();
     if (!CheckFiles(files, checker)) {
+        checker.tellUntold();
         return kExitFailure;
     }
     for (const NamedFile& named : files) {

@@ -30,6 +30,9 @@ SplitPlan PlanSplit(std::int64_t fixedBytes, std::span<const std::int64_t> gameB
         plan.parts.back().push_back(i);
         used += gameBytes[i];
     }
+    if (plan.parts.empty()) {
+        plan.parts.emplace_back();  // no game: one part of the fixed blocks, as without --split
+    }
     return plan;
 }
 

@@ -346,8 +346,9 @@ std::optional<std::span<const std::uint8_t>> DiskReader::Read(std::int64_t offse
             break;  // a short read that is not a whole number of sectors ends at the file's end
         }
     }
+    // Nothing past the end: a file cut short is read as far as it goes.
     got = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(got), state_->length - offset));
+        std::clamp<std::int64_t>(state_->length - offset, 0, static_cast<std::int64_t>(got)));
     return std::span<const std::uint8_t>(state_->buffer.get(), got);
 }
 

@@ -4,6 +4,7 @@
 // is built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <variant>
 
@@ -120,9 +121,9 @@ TEST_F(ManifestTest, EveryKindOfBlockRoundTripsThroughExtractInBothProfiles) {
 TEST_F(ManifestTest, AVerifiedListingBuildsAndAManifestBuildSplitsAndVerifies) {
     WriteFile(Path("m/manifest.json"), kEveryKind);
     ASSERT_EQ(Build(PellicorBuild(), "m/manifest.json", "orig.gba").status, 0);
-    ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "--emulator", "m/emu.gba", "orig.gba"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunHere(PellicorBuild(), {"--extract", "x", "--emulator", "m/emu.gba", "orig.gba"}).status,
+        0);
     const RunResult listed = RunHere(
         PellicorBuild(), {"--list", "orig.gba", "--json", "--verify", "--emulator", "m/emu.gba"});
     ASSERT_EQ(listed.status, 0) << listed.err;
@@ -331,6 +332,53 @@ TEST_F(ManifestTest, AManifestThatIsNoFileOrTooLargeIsAnInputError) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "pellicor-build: error: 'm/big.json' is larger than 16 MiB: not a manifest\n");
+    EXPECT_FALSE(Exists(Path("out.gba")));
+}
+
+// The manifest is a file of the build too: no output, and no part of a split, replaces it.
+TEST_F(ManifestTest, NoOutputReplacesTheManifest) {
+    const std::string manifest = R"({"format": 1, "blocks": [
+        {"kind": "emulator_image", "file": "emu.gba"}, {"kind": "game", "file": "d.gg"}]})";
+    WriteFile(Path("m/y.json"), manifest);
+    WriteFile(Path("m/y-1.json"), manifest);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--manifest", "m/y.json", "-o", "m/y.json"},
+          std::vector<std::string>{"--manifest", "m/y-1.json", "-o", "m/y.json", "--split",
+                                   "4M"}}) {
+        SCOPED_TRACE(args[1]);
+        const RunResult run = RunHere(PellicorBuild(), args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("would replace '" + args[1] + "', a file of this build"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadText(Path(args[1])), manifest);
+    }
+}
+
+// A manifest of no game builds the fixed blocks alone, also split: one part, numbered.
+TEST_F(ManifestTest, AManifestOfNoGameSplitsIntoOnePart) {
+    WriteFile(Path("m/manifest.json"), R"({"format": 1, "blocks": [
+        {"kind": "emulator_image", "file": "emu.gba"}]})");
+    const RunResult run = RunHere(PellicorBuild(), {"--manifest", "m/manifest.json", "-o",
+                                                    "none.gba", "--split", "4M", "--verify"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path("none-1.gba")).size(), 1004u);
+    EXPECT_FALSE(Exists(Path("none-2.gba")));
+}
+
+// Of many bad values, the first twenty are told and the rest counted.
+TEST_F(ManifestTest, ManyErrorsAreCountedBeyondTheFirstTwenty) {
+    std::string blocks = R"({"kind": "emulator_image", "file": "emu.gba"})";
+    for (int i = 0; i < 25; ++i) {
+        blocks += R"(, {"kind": "game", "file": "d.gg", "follow_value": "x"})";
+    }
+    WriteFile(Path("m/manifest.json"), R"({"format": 1, "blocks": [)" + blocks + "]}");
+    const RunResult run = Build(PellicorBuild(), "m/manifest.json", "out.gba");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 21) << run.err;
+    EXPECT_NE(run.err.find("$.blocks[20].follow_value"), std::string::npos);
+    EXPECT_EQ(run.err.find("$.blocks[21].follow_value"), std::string::npos);
+    EXPECT_NE(run.err.find("'m/manifest.json': 5 more errors\n"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(Path("out.gba")));
 }
 

@@ -129,6 +129,9 @@ TEST_F(VerifyOutputTest, AFileLongerOrShorterThanWrittenDiffersWhereItEnds) {
     EXPECT_EQ(core::VerifyOutput(Path("out.gba"), result.record).firstDifference, length);
     std::filesystem::resize_file(Path("out.gba"), static_cast<std::uintmax_t>(length - 5));
     EXPECT_EQ(core::VerifyOutput(Path("out.gba"), result.record).firstDifference, length - 5);
+    // Cut short by more than a chunk: the chunks past the end are read as nothing.
+    std::filesystem::resize_file(Path("out.gba"), 100);
+    EXPECT_EQ(core::VerifyOutput(Path("out.gba"), result.record).firstDifference, 100);
 }
 
 TEST_F(VerifyOutputTest, AnInputChangedSinceGivesTheStretchThatDiffers) {
