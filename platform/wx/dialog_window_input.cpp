@@ -113,7 +113,10 @@ void DialogWindow::OnListDoubleClick(int id) {
 // the row selected already: Home and End to the ends, the page keys a page less one row.
 void DialogWindow::OnListKey(int id, wxListBox& list, wxKeyEvent& event) {
     const auto* box = dialog_ != nullptr ? dialog_->item<ListBox>(id) : nullptr;
-    if (box == nullptr || event.HasAnyModifiers() || dialog_->focus() != id) {
+    // A list of one selection moves it with Shift or Ctrl held as without: GTK would move its
+    // own cursor, which the layer's selection does not follow, and select from there.
+    const bool otherModifiers = (event.GetModifiers() & ~(wxMOD_SHIFT | wxMOD_CONTROL)) != 0;
+    if (box == nullptr || otherModifiers || dialog_->focus() != id) {
         event.Skip();
         return;
     }
@@ -147,6 +150,9 @@ void DialogWindow::OnListKey(int id, wxListBox& list, wxKeyEvent& event) {
         case WXK_NUMPAD_PAGEDOWN:
             row = std::min(current + page - 1, count - 1);
             break;
+        case WXK_SPACE:
+        case WXK_NUMPAD_SPACE:
+            return;  // selects nothing in a list of one selection
         default:
             event.Skip();
             return;

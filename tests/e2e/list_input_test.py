@@ -124,6 +124,17 @@ def games(s, args):
         expect_details_shown(f"{key} on row {row}")
         rows.expect_selected(row, f"{key} at the end of the list keeps the row")
 
+    # Shift or Ctrl held, the arrows move the one selection as without; Space selects nothing.
+    s.key("Up", "Up")
+    s.key("shift+Down")
+    rows.expect_selected(GAMES - 2, "Shift+Down moves the selection one row")
+    s.key("ctrl+Up")
+    rows.expect_selected(GAMES - 3, "Ctrl+Up moves the selection one row")
+    s.key("space")
+    time.sleep(0.3)
+    rows.expect_selected(GAMES - 3, "Space keeps the selection")
+    s.key(*["Down"] * 3)
+
     # Below the rows a click does nothing, a double click switches the layout.
     below = rows.below_rows(GAMES)
     dialog.clear_edit("IDC_FOLLOWVALUE")
