@@ -25,6 +25,8 @@ void DialogWindow::Person(Action&& action) {
     if (dialog_ == nullptr) {
         return;
     }
+    // Whatever a person does between two presses on the list, they make no double click.
+    firstPress_.open = false;
     ++personDepth_;
     action();
     --personDepth_;
@@ -87,7 +89,9 @@ void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
         OnListDoubleClick(id);
         return;
     }
+    const FirstPress press = firstPress_;
     Person([&] { dialog_->personSelect(id, row); });
+    firstPress_ = press;  // this press may start one
 }
 
 // As the native list counts them: a press close in time and place to a first press makes a

@@ -147,6 +147,15 @@ def games(s, args):
     rows.expect_selected(GAMES - 1, "a double click below the rows keeps the selection")
     double_click_switches(s, dialog, below, full.width, "below the rows again")
 
+    # A click elsewhere between two presses on a row ends the first press: no double click.
+    row, title = rows.row_center(GAMES - 1), dialog.control_center("IDC_TITLE")
+    s.x(["xdotool", "mousemove", *map(str, row), "click", "1", "mousemove", *map(str, title),
+         "click", "1", "mousemove", *map(str, row), "click", "1"])
+    time.sleep(0.6)
+    if s.geometry(app.window).width != full.width:
+        raise Failure("a press on a row, a click on the title and a press on the row again "
+                      "made a double click")
+
     # The held arrow: pressed once at once, then again and again until released.
     rows.click(0)
     s.press_at(*dialog.arrow(up=False))
