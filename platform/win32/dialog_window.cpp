@@ -3,6 +3,7 @@
 // life and place.
 #include "platform/win32/dialog_window.h"
 
+#include "platform/win32/density.h"
 #include "platform/win32/icon_pixels.h"
 #include "platform/win32/layer_view.h"
 #include "platform/win32/text_utf16.h"
@@ -34,21 +35,6 @@ void RegisterClassOnce(HINSTANCE instance) {
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
-}
-
-// The density of the monitor the window is on; the system's before it has one.
-UINT DensityOf(HWND window) {
-    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow =
-        reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    UINT dpi = window != nullptr && getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
-    if (dpi == 0) {
-        HDC screen = GetDC(nullptr);
-        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(nullptr, screen);
-    }
-    return dpi != 0 ? dpi : 96;
 }
 
 // The layer's pixel rectangle of a control: its dialog units at 1.5 x 1.625 px.

@@ -13,6 +13,7 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
         SystemFunction<decltype(DragFinish)>(L"shell32.dll", "DragFinish");
     std::vector<std::string> paths;
     if (dragQueryFile == nullptr || dragFinish == nullptr) {
+        GlobalFree(drop);  // what DragFinish does: the drop's files are a block of global memory
         return paths;
     }
     const UINT count = dragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);

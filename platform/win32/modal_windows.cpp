@@ -3,9 +3,11 @@
 // dialog is asked for neither and keeps the current folder as it was.
 #include "platform/win32/modal_windows.h"
 
+#include "platform/win32/density.h"
 #include "platform/win32/system_function.h"
 #include "platform/win32/text_utf16.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -79,8 +81,10 @@ int TitleBarWidth(HWND window, const std::wstring& caption) {
     SelectObject(context, old);
     ReleaseDC(window, context);
     DeleteObject(font);
-    return text.cx + ::GetSystemMetrics(SM_CXSMICON) + 6 * button +
-           2 * ::GetSystemMetrics(SM_CXFIXEDFRAME);
+    const int width = text.cx + ::GetSystemMetrics(SM_CXSMICON) + 6 * button +
+                      2 * ::GetSystemMetrics(SM_CXFIXEDFRAME);
+    // The font and metrics are the system's density; the box may be on a monitor of another.
+    return MulDiv(width, static_cast<int>(DensityOf(window)), static_cast<int>(DensityOf(nullptr)));
 }
 
 // Wine's message box is as wide as its text and buttons, so a short text ("Done!") leaves a
@@ -95,12 +99,20 @@ void WidenForCaption(HWND box) {
     RECT outer;
     GetWindowRect(box, &outer);
     const int width = outer.right - outer.left;
-    const int wanted = TitleBarWidth(box, caption);
+    // No wider than the monitor's work area, and kept on it.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return;
+    }
+    const RECT work = monitor.rcWork;
+    const int wanted = std::min<int>(TitleBarWidth(box, caption), work.right - work.left);
     if (caption.empty() || wanted <= width) {
         return;
     }
     const int shift = (wanted - width) / 2;
-    SetWindowPos(box, nullptr, outer.left - shift, outer.top, wanted, outer.bottom - outer.top,
+    const int left = std::clamp<int>(outer.left - shift, work.left, work.right - wanted);
+    SetWindowPos(box, nullptr, left, outer.top, wanted, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -119,6 +131,11 @@ LRESULT CALLBACK CaptionWidening(int code, WPARAM wParam, LPARAM lParam) {
         WidenForCaption(call->hwnd);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A chooser that could not do its work, in a box of the system's own caption.
+void TellChooserFailure(HWND owner, const std::wstring& text) {
+    MessageBoxW(owner, text.c_str(), nullptr, MB_ICONERROR | MB_OK);
 }
 
 }  // namespace
@@ -153,9 +170,26 @@ ChooserOutcome RunFileDialog(HWND owner, const ChooserRequest& request) {
         SystemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
     static const auto getSaveFileName =
         SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+    static const auto extendedError =
+        SystemFunction<decltype(CommDlgExtendedError)>(L"comdlg32.dll", "CommDlgExtendedError");
     const auto run = open ? getOpenFileName : getSaveFileName;
     ChooserOutcome outcome;
-    if (run == nullptr || !run(&record)) {
+    if (run == nullptr || extendedError == nullptr) {
+        TellChooserFailure(owner,
+                           L"The file chooser can't be shown: comdlg32.dll could not be "
+                           L"loaded.");
+        return outcome;
+    }
+    if (!run(&record)) {
+        // Nothing chosen: cancelled, or the chooser failed, which the person is told of.
+        if (const DWORD error = extendedError(); error == FNERR_BUFFERTOOSMALL) {
+            TellChooserFailure(owner,
+                               L"Too many files were picked at once: pick fewer, and add "
+                               L"the others in turn.");
+        } else if (error != 0) {
+            TellChooserFailure(owner,
+                               L"The file chooser failed (error " + std::to_wstring(error) + L").");
+        }
         return outcome;
     }
     outcome.paths = Paths(result);
