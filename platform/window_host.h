@@ -9,9 +9,25 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/dialog.h"
 #include "platform/host.h"
 
 namespace platform {
+
+// Posted messages run from the host's loop once the handler that posted them has returned; a
+// chooser or message box opened by that handler runs a loop of its own, which must not run
+// them. depth: the window's count of actions under way, raised while they run, so that what
+// they do is one action.
+inline void DeliverPostedWhenIdle(Dialog* dialog, int& depth) {
+    if (dialog == nullptr || depth > 0 || dialog->inModal()) {
+        return;
+    }
+    while (dialog->hasPostedMessages() && !dialog->isEnded()) {
+        ++depth;
+        dialog->DeliverPostedMessages();
+        --depth;
+    }
+}
 
 template <class Window, class Holder = std::unique_ptr<Window>>
 class WindowHost : public Host {

@@ -6,6 +6,7 @@
 
 #include "platform/win32/dropped_files.h"
 #include "platform/win32/text_utf16.h"
+#include "platform/window_host.h"
 
 #include <optional>
 
@@ -37,17 +38,8 @@ void DialogWindow::Person(Action&& action) {
     }
 }
 
-// Posted messages run from the loop once the handler that posted them has returned; a chooser
-// or message box opened by that handler runs a loop of its own, which must not run them.
 void DialogWindow::DeliverPosted() {
-    if (dialog_ == nullptr || personDepth_ > 0 || dialog_->inModal()) {
-        return;
-    }
-    while (dialog_->hasPostedMessages() && !dialog_->isEnded()) {
-        ++personDepth_;
-        dialog_->DeliverPostedMessages();
-        --personDepth_;
-    }
+    DeliverPostedWhenIdle(dialog_, personDepth_);
 }
 
 void DialogWindow::MessagePosted() {

@@ -3,6 +3,8 @@
 // ended once the dialog has.
 #include "platform/wx/dialog_window.h"
 
+#include "platform/window_host.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -44,17 +46,8 @@ void DialogWindow::AfterPersonAction() {
     EndIfEnded();
 }
 
-// Posted messages run from the loop once the handler that posted them has returned; a
-// chooser or message box opened by that handler runs a loop of its own, which must not.
 void DialogWindow::DeliverPosted() {
-    if (dialog_ == nullptr || personDepth_ > 0 || dialog_->inModal()) {
-        return;
-    }
-    while (dialog_->hasPostedMessages() && !dialog_->isEnded()) {
-        ++personDepth_;
-        dialog_->DeliverPostedMessages();
-        --personDepth_;
-    }
+    DeliverPostedWhenIdle(dialog_, personDepth_);
 }
 
 void DialogWindow::MessagePosted() {

@@ -14,6 +14,7 @@
 #include "platform/wx/dialog_window.h"
 #include "platform/wx/gtk_tweaks.h"
 #include "res/main_template.h"
+#include "tests/wx/display_tool.h"
 
 namespace {
 
@@ -33,17 +34,9 @@ void Print(AtkObject* node, int depth) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp());
-    bool started = false;
-    {
-        wxLogNull quiet;
-        started = wxEntryStart(argc, argv);
-    }
-    if (!started || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "accessible_tree: cannot open a display\n");
+    if (!wx_test::StartOnDisplay(argc, argv, "accessible_tree")) {
         return 2;
     }
-    platform::wx::InstallCompactStyle();
     const res::MainTemplate mainTemplate(core::kPellicorProfile.bios1Caption,
                                          core::kPellicorProfile.bios2Caption);
     platform::Dialog dialog(mainTemplate.get());

@@ -16,6 +16,7 @@
 #include "platform/wx/dialog_window.h"
 #include "platform/wx/gtk_tweaks.h"
 #include "res/main_template.h"
+#include "tests/wx/display_tool.h"
 
 namespace {
 
@@ -67,17 +68,9 @@ int CutCaptions(const char* program, const core::BuildProfile& profile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp());
-    bool started = false;
-    {
-        wxLogNull quiet;
-        started = wxEntryStart(argc, argv);
-    }
-    if (!started || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "caption_fit: cannot open a display\n");
+    if (!wx_test::StartOnDisplay(argc, argv, "caption_fit")) {
         return 2;
     }
-    platform::wx::InstallCompactStyle();
     const int cut = CutCaptions("pellicor", core::kPellicorProfile) +
                     CutCaptions("quenmark", core::kQuenmarkProfile);
     wxEntryCleanup();
