@@ -14,7 +14,6 @@
 #include "cli/listing_json.h"
 #include "cli/manifest_names.h"
 #include "cli/manifest_write.h"
-#include "cli/profile_programs.h"
 #include "cli/run_build.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
@@ -149,10 +148,10 @@ class ManifestChecker {
         if (profile.text == profile_.windowTitle) {
             return;
         }
-        for (const ProfileProgram& other : kProfilePrograms) {
-            if (profile.text == other.profile->windowTitle) {
+        for (const core::Deliverable& other : core::kDeliverables) {
+            if (profile.text == other.profile.windowTitle) {
                 fail("$.profile", Shown(profile) + ": this is a manifest of " +
-                                      std::string(other.program) + ", not of this program");
+                                      std::string(other.commandProgram) + ", not of this program");
                 return;
             }
         }

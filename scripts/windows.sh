@@ -36,11 +36,13 @@ cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs" --timeout 600 "$@"
 (cd build-windows && cpack -G ZIP >/dev/null)
 archive=$(ls build-windows/pellicor-quenmark-*-win64.zip)
-python3 - "$archive" <<'CHECK'
+python3 - "$archive" build-windows/profiles.txt <<'CHECK'
 import sys, zipfile
 names = {name.split("/", 1)[-1] for name in zipfile.ZipFile(sys.argv[1]).namelist()}
-wanted = {"pellicor.exe", "quenmark.exe", "pellicor-build.exe", "quenmark-build.exe", "README.txt",
-          "pellicor-build.txt"}
+# Each profile of the build's list brings its two programs.
+profiles = open(sys.argv[2], encoding="utf-8").read().split()
+wanted = {"README.txt", "pellicor-build.txt"}
+wanted |= {f"{profile}{kind}.exe" for profile in profiles for kind in ("", "-build")}
 missing = wanted - names
 if missing:
     sys.exit(f"{sys.argv[1]} lacks {sorted(missing)}")
