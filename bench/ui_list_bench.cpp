@@ -16,7 +16,7 @@
 #include "base/path.h"
 #include "core/builder.h"
 #include "core/rom_entry.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "core/settings_memory.h"
 #include "core_bench_fixture.h"
 #include "platform/scripted/scripted_host.h"

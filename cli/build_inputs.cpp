@@ -7,7 +7,7 @@
 #include "cli/run_build.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "core/settings_memory.h"
 
 namespace cli {
@@ -46,16 +46,12 @@ bool ReadSettings(const std::string& typedPath, Inputs& inputs, Reporter& report
         return false;
     }
     const core::SettingsFile settings(inputs.settingsPath);
-    const auto readPath = [&](std::string_view key) {
-        return ChosenFile{settings.readString(core::kSectionConfig, key, "", core::kPathCapacity),
-                          true};
-    };
-    inputs.splash = readPath(core::kKeySplashFile);
-    inputs.bios1 = readPath(core::kKeySmsBios);
-    inputs.bios2 = readPath(core::kKeyGgBios);
-    inputs.biosGames =
-        settings.readInt(core::kSectionConfig, core::kKeyBiosGames, core::kBiosGamesDefault) != 0;
-    if (settings.readInt(core::kSectionConfig, core::kKeySaveList, core::kSaveListDefault) == 0) {
+    core::ConfigSettings config = core::ReadConfigSettings(settings);
+    inputs.splash = ChosenFile{std::move(config.splashPath), true};
+    inputs.bios1 = ChosenFile{std::move(config.bios1Path), true};
+    inputs.bios2 = ChosenFile{std::move(config.bios2Path), true};
+    inputs.biosGames = config.biosGames;
+    if (!config.rememberList) {
         return true;
     }
     // Entries start with their defaults, as at the window's start: nothing is remembered yet.

@@ -11,7 +11,7 @@
 #include "core/build_profile.h"
 #include "core/builder.h"
 #include "core/rom_entry.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"

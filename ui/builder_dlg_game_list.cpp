@@ -120,8 +120,7 @@ void CBuilderDlg::AddGameFile(std::shared_ptr<const std::string> directory,
 }
 
 void CBuilderDlg::OnAdd() {
-    const std::string lastDir = Settings().readString(core::kSectionConfig, core::kKeyLastDir,
-                                                      core::kLastDirDefault, core::kPathCapacity);
+    const std::string lastDir = core::ReadLastDir(Settings());
     std::string result;
 
     ChooserRecord& record = context.chooser;
@@ -173,7 +172,7 @@ void CBuilderDlg::OnAdd() {
         }
         AddGameFile(subfolder, name.substr(cut + 1));
     }
-    Settings().writeString(core::kSectionConfig, core::kKeyLastDir, FolderToRemember(*directory));
+    core::WriteLastDir(Settings(), FolderToRemember(*directory));
 }
 
 void CBuilderDlg::OnDropFiles(Message& message) {
@@ -201,8 +200,7 @@ void CBuilderDlg::OnDropFiles(Message& message) {
         AddGameFile(directory, split->fileName);
     }
     if (firstDirectory) {
-        Settings().writeString(core::kSectionConfig, core::kKeyLastDir,
-                               FolderToRemember(*firstDirectory));
+        core::WriteLastDir(Settings(), FolderToRemember(*firstDirectory));
     }
 }
 

@@ -86,15 +86,14 @@ bool CBuilderDlg::OnInitDialog() {
                             : base::JoinPath(*here, core::kSettingsFileName);
     }
 
-    const core::SettingsFile settings = Settings();
-    using namespace core;
-    rememberBox->setCheck(settings.readInt(kSectionConfig, kKeySaveList, kSaveListDefault) != 0);
-    biosGamesBox->setCheck(settings.readInt(kSectionConfig, kKeyBiosGames, kBiosGamesDefault) != 0);
-    bios1Path = settings.readString(kSectionConfig, kKeySmsBios, "", kPathCapacity);
+    core::ConfigSettings config = core::ReadConfigSettings(Settings());
+    rememberBox->setCheck(config.rememberList);
+    biosGamesBox->setCheck(config.biosGames);
+    bios1Path = std::move(config.bios1Path);
     bios1Box->setCheck(!bios1Path.empty());
-    bios2Path = settings.readString(kSectionConfig, kKeyGgBios, "", kPathCapacity);
+    bios2Path = std::move(config.bios2Path);
     bios2Box->setCheck(!bios2Path.empty());
-    splashPath = settings.readString(kSectionConfig, kKeySplashFile, "", kPathCapacity);
+    splashPath = std::move(config.splashPath);
     splashBox->setCheck(!splashPath.empty());
     EnableBiosGames();
 
@@ -145,15 +144,11 @@ void CBuilderDlg::OnSysCommand(Message&) {
 }
 
 void CBuilderDlg::OnClose() {
-    using namespace core;
-    const std::pair<std::string, std::string> values[] = {
-        {std::string(kKeySaveList), std::to_string(rememberBox->getCheck())},
-        {std::string(kKeyBiosGames), std::to_string(biosGamesBox->getCheck())},
-        {std::string(kKeySplashFile), splashPath},
-        {std::string(kKeySmsBios), bios1Path},
-        {std::string(kKeyGgBios), bios2Path},
-    };
-    Settings().writeStrings(kSectionConfig, values);
+    core::WriteConfigSettings(Settings(), {.rememberList = rememberBox->getCheck() != 0,
+                                           .biosGames = biosGamesBox->getCheck() != 0,
+                                           .bios1Path = bios1Path,
+                                           .bios2Path = bios2Path,
+                                           .splashPath = splashPath});
     Default();  // becomes the cancel command, which ends the dialog
 }
 

@@ -62,7 +62,7 @@ struct Build {
     const BuildOptions& options;
     const MessageSink& tell;
     OutputStream& output;
-    RomListKeys romList;
+    std::optional<RememberedListWrite> romList;
     BuildResult result;
     bool refused = false;
 
@@ -124,8 +124,8 @@ void WriteBiosSlot(Build& build, std::string& path, std::uint32_t flags, std::st
     entry.fileName = split->fileName;
     entry.flags = flags;
     entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(length)));
-    const EntryOutcome outcome = WriteEntry(build.profile, entry, build.output,
-                                            {.exact = build.options.strict}, build.romList);
+    const EntryOutcome outcome =
+        WriteEntry(build.profile, entry, build.output, {.exact = build.options.strict});
     if (!outcome.written) {
         if (build.options.strict) {
             build.problem({std::string(warning), std::string(kOhNo), MessageIcon::Error,
@@ -183,8 +183,8 @@ void WriteGames(Build& build, std::span<const RomEntry* const> entries, bool rem
         const RomEntry& entry = *entries[i];
         const EntryOutcome outcome =
             WriteEntry(build.profile, entry, build.output,
-                       {rememberList, i, build.options.checksumWhileWriting, build.options.strict},
-                       build.romList);
+                       {rememberList ? &*build.romList : nullptr, i,
+                        build.options.checksumWhileWriting, build.options.strict});
         if (!outcome.written) {
             if (build.options.strict) {
                 build.problem({"Can't open " + EntryPath(entry), std::string(kOhNo),
@@ -275,7 +275,7 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         WriteBiosSlot(build, bios2Path, FLAG_GAMEGEAR, "Can't open GG BIOS.");
     }
     if (rememberList) {
-        build.romList.emplace_back(std::string(kKeyCount), std::to_string(entries.size()));
+        build.romList.emplace(entries.size());
     }
     WriteGames(build, entries, rememberList);
     if (build.going() && biosGames && (!bios1Path.empty() || !bios2Path.empty())) {
@@ -300,7 +300,7 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
     }
 
     if (rememberList) {
-        settings.writeStrings(kSectionRomList, build.romList);
+        build.romList->write(settings);
     }
     build.result.written = true;
     tell({"Done!", std::string(profile.windowTitle), MessageIcon::None, MessageKind::Done,

@@ -62,7 +62,7 @@ Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
 }
 
 EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
-                        const EntryWriting& how, RomListKeys& romList) {
+                        const EntryWriting& how) {
     EntryOutcome outcome;
     const auto path = std::make_shared<const std::string>(EntryPath(entry));
     fs::UniqueFile file = fs::OpenForReading(*path, outcome.reason);
@@ -75,8 +75,8 @@ EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, Outp
         return outcome;
     }
     outcome.written = true;
-    if (how.record) {
-        romList.emplace_back(std::to_string(how.index), *path);
+    if (how.record != nullptr) {
+        how.record->add(how.index, *path);
     }
     EntryHeader header = HeaderOf(profile, entry);
     const std::int64_t headerOffset = output.position();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/fs/file_system.h"
+#include "core/settings.h"
 #include "ini_edit.h"
 #include "ini_reader.h"
 #include "ini_text.h"

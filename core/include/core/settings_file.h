@@ -1,4 +1,5 @@
-// NGP.ini: single-key access to the settings file, its keys, and the remembered list.
+// NGP.ini: single-key access to the settings file, and the one-pass read of the remembered list.
+// Which keys there are, their defaults and when they are read and written: core/settings.h.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +12,6 @@
 namespace core {
 
 inline constexpr std::string_view kSettingsFileName = "NGP.ini";
-
-inline constexpr std::string_view kSectionConfig = "config";
-inline constexpr std::string_view kSectionRomList = "romlist";
-
-inline constexpr std::string_view kKeySaveList = "savelist";      // integer, default 1
-inline constexpr std::string_view kKeyBiosGames = "biosgames";    // integer, default 0
-inline constexpr std::string_view kKeySmsBios = "smsbios";        // path, default empty
-inline constexpr std::string_view kKeyGgBios = "ggbios";          // path, default empty
-inline constexpr std::string_view kKeySplashFile = "splashfile";  // path, default empty
-inline constexpr std::string_view kKeyLastDir = "lastdir";        // path, default "."
-inline constexpr std::string_view kKeyCount = "count";            // integer, default 0
-
-inline constexpr std::int32_t kSaveListDefault = 1;
-inline constexpr std::int32_t kBiosGamesDefault = 0;
-inline constexpr std::string_view kLastDirDefault = ".";
 
 // Every value that holds a path is read with this capacity (the platform's path limit + 1).
 inline constexpr std::size_t kPathCapacity = 4096;
