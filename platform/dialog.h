@@ -60,7 +60,6 @@ class Dialog {
     // WM_COMMAND: looks the command up in the map, then in the application's; IDCANCEL (and
     // IDOK) without an entry end the dialog with that result.
     virtual bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam);
-    virtual void DoDataExchange() {}
 
     // Default processing of the message being handled: WM_CLOSE becomes the cancel command,
     // WM_SYSCOMMAND SC_CLOSE becomes WM_CLOSE, painting is the host's.

@@ -1,5 +1,6 @@
-// What a dialog asks of the window system that shows it: the few outward services. The real
-// window (platform/wx) and the scripted host of the tests implement this.
+// What a dialog asks of the window system that shows it: the few outward services. Every host
+// implements this: the real windows of platform/wx and platform/win32 (through WindowHost,
+// platform/window_host.h) and the scripted host of the tests (platform/scripted).
 #pragma once
 
 #include <cstddef>

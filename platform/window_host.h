@@ -1,13 +1,16 @@
-// What the hosts with real windows (wx, Win32) do alike: find the window of a dialog and hand it
-// the layer's changes. Window is the host's own window type, with the members called here;
-// Holder is how the host holds one (a std::unique_ptr, or a plain pointer to a window its
-// toolkit owns). The host makes and takes down its windows itself. No toolkit type in here.
+// What the hosts with real windows (wx, Win32) do alike: the window each shows a dialog in
+// (HostWindow), finding it and handing it the layer's changes, and finding the part of it that
+// stands for a control. Window is the host's own window type; Holder is how the host holds one
+// (a std::unique_ptr, or a plain pointer to a window its toolkit owns). The host makes and
+// takes down its windows itself. No toolkit type in here.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/host.h"
@@ -29,7 +32,38 @@ inline void DeliverPostedWhenIdle(Dialog* dialog, int& depth) {
     }
 }
 
-template <class Window, class Holder = std::unique_ptr<Window>>
+// One dialog shown in a real window: what every host's window does for WindowHost. The layer's
+// changes are mirrored; the rectangles are in the layer's pixels (those of a 96-DPI screen).
+template <class Window>
+concept HostWindow = requires(Window& window, const Window& shown, const Control& control,
+                              ControlChange change) {
+    window.MirrorControl(control, change);
+    window.MirrorTitle();
+    window.MirrorIcon();
+    window.MirrorFocus();
+    window.MessagePosted();
+    window.ShowFirstTime();
+    window.RunModal();
+    { shown.OuterRect() } -> std::same_as<Rect>;
+    { shown.InnerRect() } -> std::same_as<Rect>;
+};
+
+// The part of a window that stands for the control with identifier id: none for 0 and -1, which
+// name no control (no focus, any control). Part has a member control, the layer's control.
+template <class Part>
+Part* FindPartById(std::vector<Part>& parts, int id) {
+    if (id == 0 || id == -1) {
+        return nullptr;
+    }
+    for (Part& part : parts) {
+        if (part.control->id() == id) {
+            return &part;
+        }
+    }
+    return nullptr;
+}
+
+template <HostWindow Window, class Holder = std::unique_ptr<Window>>
 class WindowHost : public Host {
   public:
     explicit WindowHost(std::string applicationName)

@@ -36,7 +36,6 @@ class CBuilderDlg : private MainTemplateOwner, public platform::Dialog {
 
     std::span<const platform::MessageMapEntry> GetMessageMap() const override;
     bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam) override;
-    void DoDataExchange() override {}
     bool OnInitDialog() override;
 
     void ToggleLayout();

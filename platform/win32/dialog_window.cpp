@@ -7,6 +7,7 @@
 #include "platform/win32/icon_pixels.h"
 #include "platform/win32/layer_view.h"
 #include "platform/win32/text_utf16.h"
+#include "platform/window_host.h"
 
 #include <commctrl.h>
 
@@ -250,15 +251,7 @@ DialogWindow::Child* DialogWindow::FindByWindow(HWND window) {
 }
 
 DialogWindow::Child* DialogWindow::FindById(int id) {
-    if (id == 0 || id == -1) {
-        return nullptr;
-    }
-    for (Child& child : children_) {
-        if (child.control->id() == id) {
-            return &child;
-        }
-    }
-    return nullptr;
+    return FindPartById(children_, id);
 }
 
 DialogWindow::Child* DialogWindow::Find(const Control& control) {

@@ -4,6 +4,7 @@
 // any control sees them, as they belong to the layer.
 #include "platform/win32/dialog_window.h"
 
+#include "platform/edit_change.h"
 #include "platform/win32/dropped_files.h"
 #include "platform/win32/text_utf16.h"
 #include "platform/window_host.h"
@@ -148,9 +149,7 @@ void DialogWindow::OnNotify(const NMHDR& header, LPARAM lParam, LRESULT& result)
     result = 1;  // the native position stays in the middle; the layer holds the real one
 }
 
-// Every change of a person's reaches here, typed or pasted. What it inserted passes the
-// layer's filter (the title's byte limit, the follow value's digits); what the filter refuses
-// is taken out again.
+// Every change of a person's reaches here, typed or pasted, and passes the layer's filter.
 void DialogWindow::OnEditChange(Child& child) {
     const auto* edit = dynamic_cast<const Edit*>(child.control);
     if (edit == nullptr || dialog_ == nullptr || mirroring_) {
@@ -164,32 +163,16 @@ void DialogWindow::OnEditChange(Child& child) {
     if (value == old) {
         return;
     }
-    std::size_t prefix = 0;
-    while (prefix < old.size() && prefix < value.size() && old[prefix] == value[prefix]) {
-        ++prefix;
-    }
-    std::size_t suffix = 0;
-    while (suffix < old.size() - prefix && suffix < value.size() - prefix &&
-           old[old.size() - 1 - suffix] == value[value.size() - 1 - suffix]) {
-        ++suffix;
-    }
-    const std::wstring inserted = value.substr(prefix, value.size() - prefix - suffix);
-    if (!inserted.empty()) {
-        const std::wstring kept = old.substr(0, prefix) + old.substr(old.size() - suffix);
-        const std::string wanted = Utf8(inserted);
-        const std::string accepted = edit->acceptedInsertion(Utf8(kept), wanted);
-        if (accepted != wanted) {
-            const std::wstring fitting = Utf16(accepted);
-            value = accepted.empty()
-                        ? old
-                        : old.substr(0, prefix) + fitting + old.substr(old.size() - suffix);
-            mirroring_ = true;
-            SetWindowTextW(child.window, value.c_str());
-            const auto caret =
-                static_cast<WPARAM>(prefix + (accepted.empty() ? 0 : fitting.size()));
-            SendMessageW(child.window, EM_SETSEL, caret, static_cast<LPARAM>(caret));
-            mirroring_ = false;
-        }
+    const FilteredEdit<std::wstring> filtered = FilterEditChange(
+        *edit, old, std::move(value), [](const std::wstring& shown) { return Utf8(shown); },
+        [](const std::string& bytes) { return Utf16(bytes); });
+    value = filtered.value;
+    if (filtered.corrected) {
+        mirroring_ = true;
+        SetWindowTextW(child.window, value.c_str());
+        const auto caret = static_cast<WPARAM>(filtered.caret);
+        SendMessageW(child.window, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+        mirroring_ = false;
     }
     child.shownText = value;
     if (value != old) {

@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/window_host.h"
 #include "platform/wx/gtk_tweaks.h"
 #include "platform/wx/text_bytes.h"
 #include "platform/wx/up_down_widget.h"
@@ -261,15 +262,7 @@ DialogWindow::Widget* DialogWindow::Find(const Control& control) {
 }
 
 DialogWindow::Widget* DialogWindow::FindById(int id) {
-    if (id == 0 || id == -1) {
-        return nullptr;
-    }
-    for (Widget& widget : widgets_) {
-        if (widget.control->id() == id) {
-            return &widget;
-        }
-    }
-    return nullptr;
+    return FindPartById(widgets_, id);
 }
 
 }  // namespace platform::wx

@@ -3,6 +3,7 @@
 // ended once the dialog has.
 #include "platform/wx/dialog_window.h"
 
+#include "platform/edit_change.h"
 #include "platform/window_host.h"
 
 #include <algorithm>
@@ -262,30 +263,16 @@ void DialogWindow::OnEditText(EditPart& part) {
     const Edit& edit = *part.control;
     wxTextCtrl* text = part.widget;
     const wxString old = part.shownText;
-    wxString value = text->GetValue();
-    if (value == old) {
+    if (text->GetValue() == old) {
         return;
     }
-    std::size_t prefix = 0;
-    while (prefix < old.length() && prefix < value.length() && old[prefix] == value[prefix]) {
-        ++prefix;
-    }
-    std::size_t suffix = 0;
-    while (suffix < old.length() - prefix && suffix < value.length() - prefix &&
-           old[old.length() - 1 - suffix] == value[value.length() - 1 - suffix]) {
-        ++suffix;
-    }
-    const wxString inserted = value.Mid(prefix, value.length() - prefix - suffix);
-    if (!inserted.empty()) {
-        const wxString kept = old.Left(prefix) + old.Right(suffix);
-        const std::string wanted = TextBytes(inserted);
-        const std::string accepted = edit.acceptedInsertion(TextBytes(kept), wanted);
-        if (accepted != wanted) {
-            const wxString fitting = DisplayText(accepted);
-            value = accepted.empty() ? old : old.Left(prefix) + fitting + old.Right(suffix);
-            text->ChangeValue(value);
-            text->SetInsertionPoint(static_cast<long>(prefix + fitting.length()));
-        }
+    const FilteredEdit<wxString> filtered = FilterEditChange(
+        edit, old, text->GetValue(), [](const wxString& shown) { return TextBytes(shown); },
+        [](const std::string& bytes) { return DisplayText(bytes); });
+    const wxString& value = filtered.value;
+    if (filtered.corrected) {
+        text->ChangeValue(value);
+        text->SetInsertionPoint(static_cast<long>(filtered.caret));
     }
     part.shownText = value;
     if (value != old) {
