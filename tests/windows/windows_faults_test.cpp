@@ -14,6 +14,7 @@
 #include "core/builder.h"
 #include "core/fs/file_system.h"
 #include "core/rom_entry.h"
+#include "core/settings_file.h"
 #include "core/settings_memory.h"
 #include "tests/support/files.h"
 
@@ -129,6 +130,22 @@ TEST_F(WindowsFaultsTest, NamesBeyondAsciiForEveryFileOfABuild) {
     for (const std::string& game : games) {
         EXPECT_NE(ini.find(Path(game)), std::string::npos) << ini;
     }
+}
+
+// NGP.ini holds its paths as UTF-8. A path in another encoding, as an older tool writes it in
+// the ANSI code page ("caf\xE9" for "café"), names no file, though the file is there.
+TEST_F(WindowsFaultsTest, APathInTheSettingsThatIsNotUtf8DoesNotOpen) {
+    const std::string utf8 = "caf\xC3\xA9.ngp";
+    const std::string ansi = "caf\xE9.ngp";
+    WriteFile(Path(utf8), Pattern(100, 5));
+    WriteFile(Path("NGP.ini"),
+              "[romlist]\r\ncount=2\r\n0=" + Path(ansi) + "\r\n1=" + Path(utf8) + "\r\n");
+    const std::vector<std::string> list =
+        core::ReadRememberedList(core::SettingsFile(Path("NGP.ini")));
+    EXPECT_EQ(list, (std::vector<std::string>{Path(ansi), Path(utf8)}));
+    const auto folder = std::make_shared<const std::string>(dir());
+    EXPECT_FALSE(core::MakeRomEntry(folder, ansi, memory_));
+    EXPECT_TRUE(core::MakeRomEntry(folder, utf8, memory_));
 }
 
 // The program killed while it writes: the output name holds the former file, and the hidden
