@@ -165,9 +165,12 @@ const std::vector<ProfileProgram>& EveryProfileProgram() {
 }
 
 void ProgramTest::WriteFurtherEmulatorImages() const {
+    // As long as the first profile's, which the sizes of a test's compilations are made for.
+    const std::string first = Path(std::string(core::kDeliverables[0].profile.emulatorFile));
+    const auto length = static_cast<std::size_t>(std::filesystem::file_size(first));
     for (std::size_t i = 2; i < std::size(core::kDeliverables); ++i) {
         WriteFile(Path(std::string(core::kDeliverables[i].profile.emulatorFile)),
-                  Pattern(1001 + 7 * i, static_cast<std::uint8_t>(20 + i)));
+                  Pattern(length, static_cast<std::uint8_t>(20 + i)));
     }
 }
 

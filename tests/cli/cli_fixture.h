@@ -52,7 +52,7 @@ class ProgramTest : public TempDirTest {
     }
 
     // A stand-in emulator image for each profile past the two the tests write their own for,
-    // before a test runs every profile's program.
+    // as long as the first one's, before a test runs every profile's program.
     void WriteFurtherEmulatorImages() const;
 };
 
