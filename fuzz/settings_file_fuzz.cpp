@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ini_text.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "fuzz_input.h"
 #include "scratch_folder.h"
 

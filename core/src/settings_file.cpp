@@ -8,22 +8,12 @@
 #include <optional>
 
 #include "core/fs/file_system.h"
-#include "core/settings.h"
 #include "ini_edit.h"
 #include "ini_reader.h"
 #include "ini_text.h"
 
 namespace core {
 namespace {
-
-// Enough for any number the 32-bit range holds, with signs, blanks and leading zeros to spare.
-constexpr std::size_t kIntCapacity = 64;
-// "count" and the longest number a romlist key can hold.
-constexpr std::size_t kRomListNameBytes = 10;
-
-bool IsNamed(const ReadIniLine& line, std::string_view name) {
-    return !line.nameCut && IniNamesEqual(line.name, name);
-}
 
 // The value of the first matching key in the first matching section, cut to capacity.
 std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
@@ -40,8 +30,8 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
             if (inSection) {
                 break;  // only the first section of that name counts
             }
-            inSection = IsNamed(line, section);
-        } else if (inSection && line.kind == IniLineKind::Key && IsNamed(line, key)) {
+            inSection = IniLineIsNamed(line, section);
+        } else if (inSection && line.kind == IniLineKind::Key && IniLineIsNamed(line, key)) {
             return std::move(line.value);
         }
     }
@@ -112,7 +102,7 @@ void StoreEdited(const std::string& target, bool exists, fs::UniqueFile& former,
 
 std::int32_t SettingsFile::readInt(std::string_view section, std::string_view key,
                                    std::int32_t defaultValue) const {
-    const auto value = ReadValue(path_, section, key, kIntCapacity);
+    const auto value = ReadValue(path_, section, key, kIniIntCapacity);
     return value ? ParseIniInt(*value) : defaultValue;
 }
 
@@ -151,49 +141,6 @@ void SettingsFile::writeStrings(
     if (edits) {
         StoreEdited(target, exists, former, *edits);
     }
-}
-
-std::vector<std::string> ReadRememberedList(const SettingsFile& settings) {
-    const fs::UniqueFile file = fs::OpenForReading(settings.path());
-    if (!file) {
-        return {};
-    }
-    IniLineReader reader(file.get(), {kRomListNameBytes, kPathCapacity});
-    ReadIniLine line;
-    std::optional<std::int32_t> count;
-    // Of duplicate keys the first stays. Once the count is known, no key at or beyond it is
-    // kept, so that what is held follows what is returned.
-    std::map<std::int32_t, std::string> paths;
-    bool inSection = false;
-    while (reader.next(line)) {
-        if (line.kind == IniLineKind::Section) {
-            if (inSection) {
-                break;
-            }
-            inSection = IsNamed(line, kSectionRomList);
-        } else if (inSection && line.kind == IniLineKind::Key && !line.nameCut) {
-            if (IniNamesEqual(line.name, kKeyCount)) {
-                if (!count) {
-                    // Read as readInt reads it.
-                    line.value.resize(std::min(line.value.size(), kIntCapacity - 1));
-                    count = ParseIniInt(line.value);
-                    paths.erase(paths.lower_bound(std::max(*count, 0)), paths.end());
-                }
-            } else if (const auto position = ListPosition(line.name);
-                       position && (!count || *position < *count)) {
-                paths.try_emplace(*position, std::move(line.value));
-            }
-        }
-    }
-    if (!count) {
-        return {};
-    }
-    std::vector<std::string> list;
-    list.reserve(paths.size());
-    for (auto& [position, path] : paths) {
-        list.push_back(std::move(path));
-    }
-    return list;
 }
 
 }  // namespace core

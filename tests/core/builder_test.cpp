@@ -1,6 +1,7 @@
 // BuildCompilation: the bytes of a compilation, its messages, the remembered list, and how the
 // output file is written and refused.
 #include "core/builder.h"
+#include "core/settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

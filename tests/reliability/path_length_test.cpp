@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "reliability_fixture.h"
 
 namespace {

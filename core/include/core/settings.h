@@ -50,6 +50,14 @@ std::string ReadLastDir(const SettingsFile& settings);
 // Written at once after each add by the chooser or by a drop.
 void WriteLastDir(const SettingsFile& settings, std::string_view folder);
 
+// The paths of romlist keys 0 to count - 1 that are present, in key order, read in one pass
+// whose cost follows the keys in the file, not count. The first [romlist] section is read; names
+// match in any letter case with blanks around them ignored; of duplicate keys the first wins; a
+// key counts only when its name is exactly what "%i" writes for its number, so "01" and "+1" are
+// not key 1. Values are cut to kPathCapacity - 1 bytes. Every present value is returned, also
+// one without a directory separator: the game list skips those itself.
+std::vector<std::string> ReadRememberedList(const SettingsFile& settings);
+
 // The remembered list a build writes when asked: count, then the position of each game whose
 // file opened, as it is written; stored in one rewrite when the build is complete.
 class RememberedListWrite {

@@ -1,5 +1,5 @@
-// NGP.ini: single-key access to the settings file, and the one-pass read of the remembered list.
-// Which keys there are, their defaults and when they are read and written: core/settings.h.
+// NGP.ini: single-key access to the settings file. Which keys there are, their defaults and
+// when they are read and written: core/settings.h.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace core {
 
@@ -45,13 +44,5 @@ class SettingsFile {
   private:
     std::string path_;
 };
-
-// The paths of romlist keys 0 to count - 1 that are present, in key order, read in one pass
-// whose cost follows the keys in the file, not count. The first [romlist] section is read; names
-// match in any letter case with blanks around them ignored; of duplicate keys the first wins; a
-// key counts only when its name is exactly what "%i" writes for its number, so "01" and "+1" are
-// not key 1. Values are cut to kPathCapacity - 1 bytes. Every present value is returned, also
-// one without a directory separator: the game list skips those itself.
-std::vector<std::string> ReadRememberedList(const SettingsFile& settings);
 
 }  // namespace core
