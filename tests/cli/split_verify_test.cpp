@@ -412,7 +412,15 @@ TEST_F(SplitVerifyTest, ListVerifyGivesEachBlocksCrcAndRefusesAFileTheChainDoesN
         const std::string crc = Hex8(ReferenceCrc(file.data() + offset, length));
         EXPECT_TRUE(line.ends_with("  crc32=" + crc)) << line;
         EXPECT_NE(json.out.find("\"length\": " + std::to_string(length)), std::string::npos);
-        EXPECT_NE(json.out.find("\"crc32\": \"" + crc + "\"}"), std::string::npos) << crc;
+        // Each block's file is an entry's image, or the block itself; the empty slot has none.
+        const std::size_t header = offset == 0 ? 0 : 64;
+        const std::string fileCrc =
+            line.find("empty slot") != std::string::npos
+                ? std::string()
+                : ", \"file_crc32\": \"" +
+                      Hex8(ReferenceCrc(file.data() + offset + header, length - header)) + "\"";
+        EXPECT_NE(json.out.find("\"crc32\": \"" + crc + "\"" + fileCrc + "}"), std::string::npos)
+            << crc;
         blocks.emplace_back(offset, length);
     }
     ASSERT_EQ(blocks.size(), 5u);  // emulator image, BIOS, two games, empty slot
