@@ -113,9 +113,7 @@ TEST_F(OwnFilesTest, AManifestBuildRefusesAFileThatIsNotTheOneExtracted) {
               0);
     ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"}).status, 0);
     ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "y", "new.gba"}).status, 0);
-    std::filesystem::copy_file(base::ToFsPath(Path("y/01-a.bin")),
-                               base::ToFsPath(Path("x/01-a.bin")),
-                               std::filesystem::copy_options::overwrite_existing);
+    WriteFile(Path("x/01-a.bin"), ReadBytes(Path("y/01-a.bin")));
     const RunResult run =
         RunHere(PellicorBuild(), {"--manifest", Native("x/manifest.json"), "-o", "mixed.gba"});
     EXPECT_EQ(run.status, 1);
