@@ -501,21 +501,6 @@ ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::mov
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
-    std::error_code reason;
-    return Create(target, reason);
-}
-
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
-                                                       std::error_code& reason) {
-    return CreateBeside(target, false, reason);
-}
-
-std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string& name,
-                                                              std::error_code& reason) {
-    return CreateBeside(name, true, reason);
-}
-
 std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
                                                              bool linkIsName,
                                                              std::error_code& reason) {
