@@ -64,7 +64,8 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
         return kExitFailure;
     }
-    std::vector<std::string> targets;  // empty for the empty slot, which the build makes
+    std::vector<std::string> targets;    // empty for the empty slot, which the build makes
+    std::vector<core::Block> extracted;  // beside each target, the block it is written from
     std::string manifest = ManifestOpening(profile, options.listFile);
     BlockPlacer placer(blocks.size(), [&](const core::Block& block) {
         return IsPlainEmptySlot(compilation.get(), block);
@@ -73,6 +74,7 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         manifest += ManifestBlock(placed, targets.empty());
         targets.push_back(placed.fileName.empty() ? std::string()
                                                   : base::JoinPath(folder, placed.fileName));
+        extracted.push_back(placed.block);
     };
     for (const core::Block& block : blocks) {
         placer.add(block, emit);
@@ -101,11 +103,11 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
     }
 
     std::size_t written = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
+    for (std::size_t i = 0; i < extracted.size(); ++i) {
         if (targets[i].empty()) {
             continue;
         }
-        const auto [offset, length] = FileBytesOf(blocks[i]);
+        const auto [offset, length] = FileBytesOf(extracted[i]);
         if (const std::error_code failure =
                 core::WriteFileFrom(compilation.get(), offset, length, targets[i], options.force)) {
             reporter.error("can't write " + Quoted(targets[i]) + Because(failure));
@@ -119,8 +121,8 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         reporter.error("can't write " + Quoted(manifestPath) + Because(failure));
         return kExitFailure;
     }
-    out << folder << ": " << written << (written == 1 ? " file" : " files") << " and "
-        << kManifestName << " from " << options.listFile << '\n';
+    out << Unquoted(folder) << ": " << written << (written == 1 ? " file" : " files") << " and "
+        << kManifestName << " from " << Unquoted(options.listFile) << '\n';
     return kExitSuccess;
 }
 

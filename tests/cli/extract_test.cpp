@@ -51,6 +51,9 @@ TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
          {Profiled{"pellicor.gba", &PellicorBuild()}, Profiled{"quenmark.gba", &QuenmarkBuild()}}) {
         SCOPED_TRACE(*p.program);
         std::filesystem::remove_all(Path("x"));
+        // The other program's compilations, which this one keeps.
+        std::filesystem::remove(Path("orig.gba"));
+        std::filesystem::remove(Path("again.gba"));
         const RunResult built = RunHere(*p.program, {"-o",
                                                      "orig.gba",
                                                      "--splash",
