@@ -23,6 +23,7 @@ namespace {
 void MakeFiles() {
     static const bool made = [] {
         fuzz::WriteScratchFile("emu.gba", std::string(1001, 'e'));
+        fuzz::WriteScratchFile("empty.gba", "");
         fuzz::WriteScratchFile("splash.bin", std::string(76800, 's'));
         fuzz::WriteScratchFile("bios.bin", std::string(64, 'b'));
         fuzz::WriteScratchFile("a.bin", std::string(100, 'a'));
