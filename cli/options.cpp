@@ -428,6 +428,10 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
              id != OptionId::Verify && id != OptionId::Force);
         const std::string text = read.value ? std::string(*read.value) : std::string();
         if (id == OptionId::List && read.value) {
+            if (text.empty()) {
+                result.error = "option --list needs a file name";
+                return result;
+            }
             result.options.games.push_back({text, {}});  // --list=FILE
             continue;
         }

@@ -246,6 +246,7 @@ TEST(OptionsTest, UsageErrors) {
         {{"--list", "c.gba", "g.ngp"}, "--list takes one FILE"},
         {{"--list"}, "--list takes one FILE"},
         {{"--list=c.gba", "g.ngp"}, "--list takes one FILE"},
+        {{"--list="}, "option --list needs a file name"},
         {{"-o", "o", "--list", "c.gba"}, "--list takes no other option"},
         {{"--list", "c.gba", "--force"}, "--list takes no other option"},
         {{"--list", "c.gba", "--extract", "d"}, "cannot be used together"},
