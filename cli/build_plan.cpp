@@ -175,8 +175,8 @@ std::optional<std::vector<PlannedBuild>> PlanOneBuild(const Options& options, co
 // keeps it, and nothing is built. An output that is one of the build's own files is left to the
 // refusal that names it as such.
 bool OutputsMayBeReplaced(const core::BuildProfile& profile, const std::string& emulator,
-                          const std::vector<PlannedBuild>& builds, const Inputs& inputs,
-                          Reporter& reporter) {
+                          const std::vector<PlannedBuild>& builds, bool ownNames,
+                          const Inputs& inputs, Reporter& reporter) {
     std::optional<std::int64_t> emulatorLength;
     if (const core::fs::UniqueFile file = core::fs::OpenForReading(emulator)) {
         if (const std::int64_t length = core::fs::LengthOf(file.get()); length >= 0) {
@@ -189,7 +189,8 @@ bool OutputsMayBeReplaced(const core::BuildProfile& profile, const std::string& 
         const bool ownFile = std::any_of(
             buildFiles.begin(), buildFiles.end(),
             [&](const auto& file) { return core::fs::NamesSameFile(build.output, file.first); });
-        if (!ownFile && !MayReplaceOutput(profile, build.output, emulatorLength, reporter)) {
+        if (!ownFile &&
+            !MayReplaceOutput(profile, build.output, ownNames, emulatorLength, reporter)) {
             all = false;
         }
     }
@@ -208,7 +209,8 @@ std::optional<std::vector<PlannedBuild>> PlanBuilds(const core::BuildProfile& pr
             ? PlanSplitBuilds(emulator, *options.output, *options.splitSize, inputs, reporter)
             : PlanOneBuild(options, inputs, reporter);
     if (builds && !options.force &&
-        !OutputsMayBeReplaced(profile, emulator, *builds, inputs, reporter)) {
+        !OutputsMayBeReplaced(profile, emulator, *builds,
+                              options.eachDirectory || options.splitSize, inputs, reporter)) {
         return std::nullopt;
     }
     return builds;

@@ -7,9 +7,10 @@
 
 namespace cli {
 
-bool MayReplaceOutput(const core::BuildProfile& profile, const std::string& output,
+bool MayReplaceOutput(const core::BuildProfile& profile, const std::string& output, bool ownName,
                       std::optional<std::int64_t> emulatorLength, Reporter& reporter) {
-    if (core::fs::KindOf(output) != core::fs::Kind::Regular) {
+    if ((ownName && core::fs::IsLink(output)) ||
+        core::fs::KindOf(output) != core::fs::Kind::Regular) {
         return true;
     }
     std::error_code reason;
