@@ -110,7 +110,9 @@ TEST_F(WindowsFaultsTest, NamesBeyondAsciiForEveryFileOfABuild) {
     for (std::size_t i = 0; i < std::size(games); ++i) {
         WriteFile(Path(games[i]), Pattern(200 + i, static_cast<int>(i) + 3));
     }
-    const std::string splash = Path("\xC3\xA9cran.bin");  // écran
+    const std::string splash = Path(
+        "\xC3\xA9"
+        "cran.bin");  // écran
     const std::string bios = Path("\xF0\x9F\x8E\xAE bios.bin");
     const std::string output = Path("\xE5\x87\xBA\xE5\x8A\x9B.gba");  // 出力
     WriteFile(splash, Bytes(76800, 7));
