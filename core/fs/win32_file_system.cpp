@@ -715,17 +715,32 @@ void PrepareProcess() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+
+// The ANSI code page of the system, the one programs without our manifest run in: CP_ACP is
+// UTF-8 in our own processes, which declare it.
+UINT SystemAnsiCodePage() {
+    DWORD page = 0;
+    const int got = GetLocaleInfoEx(LOCALE_NAME_SYSTEM_DEFAULT,
+                                    LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                    reinterpret_cast<LPWSTR>(&page), sizeof page / sizeof(WCHAR));
+    return got > 0 && page != 0 ? page : 1252;
+}
+
+}  // namespace
+
 std::string FromSettingsText(std::string value) {
     if (value.empty() || base::IsValidUtf8(value)) {
         return value;
     }
+    const UINT page = SystemAnsiCodePage();
     const int size = static_cast<int>(value.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, value.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return value;
+    const int length = MultiByteToWideChar(page, 0, value.data(), size, nullptr, 0);
+    if (page == CP_UTF8 || length <= 0) {
+        return value;  // no other reading: the bytes are kept
     }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, value.data(), size, wide.data(), length);
+    MultiByteToWideChar(page, 0, value.data(), size, wide.data(), length);
     return Narrow(wide);
 }
 

@@ -240,8 +240,9 @@ struct ProgramArgument {
 std::vector<ProgramArgument> ProgramArguments(int argc, char** argv);
 
 // A value of a settings file as the UTF-8 the program holds. On Windows, older programs wrote
-// their settings in the system's ANSI code page: a value that is not valid UTF-8 is read in that
-// page. Elsewhere the bytes are names and stay as they are.
+// their settings in the system's ANSI code page (cp1252 in Western Europe and America): a value
+// that is not valid UTF-8 is read in that page (the system's, not the process's, which is UTF-8
+// in our programs). Elsewhere the bytes are names and stay as they are.
 std::string FromSettingsText(std::string value);
 
 }  // namespace core::fs
