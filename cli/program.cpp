@@ -67,7 +67,7 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  --extract DIR       write every block of the compilation FILE into the folder DIR\n"
         << "                      (made if need be), with its manifest as manifest.json\n"
         << "  --force             with --extract: replace files that are there already\n"
-        << "  -h, --help          print this help\n"
+        << "  -h, --help, /?      print this help\n"
         << "  --version           print the version\n"
         << "\n"
         << "Per-game options, for the next GAME only:\n"

@@ -8,6 +8,7 @@
 # as it was. Called by scripts/windows.sh after the archive is made.
 # Usage: bash scripts/windows_installer.sh BUILD_DIR ARCHIVE
 set -euo pipefail
+trap 'echo "windows_installer.sh: failed at line $LINENO" >&2' ERR
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
 archive=$(realpath "$2")
@@ -56,7 +57,17 @@ settle() { WINEPREFIX=$prefix wineserver -w; }  # every process ended, the regis
 wine cmd /c exit 0 >/dev/null 2>&1 || true
 settle
 unix_of() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-wine_echo() { wine cmd /c echo "$1" 2>/dev/null | tr -d '\r'; }
+# A variable of the prefix's environment, as its programs see it.
+wine_echo() {
+  local value=""
+  for _ in 1 2 3; do
+    value=$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r') || true
+    [ -n "$value" ] && [ "$value" != "$1" ] && break
+    settle
+  done
+  [ -n "$value" ] && [ "$value" != "$1" ] || { echo "windows_installer.sh: Wine gave no $1" >&2; exit 1; }
+  echo "$value"
+}
 local_app_data=$(wine_echo '%LOCALAPPDATA%')
 program_files=$(wine_echo '%ProgramW6432%')
 profile=$(wine_echo '%USERPROFILE%')
@@ -208,4 +219,12 @@ check_cycle per-user "$local_app_data\\Programs\\Pellicor" user.reg yes "$user_m
 # Wine's user is an administrator, as an elevated one on Windows is: machine-wide by default.
 check_cycle machine-wide "$program_files\\Pellicor" system.reg no "$machine_menu"
 check_cycle machine-wide-path "$program_files\\Pellicor" system.reg yes "$machine_menu" /ADDTOPATH
+# A PATH longer than the installer's strings is left as it is, not cut short and written back.
+long_path="C:\\Tools\\$(head -c 1100 /dev/zero | tr '\0' x)"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null 2>&1
+settle
+check_cycle per-user-long-path "$local_app_data\\Programs\\Pellicor" user.reg no "$user_menu" \
+  /CURRENTUSER /ADDTOPATH
+grep -qF "${long_path//\\/\\\\}" "$build/installer/per-user-long-path-after.txt" ||
+  fail "a PATH too long for the installer was changed"
 echo "checked $setup"
