@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
     static_assert(deliverable.commandProgram == PELLICOR_PROGRAM "-build",
                   "the build calls a command-line program after its deliverable's row");
     core::fs::PrepareProcess();
-    const std::vector<std::string> arguments = core::fs::ProgramArguments(argc, argv);
+    const std::vector<core::fs::ProgramArgument> arguments = core::fs::ProgramArguments(argc, argv);
     return cli::Main(deliverable.profile, deliverable.commandProgram, arguments);
 }

@@ -16,7 +16,8 @@ std::string Hex(std::int64_t offset) {
     return text;
 }
 
-// The program that reads the file when this one does not: a compilation of another profile.
+}  // namespace
+
 const core::Deliverable* OtherProgramFor(const std::string& path,
                                          const core::BuildProfile& profile) {
     for (const core::Deliverable& other : core::kDeliverables) {
@@ -32,6 +33,8 @@ const core::Deliverable* OtherProgramFor(const std::string& path,
     }
     return nullptr;
 }
+
+namespace {
 
 void TellWhyNot(const ReadingCommand& command, const core::ReadResult& result,
                 const std::string& emulator, std::int64_t emulatorLength, Reporter& reporter) {

@@ -19,6 +19,11 @@ struct ReadingCommand {
     std::string_view option;              // "--list" or "--extract", to send the user on
 };
 
+// The program that reads the file at path when profile's does not: that of another profile whose
+// compilation it is, or nothing.
+const core::Deliverable* OtherProgramFor(const std::string& path,
+                                         const core::BuildProfile& profile);
+
 // Hands every block to the sink and returns what was read, or tells the reporter why the file
 // cannot be read and returns nothing. The emulator image named with --emulator must be the one
 // the compilation starts with. Without it the profile's file in the current folder is tried the

@@ -84,7 +84,7 @@ std::vector<std::string> ReadRememberedList(const SettingsFile& settings) {
     std::vector<std::string> list;
     list.reserve(paths.size());
     for (auto& [position, path] : paths) {
-        list.push_back(std::move(path));
+        list.push_back(CutIniValue(fs::FromSettingsText(std::move(path)), kPathCapacity));
     }
     return list;
 }

@@ -109,7 +109,8 @@ std::int32_t SettingsFile::readInt(std::string_view section, std::string_view ke
 std::string SettingsFile::readString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue, std::size_t capacity) const {
     auto value = ReadValue(path_, section, key, capacity);
-    return value ? std::move(*value) : CutIniValue(defaultValue, capacity);
+    return value ? CutIniValue(fs::FromSettingsText(std::move(*value)), capacity)
+                 : CutIniValue(defaultValue, capacity);
 }
 
 void SettingsFile::writeString(std::string_view section, std::string_view key,
