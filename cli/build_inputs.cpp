@@ -1,14 +1,14 @@
 // Gathering a build's inputs from the settings file and the command line.
-#include "cli/build_inputs.h"
+#include "build_inputs.h"
 
 #include <memory>
 
 #include "base/path.h"
-#include "cli/run_build.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
 #include "core/settings.h"
 #include "core/settings_memory.h"
+#include "run_build.h"
 
 namespace cli {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/messages.h"
-#include "cli/options.h"
 #include "core/rom_entry.h"
+#include "messages.h"
+#include "options.h"
 
 namespace cli {
 

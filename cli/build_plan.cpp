@@ -1,15 +1,15 @@
 // Planning a build's compilations.
-#include "cli/build_plan.h"
+#include "build_plan.h"
 
 #include <algorithm>
 #include <map>
 
 #include "base/path.h"
-#include "cli/output_check.h"
-#include "cli/run_build.h"
-#include "cli/split_plan.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
+#include "output_check.h"
+#include "run_build.h"
+#include "split_plan.h"
 
 namespace cli {
 namespace {

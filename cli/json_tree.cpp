@@ -1,7 +1,7 @@
 // Building the tree of a JSON document from nlohmann-json's events.
-#include "cli/json_tree.h"
+#include "json_tree.h"
 
-#include "cli/listing_json.h"
+#include "listing_json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // Reading a manifest: its JSON checked value by value, its blocks in the order a build writes
 // them, its file names kept inside the manifest's folder, and every file opened before a build.
-#include "cli/manifest_read.h"
+#include "manifest_read.h"
 
 #include <algorithm>
 #include <array>
@@ -8,18 +8,18 @@
 #include <variant>
 
 #include "base/path.h"
-#include "cli/exit_status.h"
-#include "cli/json_tree.h"
-#include "cli/listing.h"
-#include "cli/listing_json.h"
-#include "cli/manifest_names.h"
-#include "cli/manifest_write.h"
-#include "cli/run_build.h"
-#include "cli/verify_output.h"
 #include "core/crc32.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
 #include "core/settings_file.h"
+#include "exit_status.h"
+#include "json_tree.h"
+#include "listing.h"
+#include "listing_json.h"
+#include "manifest_names.h"
+#include "manifest_write.h"
+#include "run_build.h"
+#include "verify_output.h"
 
 namespace cli {
 namespace {

@@ -1,15 +1,15 @@
 // Parsing the command line: long options with "=value" or a separate value, "-o", and "--".
-#include "cli/options.h"
+#include "options.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 
 #include "base/utf8.h"
-#include "cli/listing.h"
-#include "cli/messages.h"
-#include "cli/split_plan.h"
 #include "core/format.h"
+#include "listing.h"
+#include "messages.h"
+#include "split_plan.h"
 
 namespace cli {
 namespace {

@@ -1,9 +1,9 @@
 // Looking at what an output would replace before a build replaces it.
-#include "cli/output_check.h"
+#include "output_check.h"
 
-#include "cli/reading.h"
 #include "core/compilation_reader.h"
 #include "core/fs/file_system.h"
+#include "reading.h"
 
 namespace cli {
 

@@ -1,5 +1,5 @@
 // Reading a compilation for --list and --extract, and the messages when it is none.
-#include "cli/reading.h"
+#include "reading.h"
 
 #include <cinttypes>
 #include <cstdio>

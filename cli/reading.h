@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/messages.h"
 #include "core/build_profile.h"
 #include "core/compilation_reader.h"
+#include "messages.h"
 
 namespace cli {
 

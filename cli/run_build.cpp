@@ -1,19 +1,19 @@
 // The build command: gathers the inputs as the window would, checks that every file named is
 // there, then calls BuildCompilation for a strict build and sums up what it wrote.
-#include "cli/run_build.h"
+#include "run_build.h"
 
 #include <cstdio>
 #include <map>
 #include <vector>
 
 #include "base/path.h"
-#include "cli/build_inputs.h"
-#include "cli/build_plan.h"
-#include "cli/exit_status.h"
-#include "cli/verify_output.h"
+#include "build_inputs.h"
+#include "build_plan.h"
 #include "core/builder.h"
 #include "core/fs/file_system.h"
 #include "core/settings_file.h"
+#include "exit_status.h"
+#include "verify_output.h"
 
 namespace cli {
 namespace {

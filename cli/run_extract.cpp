@@ -2,14 +2,14 @@
 #include <vector>
 
 #include "base/path.h"
-#include "cli/exit_status.h"
-#include "cli/manifest_write.h"
-#include "cli/reading.h"
-#include "cli/run_list.h"
-#include "cli/verify_output.h"
 #include "core/crc32.h"
 #include "core/file_copy.h"
 #include "core/fs/file_system.h"
+#include "exit_status.h"
+#include "manifest_write.h"
+#include "reading.h"
+#include "run_list.h"
+#include "verify_output.h"
 
 namespace cli {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/messages.h"
 #include "core/write_record.h"
+#include "messages.h"
 
 namespace cli {
 

@@ -1,8 +1,8 @@
 // CBuilderApp: the start of the program.
 #include "ui/builder_app.h"
 
+#include "builder_dlg.h"
 #include "platform/messages.h"
-#include "ui/builder_dlg.h"
 
 namespace ui {
 

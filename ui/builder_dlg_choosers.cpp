@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/builder_dlg.h"
+#include "builder_dlg.h"
 
 namespace ui {
 

@@ -9,8 +9,8 @@
 
 #include "base/ascii.h"
 #include "base/path.h"
+#include "builder_dlg.h"
 #include "core/entry_header.h"
-#include "ui/builder_dlg.h"
 
 namespace ui {
 

@@ -1,5 +1,5 @@
 // CBuilderDlg's window: construction, start-up, the layout switch, painting and close.
-#include "ui/builder_dlg.h"
+#include "builder_dlg.h"
 
 #include <optional>
 #include <string>

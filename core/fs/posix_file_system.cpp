@@ -27,8 +27,8 @@
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "base/write_all.h"
-#include "core/fs/temp_name.h"
 #include "posix_fast_paths.h"
+#include "temp_name.h"
 
 namespace core::fs {
 namespace {

@@ -19,9 +19,9 @@
 #include "base/ascii.h"
 #include "base/path.h"
 #include "base/utf8.h"
-#include "core/fs/temp_name.h"
-#include "core/fs/win32_long_path.h"
-#include "core/fs/win32_narrow.h"
+#include "temp_name.h"
+#include "win32_long_path.h"
+#include "win32_narrow.h"
 
 namespace core::fs {
 namespace {

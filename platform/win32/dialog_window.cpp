@@ -1,13 +1,13 @@
 // The dialog's window made from the template: its class, the native child of each control at
 // the layer's rectangle scaled to the monitor's density, the window procedure, and the window's
 // life and place.
-#include "platform/win32/dialog_window.h"
+#include "dialog_window.h"
 
-#include "platform/win32/density.h"
+#include "density.h"
+#include "layer_view.h"
 #include "platform/win32/icon_pixels.h"
-#include "platform/win32/layer_view.h"
-#include "platform/win32/text_utf16.h"
 #include "platform/window_host.h"
+#include "text_utf16.h"
 
 #include <commctrl.h>
 

@@ -2,12 +2,12 @@
 // follows each: the messages it posted delivered, the controls shown as the layer has them,
 // the focus where the layer has it. Enter, Escape, Tab and F1 are taken from the loop before
 // any control sees them, as they belong to the layer.
-#include "platform/win32/dialog_window.h"
+#include "dialog_window.h"
 
+#include "dropped_files.h"
 #include "platform/edit_change.h"
-#include "platform/win32/dropped_files.h"
-#include "platform/win32/text_utf16.h"
 #include "platform/window_host.h"
+#include "text_utf16.h"
 
 #include <optional>
 

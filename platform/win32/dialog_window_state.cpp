@@ -1,12 +1,12 @@
 // The layer's state shown in the native controls: captions, check marks, list rows and the
 // selection, button pictures, enabling, the title, the icon and the focus. Every change is made
 // with notifications ignored: a program's change notifies nobody.
-#include "platform/win32/dialog_window.h"
+#include "dialog_window.h"
 
 #include <algorithm>
 
-#include "platform/win32/layer_view.h"
-#include "platform/win32/text_utf16.h"
+#include "layer_view.h"
+#include "text_utf16.h"
 
 namespace platform::win32 {
 

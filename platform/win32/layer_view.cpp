@@ -1,5 +1,5 @@
 // The layer's names, read where no system header redefines them.
-#include "platform/win32/layer_view.h"
+#include "layer_view.h"
 
 #include "platform/dialog.h"
 

@@ -1,11 +1,11 @@
 // The host whose dialogs are native Win32 windows, and the program's start.
 #include "platform/win32/win32_host.h"
 
+#include "dialog_window.h"
+#include "modal_windows.h"
 #include "platform/dialog.h"
-#include "platform/win32/dialog_window.h"
-#include "platform/win32/modal_windows.h"
-#include "platform/win32/text_utf16.h"
 #include "platform/window_host.h"
+#include "text_utf16.h"
 
 #include <commctrl.h>
 

@@ -1,6 +1,6 @@
 // The dialog's window made from the template: a widget per control, in the template's order,
 // and the widgets' events bound to the handlers that pass a person's actions on.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
 #include <functional>
 #include <string>
@@ -17,10 +17,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gtk_tweaks.h"
 #include "platform/window_host.h"
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/text_bytes.h"
-#include "platform/wx/up_down_widget.h"
+#include "text_bytes.h"
+#include "up_down_widget.h"
 
 namespace platform::wx {
 namespace {

@@ -1,7 +1,7 @@
 // A person's actions on the widgets passed to the layer one at a time, and what follows each:
 // the messages it posted delivered, the widgets shown as the layer has them, the modal loop
 // ended once the dialog has.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
 #include "platform/edit_change.h"
 #include "platform/window_host.h"
@@ -16,8 +16,8 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/text_bytes.h"
+#include "gtk_tweaks.h"
+#include "text_bytes.h"
 
 namespace platform::wx {
 

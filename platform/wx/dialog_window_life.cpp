@@ -1,10 +1,10 @@
 // The window's life and place: the first show, the modal run, the layer letting go of it,
 // and its outer and inner rectangles in the layer's 96-DPI pixels.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
 #include <cmath>
 
-#include "platform/wx/gtk_tweaks.h"
+#include "gtk_tweaks.h"
 
 namespace platform::wx {
 

@@ -1,6 +1,6 @@
 // The layer's state shown in the widgets: captions, check marks, list rows and selections,
 // button pictures, the title, the icon and the focus.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
 #include <variant>
 #include <vector>
@@ -12,9 +12,9 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/icon_images.h"
-#include "platform/wx/text_bytes.h"
+#include "gtk_tweaks.h"
+#include "icon_images.h"
+#include "text_bytes.h"
 
 namespace platform::wx {
 

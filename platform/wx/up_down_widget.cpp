@@ -1,5 +1,5 @@
 // The drawn up-down control.
-#include "platform/wx/up_down_widget.h"
+#include "up_down_widget.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +9,7 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
-#include "platform/wx/gtk_tweaks.h"
+#include "gtk_tweaks.h"
 
 namespace platform::wx {
 namespace {

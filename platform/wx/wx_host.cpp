@@ -10,11 +10,11 @@
 #include <wx/log.h>
 
 #include "base/path.h"
+#include "dialog_window.h"
+#include "gtk_tweaks.h"
+#include "modal_windows.h"
 #include "platform/dialog.h"
 #include "platform/window_host.h"
-#include "platform/wx/dialog_window.h"
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/modal_windows.h"
 
 namespace platform::wx {
 namespace {
