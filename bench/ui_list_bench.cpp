@@ -88,7 +88,7 @@ struct OpenDialog {
 
     double Open() {
         dialog = std::make_unique<ui::CBuilderDlg>(core::kPellicorProfile, context);
-        return core_bench::Seconds([&] { dialog->Open(host); });
+        return core_bench::Seconds([&] { dialog->open(host); });
     }
     double Drop(const std::vector<std::string>& paths) {
         return core_bench::Seconds([&] { host.drop(res::IDC_GAMELIST, paths); });

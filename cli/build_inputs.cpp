@@ -87,12 +87,12 @@ bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Repo
     }
     std::string problem;
     if (length < 0) {
-        problem = "can't open " + inputs.Shown(chosen.path) + Because(reason);
+        problem = "can't open " + inputs.shown(chosen.path) + Because(reason);
     } else if (splash && core::PaddedLength(length) != core::kSplashSize) {
-        problem = inputs.Shown(chosen.path) + " is " + std::to_string(length) +
+        problem = inputs.shown(chosen.path) + " is " + std::to_string(length) +
                   " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
     } else if (!splash && !core::FitsEntry(length)) {
-        problem = "can't open " + inputs.Shown(chosen.path) +
+        problem = "can't open " + inputs.shown(chosen.path) +
                   Because(std::make_error_code(std::errc::file_too_large));
     } else {
         return true;

@@ -36,7 +36,7 @@ struct Inputs {
     std::size_t rememberedCount = 0;  // paths the settings file remembered, used or not
     std::map<std::string, std::string> shownNames;  // a path the core is given -> as typed
 
-    std::string Shown(const std::string& path) const {
+    std::string shown(const std::string& path) const {
         const auto found = shownNames.find(path);
         return Quoted(found == shownNames.end() ? path : found->second);
     }

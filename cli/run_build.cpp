@@ -21,7 +21,7 @@ namespace {
 // A message of the core's, in the command line's words.
 void Tell(const core::BuildMessage& message, const Inputs& inputs, const std::string& output,
           Reporter& reporter) {
-    const std::string file = inputs.Shown(message.path);
+    const std::string file = inputs.shown(message.path);
     std::string text;
     switch (message.kind) {
         case core::MessageKind::Done:
@@ -125,7 +125,7 @@ class Compilations {
     void build(const core::BuildProfile& profile, const core::SettingsFile& settings,
                core::BuildOptions buildOptions) {
         // Parts and --each outputs are names the program makes; a link there is not followed.
-        buildOptions.outputIsOwnName = split_ || options_.eachDirectory.has_value();
+        buildOptions.outputIsOwnName = split_ || options_.eachFolder.has_value();
         const bool hold = split_ || options_.verify;
         for (std::size_t b = 0; b < builds_.size(); ++b) {
             const PlannedBuild& build = builds_[b];
@@ -139,7 +139,7 @@ class Compilations {
                 build.entries, false, inputs_.biosGames, settings, sink, buildOptions);
             if (results_[b] && hold) {
                 std::error_code reason;
-                parked_[b] = held->Park(reason);
+                parked_[b] = held->park(reason);
                 if (!parked_[b]) {
                     reporter_.error("can't write " + Quoted(build.output) + Because(reason));
                     results_[b].written = false;
@@ -201,7 +201,7 @@ class Compilations {
 
     bool commit(std::size_t b) {
         std::error_code reason;
-        const bool named = parked_[b]->Commit(reason);
+        const bool named = parked_[b]->commit(reason);
         parked_[b].reset();
         if (!named) {
             reporter_.error("can't write " + Quoted(builds_[b].output) + Because(reason));
@@ -223,7 +223,7 @@ class Compilations {
         // other, so that the names never hold parts of both.
         const std::string lockName = LockNameOf(builds_.front().output);
         std::error_code reason;
-        const auto lock = core::fs::NameLock::Take(
+        const auto lock = core::fs::NameLock::take(
             lockName,
             [&] {
                 reporter_.note("another run is putting parts of " + Quoted(*options_.output) +

@@ -20,7 +20,7 @@ bool PrepareFolder(const std::string& folder, Reporter& reporter) {
         case core::fs::Kind::Folder:
             return true;
         case core::fs::Kind::Missing:
-            if (const std::error_code reason = core::fs::MakeFolder(folder)) {
+            if (const std::error_code reason = core::fs::MakeDirectory(folder)) {
                 reporter.error("can't make the folder " + Quoted(folder) + Because(reason));
                 return false;
             }
@@ -65,7 +65,7 @@ bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& man
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code reason;
         const std::string target = files[i].target();
-        if (force ? files[i].Commit(reason) : files[i].CommitNew(reason)) {
+        if (force ? files[i].commit(reason) : files[i].commitNew(reason)) {
             continue;
         }
         reporter.error("can't write " + Quoted(target) + Because(reason));
@@ -111,7 +111,7 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
         return kExitFailure;
     }
-    const std::string& folder = *options.extractDirectory;
+    const std::string& folder = *options.extractFolder;
     std::vector<PlacedBlock> placed;
     BlockPlacer placer(blocks.size(), [&](const core::Block& block) {
         return IsPlainEmptySlot(compilation.get(), block);

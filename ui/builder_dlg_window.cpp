@@ -86,7 +86,7 @@ bool CBuilderDlg::OnInitDialog() {
                             : base::JoinPath(*here, core::kSettingsFileName);
     }
 
-    core::ConfigSettings config = core::ReadConfigSettings(Settings());
+    core::ConfigSettings config = core::ReadConfigSettings(settings());
     rememberBox->setCheck(config.rememberList);
     biosGamesBox->setCheck(config.biosGames);
     bios1Path = std::move(config.bios1Path);
@@ -95,7 +95,7 @@ bool CBuilderDlg::OnInitDialog() {
     bios2Box->setCheck(!bios2Path.empty());
     splashPath = std::move(config.splashPath);
     splashBox->setCheck(!splashPath.empty());
-    EnableBiosGames();
+    enableBiosGames();
 
     StartGameList();
     return true;  // the focus goes to the first tab stop, the game list
@@ -106,10 +106,10 @@ void CBuilderDlg::ToggleLayout() {
     expanded = expanded == 0 ? 1 : 0;
     int width = 0;
     if (expanded != 0) {
-        GetDlgItem(IDC_MORE)->setWindowText("<< Hide");
+        GetDlgItem(IDC_MORE)->SetWindowText("<< Hide");
         width = outer.width() + kLayoutStep;
     } else {
-        GetDlgItem(IDC_MORE)->setWindowText("More >>");
+        GetDlgItem(IDC_MORE)->SetWindowText("More >>");
         width = outer.width() - kLayoutStep;
     }
     MoveWindow(outer.left, outer.top, width, outer.height(), true);
@@ -128,7 +128,7 @@ void CBuilderDlg::OnPaint() {
         Default();
         return;
     }
-    EraseIconBackground();
+    eraseIconBackground();
     const int cx = GetSystemMetrics(SM_CXICON);
     const int cy = GetSystemMetrics(SM_CYICON);
     const Rect client = GetClientRect();
@@ -144,7 +144,7 @@ void CBuilderDlg::OnSysCommand(Message&) {
 }
 
 void CBuilderDlg::OnClose() {
-    core::WriteConfigSettings(Settings(), {.rememberList = rememberBox->getCheck() != 0,
+    core::WriteConfigSettings(settings(), {.rememberList = rememberBox->getCheck() != 0,
                                            .biosGames = biosGamesBox->getCheck() != 0,
                                            .bios1Path = bios1Path,
                                            .bios2Path = bios2Path,
@@ -152,9 +152,9 @@ void CBuilderDlg::OnClose() {
     Default();  // becomes the cancel command, which ends the dialog
 }
 
-void CBuilderDlg::EnableBiosGames() {
+void CBuilderDlg::enableBiosGames() {
     // Only enabled or disabled here: its mark stays as the settings or the person left it.
-    biosGamesBox->enableWindow(bios1Box->getCheck() != 0 || bios2Box->getCheck() != 0);
+    biosGamesBox->EnableWindow(bios1Box->getCheck() != 0 || bios2Box->getCheck() != 0);
 }
 
 }  // namespace ui

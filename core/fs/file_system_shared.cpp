@@ -7,19 +7,19 @@
 
 namespace core::fs {
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+std::optional<ReplacementFile> ReplacementFile::create(const std::string& target) {
     std::error_code reason;
-    return Create(target, reason);
+    return create(target, reason);
 }
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
+std::optional<ReplacementFile> ReplacementFile::create(const std::string& target,
                                                        std::error_code& reason) {
-    return CreateBeside(target, false, reason);
+    return createBeside(target, false, reason);
 }
 
-std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string& name,
+std::optional<ReplacementFile> ReplacementFile::createForName(const std::string& name,
                                                               std::error_code& reason) {
-    return CreateBeside(name, true, reason);
+    return createBeside(name, true, reason);
 }
 
 ParkedFile::ParkedFile(std::string path, std::string target)
@@ -30,7 +30,7 @@ ParkedFile::ParkedFile(ParkedFile&& other) noexcept
 
 ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
     if (this != &other) {
-        Remove();
+        remove();
         path_ = std::exchange(other.path_, {});
         target_ = std::move(other.target_);
     }
@@ -38,7 +38,7 @@ ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
 }
 
 ParkedFile::~ParkedFile() {
-    Remove();
+    remove();
 }
 
 }  // namespace core::fs

@@ -300,7 +300,7 @@ DiskReader::DiskReader(std::unique_ptr<State> state) : state_(std::move(state)) 
 DiskReader::DiskReader(DiskReader&& other) noexcept = default;
 DiskReader::~DiskReader() = default;
 
-std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
+std::optional<DiskReader> DiskReader::openFile(const std::string& path, std::error_code& reason) {
     auto state = std::make_unique<State>();
     state->file = base::UniqueFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
@@ -332,8 +332,8 @@ bool DiskReader::fromDisk() const {
     return state_->fromDisk;
 }
 
-std::optional<std::span<const std::uint8_t>> DiskReader::Read(std::int64_t offset,
-                                                              std::error_code& reason) {
+std::optional<std::span<const std::uint8_t>> DiskReader::readAt(std::int64_t offset,
+                                                                std::error_code& reason) {
     std::size_t got = 0;
     while (got < kChunk) {
         const ssize_t now = pread(state_->file.get(), state_->buffer.get() + got, kChunk - got,
@@ -376,7 +376,7 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
     return *here == "/" ? "/" + path : base::JoinPath(*here, path);
 }
 
-std::error_code MakeFolder(const std::string& path) {
+std::error_code MakeDirectory(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 ? std::error_code() : SystemError();
 }
 
@@ -486,9 +486,9 @@ struct ReplacementFile::State {
     std::string targetName;  // in the folder
     std::string folderPath;  // the folder as the target named it, for a parked file
 
-    ~State() { Discard(); }
+    ~State() { discard(); }
 
-    void Discard() {
+    void discard() {
         file.reset();
         if (folder && !tempName.empty()) {
             unlinkat(folder.get(), tempName.c_str(), 0);
@@ -498,7 +498,7 @@ struct ReplacementFile::State {
     }
 
     // An unnamed file gets a hidden temporary name.
-    bool NameUnnamed() {
+    bool nameUnnamed() {
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
@@ -518,7 +518,7 @@ ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::mov
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
-std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
+std::optional<ReplacementFile> ReplacementFile::createBeside(const std::string& target,
                                                              bool linkIsName,
                                                              std::error_code& reason) {
     // A target that the system cannot take by its path could be neither checked nor read back.
@@ -574,7 +574,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     return ReplacementFile(std::move(state));
 }
 
-std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std::int64_t offset,
+std::ptrdiff_t ReplacementFile::writeAt(const void* data, std::size_t size, std::int64_t offset,
                                         const WriteFault& fault) {
     const int fd = state_->file.get();
     const auto write = [fd](const void* bytes, std::size_t count, std::int64_t at) {
@@ -583,25 +583,25 @@ std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std:
     return fault ? fault(write, data, size, offset) : write(data, size, offset);
 }
 
-bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
+bool ReplacementFile::writeAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
     return base::WriteAllAt(state_->file.get(), bytes.data(), bytes.size(), offset);
 }
 
-bool ReplacementFile::SetLength(std::int64_t length) {
+bool ReplacementFile::setLength(std::int64_t length) {
     return ftruncate(state_->file.get(), static_cast<off_t>(length)) == 0;
 }
 
-void ReplacementFile::StartWriteback(std::int64_t offset, std::int64_t length) {
+void ReplacementFile::startWriteback(std::int64_t offset, std::int64_t length) {
     fast::StartWriteback(state_->file.get(), static_cast<off_t>(offset),
                          static_cast<off_t>(length));
 }
 
-bool ReplacementFile::Commit() {
+bool ReplacementFile::commit() {
     std::error_code reason;
-    return Commit(reason);
+    return commit(reason);
 }
 
-bool ReplacementFile::Commit(std::error_code& reason) {
+bool ReplacementFile::commit(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
     if (!state.file) {
@@ -611,7 +611,7 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
     const bool synced = fsync(state.file.get()) == 0;
-    const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
+    const bool named = synced && (!state.tempName.empty() || state.nameUnnamed());
     if (!named) {
         reason = SystemError();
     }
@@ -625,16 +625,16 @@ bool ReplacementFile::Commit(std::error_code& reason) {
         reason = SystemError();
     }
     if (reason) {
-        state.Discard();
+        state.discard();
         return false;
     }
     state.tempName.clear();
     fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
-    state.Discard();
+    state.discard();
     return true;
 }
 
-bool ReplacementFile::CommitNew(std::error_code& reason) {
+bool ReplacementFile::commitNew(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
     if (!state.file) {
@@ -662,11 +662,11 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     if (named) {
         fsync(state.folder.get());
     }
-    state.Discard();  // the temporary name, if any; the file keeps the target's name
+    state.discard();  // the temporary name, if any; the file keeps the target's name
     return named;
 }
 
-std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
+std::optional<ParkedFile> ReplacementFile::park(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
     if (!state.file) {
@@ -674,16 +674,16 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
         return std::nullopt;
     }
     const bool named =
-        fsync(state.file.get()) == 0 && (!state.tempName.empty() || state.NameUnnamed());
+        fsync(state.file.get()) == 0 && (!state.tempName.empty() || state.nameUnnamed());
     if (!named || !state.file.reset()) {
         reason = SystemError();
-        state.Discard();
+        state.discard();
         return std::nullopt;
     }
     ParkedFile parked(base::JoinPath(state.folderPath, state.tempName),
                       base::JoinPath(state.folderPath, state.targetName));
     state.tempName.clear();  // the parked file owns it now
-    state.Discard();
+    state.discard();
     return parked;
 }
 
@@ -700,19 +700,19 @@ void FlushFolderOf(const std::string& path) {
 
 }  // namespace
 
-void ParkedFile::Remove() {
+void ParkedFile::remove() {
     if (!path_.empty()) {
         unlink(path_.c_str());
         path_.clear();
     }
 }
 
-bool ParkedFile::Commit(std::error_code& reason) {
+bool ParkedFile::commit(std::error_code& reason) {
     reason.clear();
     if (path_.empty() || rename(path_.c_str(), target_.c_str()) != 0) {
         reason =
             path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
-        Remove();
+        remove();
         return false;
     }
     path_.clear();
@@ -720,17 +720,17 @@ bool ParkedFile::Commit(std::error_code& reason) {
     return true;
 }
 
-bool ParkedFile::CommitNew(std::error_code& reason) {
+bool ParkedFile::commitNew(std::error_code& reason) {
     reason.clear();
     // A link never replaces a name that is taken, also by a link to nowhere. linkat, as link()
     // is a stub that always fails in emscripten, whose linkat the Node build makes real.
     if (path_.empty() || linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), 0) != 0) {
         reason =
             path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
-        Remove();
+        remove();
         return false;
     }
-    Remove();
+    remove();
     FlushFolderOf(target_);
     return true;
 }
@@ -750,7 +750,7 @@ NameLock::NameLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NameLock::NameLock(NameLock&& other) noexcept = default;
 NameLock::~NameLock() = default;
 
-std::optional<NameLock> NameLock::Take(const std::string& path,
+std::optional<NameLock> NameLock::take(const std::string& path,
                                        const std::function<void()>& beforeWaiting,
                                        std::error_code& reason) {
     bool told = false;
@@ -862,10 +862,10 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     }
     const std::string folderA = splitA->directory.empty() ? "/" : splitA->directory;
     const std::string folderB = splitB->directory.empty() ? "/" : splitB->directory;
-    return (folderA == folderB || NamesSameFile(folderA, folderB)) && FolderIgnoresCase(folderA);
+    return (folderA == folderB || NamesSameFile(folderA, folderB)) && DirectoryIgnoresCase(folderA);
 }
 
-bool FolderIgnoresCase(const std::string& folder) {
+bool DirectoryIgnoresCase(const std::string& folder) {
     const auto entries = FolderEntries(folder);
     if (!entries) {
         return true;

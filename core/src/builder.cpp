@@ -253,8 +253,8 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         !fs::IsWritableFile(target)) {
         return cantWrite(false, WhyNotWritable(target));
     }
-    auto replacement = ownName ? fs::ReplacementFile::CreateForName(target, reason)
-                               : fs::ReplacementFile::Create(target, reason);
+    auto replacement = ownName ? fs::ReplacementFile::createForName(target, reason)
+                               : fs::ReplacementFile::create(target, reason);
     if (!replacement) {
         return cantWrite(false, reason);
     }
@@ -298,7 +298,7 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         build.result.written = true;
         return std::move(build.result);
     }
-    if (!replacement->Commit(reason)) {
+    if (!replacement->commit(reason)) {
         return cantWrite(false, reason);
     }
 

@@ -54,7 +54,7 @@ struct SparseWriter {
     bool write(std::string_view bytes) {
         if (!IsAllZero(bytes)) {
             const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-            if (!file.WriteAllAt({data, bytes.size()}, length)) {
+            if (!file.writeAllAt({data, bytes.size()}, length)) {
                 return false;
             }
             written = length + static_cast<std::int64_t>(bytes.size());
@@ -62,7 +62,7 @@ struct SparseWriter {
         length += static_cast<std::int64_t>(bytes.size());
         return true;
     }
-    bool finish() const { return written == length || file.SetLength(length); }
+    bool finish() const { return written == length || file.setLength(length); }
 };
 
 // Puts the file at target, open as former (empty: not there), with the edits made in its
@@ -71,13 +71,13 @@ struct SparseWriter {
 // replace a file that is open.
 void StoreEdited(const std::string& target, bool exists, fs::UniqueFile& former,
                  std::span<const TextEdit> edits) {
-    if (auto replacement = fs::ReplacementFile::Create(target)) {
+    if (auto replacement = fs::ReplacementFile::create(target)) {
         SparseWriter writer{*replacement};
         const bool copied = CopyWithEdits(
             former.get(), edits, [&](std::string_view bytes) { return writer.write(bytes); });
         former.reset();
         if (copied && writer.finish()) {
-            replacement->Commit();
+            replacement->commit();
         }
         return;
     }

@@ -85,7 +85,7 @@ VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
         result.outcome = VerifyResult::Outcome::NoRecord;
         return result;
     }
-    auto reader = fs::DiskReader::Open(path, result.reason);
+    auto reader = fs::DiskReader::openFile(path, result.reason);
     if (!reader) {
         result.outcome = VerifyResult::Outcome::CannotRead;
         return result;
@@ -95,7 +95,7 @@ VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
     const std::int64_t longer = std::max(record.length, result.lengthOnDisk);
     std::unique_ptr<std::uint8_t[]> meant;
     for (std::int64_t start = 0; start < longer; start += WriteRecord::kChunkSize) {
-        const auto chunk = reader->Read(start, result.reason);
+        const auto chunk = reader->readAt(start, result.reason);
         if (!chunk) {
             result.outcome = VerifyResult::Outcome::CannotRead;
             return result;

@@ -24,6 +24,10 @@ const std::string& WindowTitle(const Dialog& dialog) {
     return dialog.GetWindowText();
 }
 
+const std::string& ControlText(const Control& control) {
+    return control.GetWindowText();
+}
+
 void SendPaint(Dialog& dialog) {
     dialog.SendMessage(Message{WM_PAINT});
 }

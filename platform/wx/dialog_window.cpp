@@ -86,26 +86,26 @@ DialogWindow::DialogWindow(Dialog& dialog)
         if (i == 0 || controls[i]->hasStyle(WS_GROUP)) {
             groupStart = i;
         }
-        CreateWidget(*controls[i], i, groupStart);
+        createWidget(*controls[i], i, groupStart);
     }
     for (std::size_t i = 0; i < widgets_.size(); ++i) {
-        ShowAll(widgets_[i]);
-        BindEvents(i);
+        showAll(widgets_[i]);
+        bindEvents(i);
     }
 
     Bind(wxEVT_CHAR_HOOK, &DialogWindow::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &DialogWindow::OnClose, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         if (personDepth_ == 0) {
-            AfterPersonAction();
+            afterPersonAction();
         }
         event.Skip();
     });
-    MirrorTitle();
-    MirrorIcon();
+    mirrorTitle();
+    mirrorIcon();
 }
 
-void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t groupStart) {
+void DialogWindow::createWidget(Control& control, std::size_t index, std::size_t groupStart) {
     Widget& widget = widgets_[index];
     widget.control = &control;
     byControl_[&control] = index;
@@ -198,7 +198,7 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
     widget.window->SetSize(place);
 }
 
-void DialogWindow::BindEvents(std::size_t index) {
+void DialogWindow::bindEvents(std::size_t index) {
     Widget& widget = widgets_[index];
     const int id = widget.control->id();
     if (auto* button = std::get_if<ButtonPart>(&widget.part)) {
@@ -256,12 +256,12 @@ void DialogWindow::BindEvents(std::size_t index) {
     }
 }
 
-DialogWindow::Widget* DialogWindow::Find(const Control& control) {
+DialogWindow::Widget* DialogWindow::find(const Control& control) {
     const auto found = byControl_.find(&control);
     return found == byControl_.end() ? nullptr : &widgets_[found->second];
 }
 
-DialogWindow::Widget* DialogWindow::FindById(int id) {
+DialogWindow::Widget* DialogWindow::findById(int id) {
     return FindPartById(widgets_, id);
 }
 

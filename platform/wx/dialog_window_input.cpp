@@ -24,7 +24,7 @@ namespace platform::wx {
 // A person's action, handed to the layer; afterwards the widgets show the layer's state again
 // and what the handlers posted runs.
 template <class Action>
-void DialogWindow::Person(Action&& action) {
+void DialogWindow::person(Action&& action) {
     if (dialog_ == nullptr) {
         return;
     }
@@ -34,43 +34,43 @@ void DialogWindow::Person(Action&& action) {
     action();
     --personDepth_;
     if (personDepth_ == 0) {
-        AfterPersonAction();
+        afterPersonAction();
     }
 }
 
-void DialogWindow::AfterPersonAction() {
-    DeliverPosted();
+void DialogWindow::afterPersonAction() {
+    deliverPosted();
     if (dialog_ == nullptr) {
         return;
     }
-    ShowVolatileState();
-    EndIfEnded();
+    showVolatileState();
+    endIfEnded();
 }
 
-void DialogWindow::DeliverPosted() {
+void DialogWindow::deliverPosted() {
     DeliverPostedWhenIdle(dialog_, personDepth_);
 }
 
-void DialogWindow::MessagePosted() {
+void DialogWindow::messagePosted() {
     CallAfter([this] {
         if (personDepth_ == 0) {
-            AfterPersonAction();
+            afterPersonAction();
         }
     });
 }
 
-void DialogWindow::EndIfEnded() {
+void DialogWindow::endIfEnded() {
     if (dialog_ != nullptr && dialog_->isEnded() && IsModal()) {
         EndModal(dialog_->result());
     }
 }
 
 void DialogWindow::OnClick(int id) {
-    Person([&] { dialog_->personClick(id); });
+    person([&] { dialog_->personClick(id); });
 }
 
 void DialogWindow::OnListSelect(int id, int selection) {
-    Person([&] { dialog_->personSelect(id, selection); });
+    person([&] { dialog_->personSelect(id, selection); });
 }
 
 // A press on a row or below the rows, or the second press of a double click, which is the
@@ -79,12 +79,12 @@ void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
     if (HandlingTripleClick()) {
         return;
     }
-    if (IsSecondPress(event)) {
+    if (isSecondPress(event)) {
         OnListDoubleClick(id);
         return;
     }
     const FirstPress press = firstPress_;
-    Person([&] { dialog_->personSelect(id, row); });
+    person([&] { dialog_->personSelect(id, row); });
     firstPress_ = press;  // this press may start one
 }
 
@@ -92,7 +92,7 @@ void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
 // double click with it, and the press after a double click is a first press again. GDK
 // would count that one as a triple click's third and the next press as a plain one, so two
 // double clicks in a row would make one.
-bool DialogWindow::IsSecondPress(const wxMouseEvent& event) {
+bool DialogWindow::isSecondPress(const wxMouseEvent& event) {
     const DoubleClickLimits limits = DoubleClickSettings();
     const wxPoint where = event.GetPosition();
     const long time = event.GetTimestamp();
@@ -104,7 +104,7 @@ bool DialogWindow::IsSecondPress(const wxMouseEvent& event) {
 }
 
 void DialogWindow::OnListDoubleClick(int id) {
-    Person([&] { dialog_->personDoubleClick(id); });
+    person([&] { dialog_->personDoubleClick(id); });
 }
 
 // The keys go where the native list takes them and report the row they reach, also when it is
@@ -156,21 +156,21 @@ void DialogWindow::OnListKey(int id, wxListBox& list, wxKeyEvent& event) {
             return;
     }
     if (arrow) {
-        Person([&] { dialog_->personKey(*arrow); });
+        person([&] { dialog_->personKey(*arrow); });
     } else if (count > 0) {
-        Person([&] { dialog_->personSelect(id, *row); });
+        person([&] { dialog_->personSelect(id, *row); });
     }
 }
 
 void DialogWindow::OnUpDownPress(int id, bool up) {
-    Person([&] { dialog_->personUpDown(id, up); });
+    person([&] { dialog_->personUpDown(id, up); });
 }
 
 // A drop reaches the dialog after the drag has finished, as a posted drop message would:
 // its handler may open message boxes, which must not run inside GTK's drop callback.
 void DialogWindow::OnFilesDropped(int id, std::vector<std::string> paths) {
     CallAfter(
-        [this, id, paths = std::move(paths)] { Person([&] { dialog_->personDrop(id, paths); }); });
+        [this, id, paths = std::move(paths)] { person([&] { dialog_->personDrop(id, paths); }); });
 }
 
 void DialogWindow::OnCharHook(wxKeyEvent& event) {
@@ -205,7 +205,7 @@ void DialogWindow::OnCharHook(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    Person([&] { dialog_->personKey(*key); });
+    person([&] { dialog_->personKey(*key); });
 }
 
 void DialogWindow::OnClose(wxCloseEvent& event) {
@@ -213,7 +213,7 @@ void DialogWindow::OnClose(wxCloseEvent& event) {
     if (event.CanVeto()) {
         event.Veto();
     }
-    Person([&] { dialog_->personCloseBox(); });
+    person([&] { dialog_->personCloseBox(); });
 }
 
 void DialogWindow::OnWidgetFocus(std::size_t index) {
@@ -227,10 +227,10 @@ void DialogWindow::OnWidgetFocus(std::size_t index) {
     // Only a click or a key moves the layer's focus; GTK's own moves (activation, a widget
     // that went away) are put back.
     if (personDepth_ == 0 && HandlingPersonInput()) {
-        Person([&] { dialog_->personFocus(id); });
+        person([&] { dialog_->personFocus(id); });
     }
     if (dialog_ != nullptr && dialog_->focus() != id) {
-        QueueFocusResync();
+        queueFocusResync();
     }
 }
 
@@ -278,7 +278,7 @@ void DialogWindow::OnEditText(EditPart& part) {
     if (value != old) {
         const int id = edit.id();
         const std::string bytes = TextBytes(value);
-        Person([&] { dialog_->personSetText(id, bytes); });
+        person([&] { dialog_->personSetText(id, bytes); });
     }
 }
 

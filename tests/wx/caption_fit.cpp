@@ -60,7 +60,7 @@ int CutCaptions(const char* program, const core::BuildProfile& profile) {
             ++cut;
         }
     }
-    window->Detach();
+    window->detach();
     window->Destroy();
     return cut;
 }

@@ -61,7 +61,7 @@ class Host {
     virtual void titleChanged(Dialog& dialog) = 0;
     virtual void iconChanged(Dialog& dialog) = 0;
     virtual void focusChanged(Dialog& dialog) = 0;
-    // A message was posted; call dialog.DeliverPostedMessages() once the handler returned.
+    // A message was posted; call dialog.deliverPostedMessages() once the handler returned.
     virtual void messagePosted(Dialog& dialog) = 0;
 
     // In pixels of a 96-DPI screen, whatever the screen: a host on a denser one converts with

@@ -27,7 +27,7 @@ inline void DeliverPostedWhenIdle(Dialog* dialog, int& depth) {
     }
     while (dialog->hasPostedMessages() && !dialog->isEnded()) {
         ++depth;
-        dialog->DeliverPostedMessages();
+        dialog->deliverPostedMessages();
         --depth;
     }
 }
@@ -37,15 +37,15 @@ inline void DeliverPostedWhenIdle(Dialog* dialog, int& depth) {
 template <class Window>
 concept HostWindow = requires(Window& window, const Window& shown, const Control& control,
                               ControlChange change) {
-    window.MirrorControl(control, change);
-    window.MirrorTitle();
-    window.MirrorIcon();
-    window.MirrorFocus();
-    window.MessagePosted();
-    window.ShowFirstTime();
-    window.RunModal();
-    { shown.OuterRect() } -> std::same_as<Rect>;
-    { shown.InnerRect() } -> std::same_as<Rect>;
+    window.mirrorControl(control, change);
+    window.mirrorTitle();
+    window.mirrorIcon();
+    window.mirrorFocus();
+    window.messagePosted();
+    window.showFirstTime();
+    window.runModal();
+    { shown.outerRect() } -> std::same_as<Rect>;
+    { shown.innerRect() } -> std::same_as<Rect>;
 };
 
 // The part of a window that stands for the control with identifier id: none for 0 and -1, which
@@ -72,52 +72,52 @@ class WindowHost : public Host {
     std::string applicationName() const override { return applicationName_; }
 
     void showWindow(Dialog& dialog) override {
-        With(dialog, [](Window& window) { window.ShowFirstTime(); });
+        with(dialog, [](Window& window) { window.showFirstTime(); });
     }
     void runModalLoop(Dialog& dialog) override {
-        With(dialog, [](Window& window) { window.RunModal(); });
+        with(dialog, [](Window& window) { window.runModal(); });
     }
 
     void controlChanged(Dialog& dialog, const Control& control, ControlChange change) override {
-        With(dialog, [&](Window& window) { window.MirrorControl(control, change); });
+        with(dialog, [&](Window& window) { window.mirrorControl(control, change); });
     }
     void titleChanged(Dialog& dialog) override {
-        With(dialog, [](Window& window) { window.MirrorTitle(); });
+        with(dialog, [](Window& window) { window.mirrorTitle(); });
     }
     void iconChanged(Dialog& dialog) override {
-        With(dialog, [](Window& window) { window.MirrorIcon(); });
+        with(dialog, [](Window& window) { window.mirrorIcon(); });
     }
     void focusChanged(Dialog& dialog) override {
-        With(dialog, [](Window& window) { window.MirrorFocus(); });
+        with(dialog, [](Window& window) { window.mirrorFocus(); });
     }
     void messagePosted(Dialog& dialog) override {
-        With(dialog, [](Window& window) { window.MessagePosted(); });
+        with(dialog, [](Window& window) { window.messagePosted(); });
     }
 
     Rect windowRect(const Dialog& dialog) const override {
-        const Window* window = Find(dialog);
-        return window != nullptr ? window->OuterRect() : Rect{};
+        const Window* window = find(dialog);
+        return window != nullptr ? window->outerRect() : Rect{};
     }
     Rect clientRect(const Dialog& dialog) const override {
-        const Window* window = Find(dialog);
-        return window != nullptr ? window->InnerRect() : Rect{};
+        const Window* window = find(dialog);
+        return window != nullptr ? window->innerRect() : Rect{};
     }
 
   protected:
     // The dialog's window; nullptr before it is made and after it is taken down.
-    Window* Find(const Dialog& dialog) const {
+    Window* find(const Dialog& dialog) const {
         const auto found = windows_.find(&dialog);
         return found == windows_.end() ? nullptr : std::to_address(found->second);
     }
     template <class Call>
-    void With(const Dialog& dialog, Call&& call) const {
-        if (Window* window = Find(dialog)) {
+    void with(const Dialog& dialog, Call&& call) const {
+        if (Window* window = find(dialog)) {
             call(*window);
         }
     }
-    void Keep(const Dialog& dialog, Holder window) { windows_[&dialog] = std::move(window); }
+    void keep(const Dialog& dialog, Holder window) { windows_[&dialog] = std::move(window); }
     // The window no longer found, for the host to take down; empty when there was none.
-    Holder Forget(const Dialog& dialog) {
+    Holder forget(const Dialog& dialog) {
         const auto found = windows_.find(&dialog);
         if (found == windows_.end()) {
             return Holder{};

@@ -72,7 +72,7 @@ class DiskReader {
     // sector, as reads past the cache need.
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-    static std::optional<DiskReader> Open(const std::string& path, std::error_code& reason);
+    static std::optional<DiskReader> openFile(const std::string& path, std::error_code& reason);
 
     DiskReader(DiskReader&& other) noexcept;
     DiskReader& operator=(DiskReader&&) = delete;
@@ -88,7 +88,8 @@ class DiskReader {
     // The bytes at offset, a multiple of kChunk: up to kChunk of them, fewer at the end of the
     // file, none beyond it; a view of the reader's own buffer, valid until the next read.
     // Nothing, with reason set, when the read fails.
-    std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset, std::error_code& reason);
+    std::optional<std::span<const std::uint8_t>> readAt(std::int64_t offset,
+                                                        std::error_code& reason);
 
   private:
     struct State;
@@ -139,7 +140,7 @@ bool NamesSameFile(const std::string& a, const std::string& b);
 // Whether the file system of an existing folder ignores letter case in names. Decided by the
 // folder's own entries, else by its own name in its parent; a folder with no name to try is
 // taken to ignore it, the safe answer for a check that refuses to overwrite.
-bool FolderIgnoresCase(const std::string& folder);
+bool DirectoryIgnoresCase(const std::string& folder);
 
 // Whether an existing file may be changed: a regular file that the user may write and that has
 // a write bit (a file without one is read-only even to a process that may write anywhere), and
@@ -159,7 +160,7 @@ std::optional<std::string> CurrentDirectory();
 
 // Makes one folder (its parent must exist), with every permission the umask allows; the
 // system's reason when it cannot, "File exists" when the name is taken, by a folder or not.
-std::error_code MakeFolder(const std::string& path);
+std::error_code MakeDirectory(const std::string& path);
 
 // Removes the name of a file (a link itself, not what it points to); the system's reason when
 // it cannot.
@@ -181,16 +182,16 @@ class ReplacementFile {
     // umask for a new one. A target whose path is as long as the system allows still gets its
     // temporary file, whose name is longer. The system is told that the cached bytes of an
     // existing target are not needed again, so that their memory takes the new bytes.
-    static std::optional<ReplacementFile> Create(const std::string& target);
+    static std::optional<ReplacementFile> create(const std::string& target);
     // The same, with the reason when nothing is made: the system's, or "Permission denied" for a
     // target that may not be changed.
-    static std::optional<ReplacementFile> Create(const std::string& target,
+    static std::optional<ReplacementFile> create(const std::string& target,
                                                  std::error_code& reason);
     // The same for a name the program makes itself in a folder (the outputs of --each, the
     // parts of --split): a link of that name is replaced as a name, and the file it points to
     // is neither checked, nor looked at for its permissions, nor changed. Anything else of that
     // name is replaced as Create replaces it.
-    static std::optional<ReplacementFile> CreateForName(const std::string& name,
+    static std::optional<ReplacementFile> createForName(const std::string& name,
                                                         std::error_code& reason);
 
     ReplacementFile(ReplacementFile&& other) noexcept;
@@ -201,44 +202,44 @@ class ReplacementFile {
 
     // Writes up to size bytes at offset: the count written, or -1 with errno set. Interrupted
     // writes are not retried here.
-    std::ptrdiff_t WriteAt(const void* data, std::size_t size, std::int64_t offset,
+    std::ptrdiff_t writeAt(const void* data, std::size_t size, std::int64_t offset,
                            const WriteFault& fault = {});
     // Writes all of the bytes at offset; false on any failure.
-    bool WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
+    bool writeAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
 
     // Sets the file's length: cut, or grown with zero bytes (left as a hole where the file
     // system keeps holes).
-    bool SetLength(std::int64_t length);
+    bool setLength(std::int64_t length);
     // Asks the system to start putting the bytes written in this range on disk now, without
     // waiting for them, so that the disk works while the rest is written and Commit has less
     // left to flush. Only a hint: it reports nothing, and does nothing where the system has no
     // such call.
-    void StartWriteback(std::int64_t offset, std::int64_t length);
+    void startWriteback(std::int64_t offset, std::int64_t length);
 
     // Flushes the temporary file to disk, closes it and renames it over the target, then
     // flushes the folder. On failure the temporary file is removed and the target is untouched.
-    bool Commit();
+    bool commit();
     // The same, with the system's reason on failure.
-    bool Commit(std::error_code& reason);
+    bool commit(std::error_code& reason);
     // Flushes the temporary file to disk and gives it the target's name only if no file has
     // that name by then, in one step: "File exists" otherwise, and the existing file is left
     // as it was. On failure the temporary file is removed.
-    bool CommitNew(std::error_code& reason);
+    bool commitNew(std::error_code& reason);
     // Flushes the temporary file to disk, gives it its hidden temporary name beside the target
     // where it has none yet (Linux's unnamed files), and closes it, so that it holds no
     // descriptor and can be read back by that name before it is put in place. On failure the
     // temporary file is removed. Either way this file is spent.
-    std::optional<ParkedFile> Park(std::error_code& reason);
+    std::optional<ParkedFile> park(std::error_code& reason);
 
   private:
     struct State;
     explicit ReplacementFile(std::unique_ptr<State> state);
-    static std::optional<ReplacementFile> CreateBeside(const std::string& target, bool linkIsName,
+    static std::optional<ReplacementFile> createBeside(const std::string& target, bool linkIsName,
                                                        std::error_code& reason);
     std::unique_ptr<State> state_;
 };
 
-// A complete temporary file known by its name alone (ReplacementFile::Park): any number of them
+// A complete temporary file known by its name alone (ReplacementFile::park): any number of them
 // can wait to be put in place together without holding a descriptor each. A kill before they
 // are put in place leaves their hidden ".name.xxxxxxxx.tmp" files behind.
 class ParkedFile {
@@ -255,15 +256,15 @@ class ParkedFile {
 
     // Renames the file over its target and flushes the folder; on failure the target is as it
     // was and the temporary file is removed.
-    bool Commit(std::error_code& reason);
+    bool commit(std::error_code& reason);
     // Gives the file the target's name only if no file (or link) has that name, in one step:
     // "File exists" otherwise. On failure the temporary file is removed.
-    bool CommitNew(std::error_code& reason);
+    bool commitNew(std::error_code& reason);
 
   private:
     friend class ReplacementFile;
     ParkedFile(std::string path, std::string target);
-    void Remove();
+    void remove();
 
     std::string path_;
     std::string target_;
@@ -277,7 +278,7 @@ class NameLock {
     // Takes the lock named path, waiting for whoever holds it; beforeWaiting is called once,
     // before the wait, when the lock is held by another. Nothing, with the reason, when the lock
     // file cannot be made.
-    static std::optional<NameLock> Take(const std::string& path,
+    static std::optional<NameLock> take(const std::string& path,
                                         const std::function<void()>& beforeWaiting,
                                         std::error_code& reason);
 
