@@ -371,14 +371,8 @@ Kind KindOf(const std::string& path) {
 }
 
 std::optional<std::string> AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == base::kPathSeparator) {
-        return path;
-    }
-    const auto here = CurrentDirectory();
-    if (!here) {
-        return std::nullopt;
-    }
-    return *here == "/" ? "/" + path : base::JoinPath(*here, path);
+    const bool absolute = !path.empty() && path.front() == base::kPathSeparator;
+    return AbsolutePath(path, absolute ? std::nullopt : CurrentDirectory());
 }
 
 std::error_code MakeFolder(const std::string& path) {

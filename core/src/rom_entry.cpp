@@ -116,14 +116,15 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
 }
 
 std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
-                                        std::string_view fileName, std::error_code& reason) {
+                                        std::string_view fileName, std::error_code& reason,
+                                        bool hold) {
     if (!directory) {
         directory = std::make_shared<const std::string>();
     }
-    const fs::UniqueFile file = fs::OpenForReading(base::JoinPath(*directory, fileName), reason);
-    const std::int64_t length = file ? fs::LengthOf(file.get()) : -1;
+    auto file = fs::InputFile::Open(base::JoinPath(*directory, fileName), reason);
+    const std::int64_t length = file ? file->length() : -1;
     if (file && !FitsEntry(length)) {
-        reason = std::make_error_code(length < 0 ? std::errc::io_error : std::errc::file_too_large);
+        reason = std::make_error_code(std::errc::file_too_large);
     }
     if (!file || !FitsEntry(length)) {
         return std::nullopt;
@@ -134,6 +135,9 @@ std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> direc
     entry.fileName = std::string(fileName);
     entry.title = DefaultTitle(fileName);
     entry.flags = DefaultFlags(fileName);
+    if (hold) {
+        entry.file = std::make_shared<const fs::InputFile>(std::move(*file));
+    }
     return entry;
 }
 

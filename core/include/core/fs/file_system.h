@@ -6,6 +6,7 @@
 // (its message() is the system's text), or one of FileProblem below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,8 +14,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "core/write_fault.h"
 
@@ -114,6 +115,49 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 std::optional<FileIdentity> IdentityOf(std::FILE* file);
 
+// What a build tells a file by: its identity and its length.
+struct FileFacts {
+    FileIdentity identity;
+    std::int64_t length = -1;
+};
+
+// The facts of the file a path names (links followed), in one look-up; nothing when there is none.
+std::optional<FileFacts> FactsOf(const std::string& path);
+
+// An input opened once for a whole build, then measured, identified and read through that one
+// handle: the file the build checks is the file it copies, and a game costs one open however
+// often it is looked at. Only a regular file opens, as with OpenForReading.
+class InputFile {
+  public:
+    // The file, or nothing with the reason, as OpenForReading gives it.
+    static std::optional<InputFile> Open(const std::string& path, std::error_code& reason);
+
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // As measured when it was opened.
+    const FileFacts& facts() const { return facts_; }
+    std::int64_t length() const { return facts_.length; }
+
+    // Reads up to size bytes at offset: the count read, 0 at the end of the file, or -1 with
+    // reason set. Interrupted reads are tried again.
+    std::int64_t ReadAt(void* data, std::size_t size, std::int64_t offset,
+                        std::error_code& reason) const;
+
+  private:
+    InputFile(std::intptr_t handle, FileFacts facts) : handle_(handle), facts_(facts) {}
+    std::intptr_t handle_;  // the system's descriptor or handle; -1 once moved from
+    FileFacts facts_;
+};
+
+// How many inputs a build may hold open at once: the process's limit on open files is raised to
+// the most it may have, and a reserve is kept for the output, its folder and the settings file.
+// Inputs beyond it are measured, let go of and opened again when they are copied.
+std::size_t InputsToHold();
+
 // Follows symbolic links from path to the name they end at; that file may not exist yet.
 std::string ResolveLinks(const std::string& path);
 
@@ -144,6 +188,11 @@ bool IsWritableFile(const std::string& path);
 // The path made absolute against the current folder, without touching the file system beyond
 // that (no links followed); nothing when the current folder cannot be named.
 std::optional<std::string> AbsolutePath(const std::string& path);
+
+// The same against here, the current folder as CurrentDirectory gave it, so that the paths of
+// many files cost one look-up of it.
+std::optional<std::string> AbsolutePath(const std::string& path,
+                                        const std::optional<std::string>& here);
 
 // The process's current folder; nothing when it is gone or cannot be named.
 std::optional<std::string> CurrentDirectory();
