@@ -1,24 +1,19 @@
-#!/ usr / bin / env python3
-""
-    "The command-line builder on many small files, each measure against its reference in the same
-    run,
-    every process measured whole(wall time, and peak memory from wait4)
-                .Prints each ratio :
+#!/usr/bin/env python3
+"""The command-line builder on many small files, each measure against its reference in the same
+run, every process measured whole (wall time, and peak memory from wait4). Prints each ratio:
 
-    build pellicor
-            - build - o of a 256 KiB emulator image
-        and 10,
-    000 games of 1 KiB, against cat of the same files into one file followed by sync - f of it; both replace an older
+  build      pellicor-build -o of a 256 KiB emulator image and 10,000 games of 1 KiB, against cat
+             of the same files into one file followed by sync -f of it; both replace an older
              file. time_ratio = median of the per-round ratios (target <= 1.3), memory: peak
              (target <= 16 MiB).
-  build-30k  the same with 30,000 games: peak memory (target <= 24 MiB).
+  calls      with strace on the PATH: the system calls of a build of 10,000 games less those of
+             one of 1,000, per game in between (strace -f -c counts them).
   manifest   pellicor-build --manifest of the manifest --extract wrote for the 10,000 games:
              peak memory (target <= 12 MiB), and its time against the build from the command line.
+  build-30k  the same build with 30,000 games: peak memory (target <= 24 MiB).
   extract    pellicor-build --extract of a compilation of 2,000 games of 1 to 16 KiB into a new
              folder, against cp -r of the same 2,000 files into a new folder followed by sync -f
              of it: time_ratio = median of the per-round ratios (target <= 1.5).
-  calls      with strace on the PATH: the system calls of a build of 10,000 games less those of
-             one of 1,000, per game in between (strace -f -c counts them).
 
 The runs of each pair take turns, in alternating order, and the median of the rounds' ratios is
 taken: on a shared machine the disk and the processors vary from second to second. The files go
@@ -135,7 +130,7 @@ def main():
             print(f"system calls per game: {(many - few) / 9000:.2f} "
                   f"({few} for 1,000 games, {many} for 10,000)")
 
-#The manifest of the same compilation, written by-- extract, built from.
+        # The manifest of the same compilation, written by --extract, built from.
         checked([program, "--extract", "x10k", "out.gba"], folder)
         manifest = [program, "--manifest", "x10k/manifest.json", "-o", "again.gba"]
         checked(manifest, folder)
@@ -148,15 +143,12 @@ def main():
 
         more = games + [os.path.relpath(name, folder) for name in write_games(
             os.path.join(folder, "g30k"), 20000, lambda i: 1024)]
-        _, peak = checked([program, "-o", "out30k.gba", *more], folder)
-        _, peak30k = checked([program, "-o", "out30k.gba", *more], folder)
-        peak = max(peak, peak30k)
+        peak = max(checked([program, "-o", "out30k.gba", *more], folder)[1] for _ in range(3))
         missed |= peak > 24 * MIB
         print(f"build of 30,000 games of 1 KiB: peak memory {peak / MIB:.1f} MiB (target <= 24, "
               f"{verdict(peak, 24 * MIB)})")
-        for name in ("g30k", "out30k.gba"):
-            path = os.path.join(folder, name)
-            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+        shutil.rmtree(os.path.join(folder, "g30k"))
+        os.remove(os.path.join(folder, "out30k.gba"))
 
         sizes = random.Random(2000)
         lengths = [sizes.randint(1024, 16384) for _ in range(2000)]

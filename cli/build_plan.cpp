@@ -93,16 +93,14 @@ bool HasEmptySlot(const Inputs& inputs) {
 
 // The bytes every part of a split holds: the emulator image, the splash, the BIOS entries and,
 // with them, the empty slot, as the builder writes them.
-std::int64_t FixedBytes(std::int64_t emulatorLength, const Inputs& inputs) {
-    std::int64_t bytes = core::PaddedLength(emulatorLength);
+std::int64_t FixedBytes(const Inputs& inputs) {
+    std::int64_t bytes = core::PaddedLength(inputs.emulator ? inputs.emulator->length() : 0);
     if (!inputs.splash.path.empty()) {
         bytes += core::kSplashSize;
     }
-    for (const std::string* bios : {&inputs.bios1.path, &inputs.bios2.path}) {
-        if (!bios->empty()) {
-            const core::fs::UniqueFile file = core::fs::OpenForReading(*bios);
-            bytes +=
-                core::StoredSize(core::PaddedLength(file ? core::fs::LengthOf(file.get()) : 0));
+    for (const ChosenFile* bios : {&inputs.bios1, &inputs.bios2}) {
+        if (!bios->path.empty()) {
+            bytes += core::StoredSize(core::PaddedLength(bios->file ? bios->file->length() : 0));
         }
     }
     if (HasEmptySlot(inputs)) {
@@ -118,9 +116,7 @@ std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emul
                                                          const std::string& output,
                                                          std::int64_t limit, const Inputs& inputs,
                                                          Reporter& reporter) {
-    const core::fs::UniqueFile emulatorFile = core::fs::OpenForReading(emulator);
-    const std::int64_t fixed =
-        FixedBytes(emulatorFile ? core::fs::LengthOf(emulatorFile.get()) : 0, inputs);
+    const std::int64_t fixed = FixedBytes(inputs);
     std::vector<std::int64_t> gameBytes;
     for (const Game& game : inputs.games) {
         gameBytes.push_back(game.entry.storedSize);
