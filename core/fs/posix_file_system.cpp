@@ -1,5 +1,7 @@
-// The file-system seam on POSIX systems (Linux): descriptors, *at calls relative to a held
-// folder, unnamed temporary files, renames, and the names a folder lists.
+// The file-system seam on POSIX systems: descriptors, *at calls relative to a held folder,
+// temporary files named beside their target, fsync, renames, fstat identities and the names a
+// folder lists. Only what every POSIX system has; what Linux does better is in the fast paths
+// (posix_fast_paths.h).
 #include "core/fs/file_system.h"
 
 #include <dirent.h>
@@ -24,6 +26,7 @@
 #include "base/utf8.h"
 #include "base/write_all.h"
 #include "core/fs/temp_name.h"
+#include "posix_fast_paths.h"
 
 namespace core::fs {
 namespace {
@@ -42,16 +45,6 @@ Location LocationOf(const std::string& path) {
     }
     return {split->directory.empty() ? std::string(1, base::kPathSeparator) : split->directory,
             split->fileName};
-}
-
-// An unnamed file in the folder, where the system makes them: it vanishes with the process
-// if the process is killed before it is named. It is named later through /proc, so without
-// /proc the named way is taken from the start.
-int OpenUnnamed(int folderFd) {
-    if (access("/proc/self/fd", X_OK) != 0) {
-        return -1;
-    }
-    return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 // A file may be replaced only where the user could write it in place: the folder's permission
@@ -203,7 +196,7 @@ void LetGoOfCache(const std::string& path) {
     const base::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (file && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) {
-        posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED);
+        fast::LetGoOfCache(file.get());
     }
 }
 
@@ -323,7 +316,7 @@ std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_c
         reason = SystemError();
         return std::nullopt;
     }
-    state->fromDisk = posix_fadvise(state->file.get(), 0, 0, POSIX_FADV_DONTNEED) == 0;
+    state->fromDisk = fast::LetGoOfCache(state->file.get());
     state->length = static_cast<std::int64_t>(info.st_size);
     state->buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
     return DiskReader(std::move(state));
@@ -463,14 +456,12 @@ struct ReplacementFile::State {
         folder.reset();
     }
 
-    // An unnamed file gets a hidden temporary name through /proc.
+    // An unnamed file gets a hidden temporary name.
     bool NameUnnamed() {
-        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
-            if (linkat(AT_FDCWD, self.c_str(), folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
+            if (fast::NameUnnamed(file.get(), folder.get(), name.c_str())) {
                 tempName = std::move(name);
                 return true;
             }
@@ -513,7 +504,7 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
         return std::nullopt;
     }
     // 0666 lets the umask decide a new file's mode, as creating the file directly would.
-    state->file.reset(OpenUnnamed(state->folder.get()));
+    state->file.reset(fast::OpenUnnamed(state->folder.get()));
     if (!state->file) {
         // File systems without unnamed files: a named one, which a kill leaves behind.
         std::mt19937 random(std::random_device{}());
@@ -560,14 +551,8 @@ bool ReplacementFile::SetLength(std::int64_t length) {
 }
 
 void ReplacementFile::StartWriteback(std::int64_t offset, std::int64_t length) {
-    // Linux alone has the call; elsewhere the bytes wait for Commit's fsync as before.
-#ifdef SYNC_FILE_RANGE_WRITE
-    sync_file_range(state_->file.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
-                    SYNC_FILE_RANGE_WRITE);
-#else
-    (void)offset;
-    (void)length;
-#endif
+    fast::StartWriteback(state_->file.get(), static_cast<off_t>(offset),
+                         static_cast<off_t>(length));
 }
 
 bool ReplacementFile::Commit() {
@@ -616,13 +601,11 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         return false;
     }
     // A link never replaces a name that exists, so it is the one step that names the file
-    // only where nothing is: an unnamed file through /proc, a named one beside its temporary
-    // name, which then goes.
+    // only where nothing is: an unnamed file as the fast path names it, a named one beside its
+    // temporary name, which then goes.
     bool named = fsync(state.file.get()) == 0;
     if (named && state.tempName.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(state.file.get());
-        named = linkat(AT_FDCWD, self.c_str(), state.folder.get(), state.targetName.c_str(),
-                       AT_SYMLINK_FOLLOW) == 0;
+        named = fast::NameUnnamed(state.file.get(), state.folder.get(), state.targetName.c_str());
     } else if (named) {
         named = linkat(state.folder.get(), state.tempName.c_str(), state.folder.get(),
                        state.targetName.c_str(), 0) == 0;
@@ -653,8 +636,7 @@ bool RewriteInPlace(const std::string& path, std::string_view content) {
     struct stat info {};
     const auto length = static_cast<off_t>(content.size());
     if (fstat(fd, &info) != 0 ||
-        (length > info.st_size && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
-         errno != EOPNOTSUPP)) {
+        (length > info.st_size && !fast::TakeRoom(fd, info.st_size, length))) {
         return false;
     }
     bool written = base::WriteAllAt(fd, content.data(), content.size(), 0);

@@ -291,13 +291,29 @@ TEST_F(SplitVerifyTest, SplitOptionsThatCannotBeRun) {
     }
 }
 
+// Windows reads past its cache and Linux lets go of it; other POSIX systems keep it.
+#if defined(_WIN32) || PELLICOR_LINUX_FAST_PATHS
+constexpr bool kReadsPastTheCache = true;
+#else
+constexpr bool kReadsPastTheCache = false;
+#endif
+
 TEST_F(SplitVerifyTest, VerifyReadsTheBuildBackAndGivesItsCrc) {
     for (const Profiled& program : {Profiled{&core::kPellicorProfile, &PellicorBuild()},
                                     Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
         const RunResult run = RunHere(*program.program, {"-o", "out.gba", "--verify", "--bios1",
                                                          "bios.bin", "a.ngp", "small.ngp"});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        if (kReadsPastTheCache) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            // A system that cannot be asked to let go of its cache: the program says so.
+            EXPECT_TRUE(
+                run.err.ends_with(": warning: 'out.gba' was read back as the system gives "
+                                  "it, which may be from its cache rather than from the "
+                                  "disk\n"))
+                << run.err;
+        }
         const Bytes file = ReadBytes(Path("out.gba"));
         EXPECT_TRUE(run.out.ends_with(" KiB, verified (CRC-32 " +
                                       Hex8(ReferenceCrc(file.data(), file.size())) + ")\n"))
