@@ -96,12 +96,29 @@ class ManifestChecker {
     int errors() const { return errors_; }
     const std::vector<NamedFile>& files() const { return files_; }
 
-    // The first errors are told one by one; of the rest, how many there are.
+    // The first errors are told one by one; of the rest, how many there are. While the blocks
+    // stream past, their errors wait: the document's own are told first, and none is told of a
+    // document that turns out to be no JSON.
     void fail(const std::string& where, const std::string& text) {
+        if (waiting_) {
+            if (waitingErrors_.size() < kToldErrors) {
+                waitingErrors_.push_back(shown_ + ": " + where + ": " + text);
+            }
+            ++waitingCount_;
+            return;
+        }
         if (errors_ < kToldErrors) {
             reporter_.error(shown_ + ": " + where + ": " + text);
         }
         ++errors_;
+    }
+
+    // Each block as the document streams past; its errors wait for read().
+    void block(const JsonValue& block, std::size_t index, Options& options) {
+        waiting_ = true;
+        readBlock(block, index, options);
+        ++blockCount_;
+        waiting_ = false;
     }
 
     void tellUntold() const {
@@ -110,8 +127,9 @@ class ManifestChecker {
         }
     }
 
-    // The whole document into options; errors() says whether it was a manifest to build.
-    void read(const JsonValue& root, Options& options) {
+    // The document around its blocks, once they have streamed past; errors() says whether it
+    // was a manifest to build.
+    void read(const JsonValue& root) {
         if (root.type != Type::Object) {
             fail("$", "a manifest is an object, not " + std::string(JsonTypeName(root.type)));
             return;
@@ -136,7 +154,16 @@ class ManifestChecker {
         } else if (blocks->type != Type::Array) {
             fail("$.blocks", "is " + std::string(JsonTypeName(blocks->type)) + ", not an array");
         } else {
-            readBlocks(*blocks, options);
+            for (const std::string& text : waitingErrors_) {
+                if (errors_ < kToldErrors) {
+                    reporter_.error(text);
+                }
+                ++errors_;
+            }
+            errors_ += static_cast<int>(waitingCount_ - waitingErrors_.size());
+            if (blockCount_ == 0) {
+                fail("$.blocks", "is empty: a compilation starts with the emulator image");
+            }
         }
     }
 
@@ -351,75 +378,67 @@ class ManifestChecker {
         return std::nullopt;
     }
 
-    void readBlocks(const JsonValue& blocks, Options& options) {
-        std::optional<Stage> last;
-        bool biosSeen = false;
-        for (std::size_t i = 0; i < blocks.items.size(); ++i) {
-            const JsonValue& block = blocks.items[i];
-            const std::string where = JsonItemPath("$.blocks", i);
-            if (block.type != Type::Object) {
-                fail(where, "a block is an object, not " + std::string(JsonTypeName(block.type)));
-                continue;
-            }
-            const auto stage = stageOf(block, where);
-            if (!stage) {
-                continue;
-            }
-            const std::string kindAt = JsonMemberPath(where, "kind");
-            if (!last && *stage != Stage::Emulator) {
-                fail(kindAt,
-                     "the first block is the emulator image (\"emulator_image\" or "
-                     "\"leading_block\"), not " +
-                         StageName(*stage));
-            } else if (last && (*stage < *last || (*stage == *last && *stage != Stage::Game))) {
-                fail(kindAt, StageName(*stage) + " cannot follow " + StageName(*last) +
-                                 ": a compilation holds the emulator image, the splash, BIOS "
-                                 "slot 1, BIOS slot 2, the games and the empty slot, in that "
-                                 "order");
-            } else if (*stage == Stage::EmptySlot && !biosSeen) {
-                fail(kindAt, "the empty slot is built only behind a BIOS image");
-            }
-            last = *stage;
-            biosSeen = biosSeen || *stage == Stage::Bios1 || *stage == Stage::Bios2;
-
-            switch (*stage) {
-                case Stage::Emulator:
-                    members(block, where, "the emulator image",
-                            {"kind", "file", "file_bytes", "offset", "length", "crc32"});
-                    break;
-                case Stage::Splash:
-                    members(block, where, "the splash",
-                            {"kind", "file", "file_bytes", "offset", "length", "crc32"});
-                    break;
-                case Stage::Bios1:
-                case Stage::Bios2:
-                    members(block, where, "a BIOS block",
-                            {"kind", "file", "file_bytes", "slot", "offset", "length",
-                             "image_length", "crc32"});
-                    break;
-                case Stage::Game:
-                    members(block, where, "a game",
-                            {"kind", "file", "file_bytes", "title", "title_bytes", "flags",
-                             "follow_value", "offset", "length", "image_length", "bios_marker",
-                             "crc32"});
-                    break;
-                case Stage::EmptySlot:
-                    members(block, where, "the empty slot",
-                            {"kind", "offset", "length", "image_length", "crc32"});
-                    options.biosGames = true;
-                    continue;
-            }
-            const std::size_t named = files_.size();
-            file(block, where, *stage);
-            if (*stage == Stage::Game) {
-                GameOptions game;
-                this->game(block, where, game);
-                options.games.push_back(
-                    {files_.size() > named ? files_.back().path : std::string(), game});
-            }
+    void readBlock(const JsonValue& block, std::size_t i, Options& options) {
+        const std::string where = JsonItemPath("$.blocks", i);
+        if (block.type != Type::Object) {
+            fail(where, "a block is an object, not " + std::string(JsonTypeName(block.type)));
+            return;
         }
-        if (blocks.items.empty()) {
-            fail("$.blocks", "is empty: a compilation starts with the emulator image");
+        const auto stage = stageOf(block, where);
+        if (!stage) {
+            return;
+        }
+        const std::string kindAt = JsonMemberPath(where, "kind");
+        if (!last && *stage != Stage::Emulator) {
+            fail(kindAt,
+                 "the first block is the emulator image (\"emulator_image\" or "
+                 "\"leading_block\"), not " +
+                     StageName(*stage));
+        } else if (last && (*stage < *last || (*stage == *last && *stage != Stage::Game))) {
+            fail(kindAt, StageName(*stage) + " cannot follow " + StageName(*last) +
+                             ": a compilation holds the emulator image, the splash, BIOS "
+                             "slot 1, BIOS slot 2, the games and the empty slot, in that "
+                             "order");
+        } else if (*stage == Stage::EmptySlot && !biosSeen) {
+            fail(kindAt, "the empty slot is built only behind a BIOS image");
+        }
+        last = *stage;
+        biosSeen = biosSeen || *stage == Stage::Bios1 || *stage == Stage::Bios2;
+
+        switch (*stage) {
+            case Stage::Emulator:
+                members(block, where, "the emulator image",
+                        {"kind", "file", "file_bytes", "offset", "length", "crc32"});
+                break;
+            case Stage::Splash:
+                members(block, where, "the splash",
+                        {"kind", "file", "file_bytes", "offset", "length", "crc32"});
+                break;
+            case Stage::Bios1:
+            case Stage::Bios2:
+                members(block, where, "a BIOS block",
+                        {"kind", "file", "file_bytes", "slot", "offset", "length", "image_length",
+                         "crc32"});
+                break;
+            case Stage::Game:
+                members(
+                    block, where, "a game",
+                    {"kind", "file", "file_bytes", "title", "title_bytes", "flags", "follow_value",
+                     "offset", "length", "image_length", "bios_marker", "crc32"});
+                break;
+            case Stage::EmptySlot:
+                members(block, where, "the empty slot",
+                        {"kind", "offset", "length", "image_length", "crc32"});
+                options.biosGames = true;
+                return;
+        }
+        const std::size_t named = files_.size();
+        file(block, where, *stage);
+        if (*stage == Stage::Game) {
+            GameOptions game;
+            this->game(block, where, game);
+            options.games.push_back(
+                {files_.size() > named ? files_.back().path : std::string(), game});
         }
     }
 
@@ -429,6 +448,13 @@ class ManifestChecker {
     Reporter& reporter_;
     int errors_ = 0;
     std::vector<NamedFile> files_;
+    // The blocks' stream: what the order of blocks needs of those before, and their errors.
+    std::optional<Stage> last;
+    bool biosSeen = false;
+    std::size_t blockCount_ = 0;
+    bool waiting_ = false;
+    std::vector<std::string> waitingErrors_;
+    std::size_t waitingCount_ = 0;
 };
 
 // Every file opens and has a length its block can hold, before anything is built.
@@ -459,39 +485,35 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
     return checker.errors() == before;
 }
 
-// The manifest's text, or nothing when it cannot be read.
-std::optional<std::string> ReadText(const std::string& path, Reporter& reporter) {
+}  // namespace
+
+int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& reporter) {
+    const std::string& path = *options.manifest;
     std::error_code reason;
     const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
     if (!file) {
         reporter.error("can't open " + Quoted(path) + Because(reason));
-        return std::nullopt;
+        return kExitFailure;
     }
     const std::int64_t length = core::fs::LengthOf(file.get());
     if (length < 0 || static_cast<std::uint64_t>(length) > kMaxManifestSize) {
         reporter.error(Quoted(path) + (length < 0 ? ": can't read it"
                                                   : " is larger than 16 MiB: "
                                                     "not a manifest"));
-        return std::nullopt;
-    }
-    std::string text(static_cast<std::size_t>(length), '\0');
-    const std::int64_t read = core::fs::ReadAt(file.get(), text.data(), text.size(), 0, reason);
-    if (read != length) {
-        reporter.error("can't read " + Quoted(path) + Because(reason));
-        return std::nullopt;
-    }
-    return text;
-}
-
-}  // namespace
-
-int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& reporter) {
-    const std::string& path = *options.manifest;
-    const auto text = ReadText(path, reporter);
-    if (!text) {
         return kExitFailure;
     }
-    auto parsed = ParseJson(*text);
+    // The blocks are checked and taken as they stream past: only what a build needs of each is
+    // kept, not the document.
+    ManifestChecker checker(profile, path, reporter);
+    bool readFailed = false;
+    auto parsed = StreamJson(
+        file.get(), "blocks",
+        [&](const JsonValue& block, std::size_t index) { checker.block(block, index, options); },
+        readFailed);
+    if (readFailed) {
+        reporter.error("can't read " + Quoted(path));
+        return kExitFailure;
+    }
     if (const auto* error = std::get_if<JsonSyntaxError>(&parsed)) {
         const std::string where = !error->path.empty()
                                       ? error->path
@@ -500,8 +522,7 @@ int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& 
         reporter.error(Quoted(path) + ": " + where + ": " + Escape(error->message, ""));
         return kExitUsage;
     }
-    ManifestChecker checker(profile, path, reporter);
-    checker.read(std::get<JsonValue>(parsed), options);
+    checker.read(std::get<JsonValue>(parsed));
     if (checker.errors() > 0) {
         checker.tellUntold();
         return kExitUsage;
