@@ -106,12 +106,19 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
             continue;
         }
         const auto [offset, length] = FileBytesOf(blocks[i]);
-        if (const std::error_code failure =
-                core::WriteFileFrom(compilation.get(), offset, length, targets[i], options.force)) {
+        // Each file is named as it is complete, and the disk is waited for once for them all.
+        if (const std::error_code failure = core::WriteFileFrom(compilation.get(), offset, length,
+                                                                targets[i], options.force, false)) {
             reporter.error("can't write " + Quoted(targets[i]) + Because(failure));
             return kExitFailure;
         }
         ++written;
+    }
+    // The manifest goes in last, once every file it names is on the disk: a crash before then
+    // leaves no manifest that names a file the disk does not hold whole.
+    if (const std::error_code failure = core::fs::SyncFolder(folder)) {
+        reporter.error("can't write into " + Quoted(folder) + Because(failure));
+        return kExitFailure;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(manifest.data());
     if (const std::error_code failure =

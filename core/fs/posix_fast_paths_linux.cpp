@@ -24,6 +24,14 @@ bool NameUnnamed(int fd, int folderFd, const char* name) {
     return linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
+bool CanSyncFileSystem() {
+    return true;
+}
+
+bool SyncFileSystem(int folderFd) {
+    return syncfs(folderFd) == 0;
+}
+
 void StartWriteback(int fd, off_t offset, off_t length) {
     sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
 }

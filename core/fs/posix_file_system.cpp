@@ -444,8 +444,15 @@ struct ReplacementFile::State {
     base::UniqueFd folder;
     std::string tempName;    // in the folder; empty while the file has no name
     std::string targetName;  // in the folder
+    bool deferSync = false;  // DeferSync: the disk is waited for once, by SyncFolder
 
     ~State() { Discard(); }
+
+    // The file's bytes on the disk before it is named; with DeferSync, where one call later
+    // syncs the whole file system, that call puts them there instead.
+    bool FlushFile() const {
+        return (deferSync && fast::CanSyncFileSystem()) || fsync(file.get()) == 0;
+    }
 
     void Discard() {
         file.reset();
@@ -569,7 +576,7 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
-    const bool synced = fsync(state.file.get()) == 0;
+    const bool synced = state.FlushFile();
     const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
     if (!named) {
         reason = SystemError();
@@ -588,7 +595,9 @@ bool ReplacementFile::Commit(std::error_code& reason) {
         return false;
     }
     state.tempName.clear();
-    fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    if (!state.deferSync) {
+        fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    }
     state.Discard();
     return true;
 }
@@ -603,7 +612,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     // A link never replaces a name that exists, so it is the one step that names the file
     // only where nothing is: an unnamed file as the fast path names it, a named one beside its
     // temporary name, which then goes.
-    bool named = fsync(state.file.get()) == 0;
+    bool named = state.FlushFile();
     if (named && state.tempName.empty()) {
         named = fast::NameUnnamed(state.file.get(), state.folder.get(), state.targetName.c_str());
     } else if (named) {
@@ -618,11 +627,27 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         unlinkat(state.folder.get(), state.targetName.c_str(), 0);
         named = false;
     }
-    if (named) {
+    if (named && !state.deferSync) {
         fsync(state.folder.get());
     }
     state.Discard();  // the temporary name, if any; the file keeps the target's name
     return named;
+}
+
+void ReplacementFile::DeferSync() {
+    state_->deferSync = true;
+}
+
+std::error_code SyncFolder(const std::string& folder) {
+    const base::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        return SystemError();
+    }
+    // The files were flushed one by one where the file system cannot be synced at once: only
+    // their names are left, in the folder.
+    const bool synced =
+        fast::CanSyncFileSystem() ? fast::SyncFileSystem(fd.get()) : fsync(fd.get()) == 0;
+    return synced ? std::error_code() : SystemError();
 }
 
 bool RewriteInPlace(const std::string& path, std::string_view content) {

@@ -732,6 +732,13 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     return true;
 }
 
+// Commit flushes each file and its name as it goes: there is nothing to put off.
+void ReplacementFile::DeferSync() {}
+
+std::error_code SyncFolder(const std::string&) {
+    return {};
+}
+
 bool RewriteInPlace(const std::string& path, std::string_view content) {
     const auto wide = Widen(path);
     if (!wide || !IsWritableFile(path)) {

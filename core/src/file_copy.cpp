@@ -14,7 +14,7 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
 // Makes the temporary file, hands it to write, and names it.
 template <typename Write>
-std::error_code WriteWhole(const std::string& target, bool replace, Write&& write) {
+std::error_code WriteWhole(const std::string& target, bool replace, bool durable, Write&& write) {
     if (!replace && fs::KindOf(target) != fs::Kind::Missing) {
         return std::make_error_code(std::errc::file_exists);
     }
@@ -22,6 +22,9 @@ std::error_code WriteWhole(const std::string& target, bool replace, Write&& writ
     auto file = fs::ReplacementFile::Create(target, reason);
     if (!file) {
         return reason;
+    }
+    if (!durable) {
+        file->DeferSync();
     }
     if (reason = write(*file); reason) {
         return reason;
@@ -45,8 +48,8 @@ std::error_code WriteAt(fs::ReplacementFile& file, std::span<const std::uint8_t>
 }  // namespace
 
 std::error_code WriteFileFrom(std::FILE* source, std::int64_t offset, std::int64_t length,
-                              const std::string& target, bool replace) {
-    return WriteWhole(target, replace, [&](fs::ReplacementFile& file) {
+                              const std::string& target, bool replace, bool durable) {
+    return WriteWhole(target, replace, durable, [&](fs::ReplacementFile& file) {
         const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyChunk);
         std::error_code reason;
         for (std::int64_t done = 0; done < length;) {
@@ -69,7 +72,7 @@ std::error_code WriteFileFrom(std::FILE* source, std::int64_t offset, std::int64
 
 std::error_code WriteFileOf(std::span<const std::uint8_t> bytes, const std::string& target,
                             bool replace) {
-    return WriteWhole(target, replace,
+    return WriteWhole(target, replace, true,
                       [&](fs::ReplacementFile& file) { return WriteAt(file, bytes, 0); });
 }
 

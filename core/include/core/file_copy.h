@@ -13,9 +13,10 @@ namespace core {
 // Writes length bytes of source from offset as the file target. With replace an existing file of
 // that name is replaced, as a build replaces its output; without it, one is never touched and
 // the answer is "File exists". The system's reason on failure; a source shorter than asked for
-// is "Input/output error".
+// is "Input/output error". Without durable the file is named without waiting for the disk, and
+// the caller puts it there with fs::SyncFolder.
 std::error_code WriteFileFrom(std::FILE* source, std::int64_t offset, std::int64_t length,
-                              const std::string& target, bool replace);
+                              const std::string& target, bool replace, bool durable = true);
 
 // The same for bytes held in memory.
 std::error_code WriteFileOf(std::span<const std::uint8_t> bytes, const std::string& target,

@@ -253,11 +253,20 @@ class ReplacementFile {
     // as it was. On failure the temporary file is removed.
     bool CommitNew(std::error_code& reason);
 
+    // From now on Commit and CommitNew name the file without waiting for the disk, so that many
+    // files wait for it once: SyncFolder of its folder then puts the file and its name there.
+    void DeferSync();
+
   private:
     struct State;
     explicit ReplacementFile(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// Puts every file named in the folder since DeferSync, and the names, on the disk: one sync of
+// the file system where the system has it (Linux's syncfs), else of the folder, whose files were
+// flushed as they were named. The system's reason on failure.
+std::error_code SyncFolder(const std::string& folder);
 
 // Rewrites an existing file in place with content and flushes it to disk: the fallback for a
 // folder that takes no temporary file. Room for a longer content is taken first, so a disk too
