@@ -1,7 +1,9 @@
 // CRC-32: on x86-64 processors with carry-less multiply (PCLMULQDQ) by folding 64 bytes a step,
 // elsewhere through zlib, which the core already links and the mingw-w64 build has as well.
-// zlib's crc32 takes about a third of the processor time of a gigabyte's copy; the folding one
-// takes a few per cent, so the checksum of a build keeps up with the copy.
+// In a build of a gigabyte zlib's crc32 (1.2.13) took 30 % of the samples, more than the kernel's
+// copy of the bytes to the program; this one takes 8 %, less than that copy, at about 16 GB/s to
+// zlib's 7. A second thread beside the copy could hide no more than those 8 %, for a thread, a
+// join a MiB and a core of its own that a machine of two would rather give the disk's writeback.
 #include "core/crc32.h"
 
 #include <zlib.h>
