@@ -518,3 +518,46 @@ TEST_F(BuildTest, FailedWriteLeavesTheOldOutputAndHandsThePathsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const core::fs::InputFile> Held(const std::string& path) {
+    std::error_code reason;
+    auto file = core::fs::InputFile::Open(path, reason);
+    EXPECT_TRUE(file) << path << ": " << reason.message();
+    return file ? std::make_shared<const core::fs::InputFile>(std::move(*file)) : nullptr;
+}
+
+// Files held open since they were measured are what the build copies and what it refuses to
+// replace, whatever their names hold by the time of the build.
+TEST_F(BuildTest, HeldFilesAreCopiedAsMeasuredAndNeverReplaced) {
+    const Bytes first = Game("first, as measured");
+    core::RomEntry& game = AddGame("a.ngp", first);
+    game.file = Held(Path("a.ngp"));
+    Inputs in;
+    in.options.emulatorFile = Held(Path("pellicor.gba"));
+    // Both names now hold other files, of other lengths.
+    WriteFile(Path("new.ngp"), Game("a later file"));
+    std::filesystem::rename(Path("new.ngp"), Path("a.ngp"));
+    WriteFile(Path("new.gba"), ToBytes("ANOTHER EMULATOR"));
+    std::filesystem::rename(Path("new.gba"), Path("pellicor.gba"));
+    ASSERT_TRUE(Build(in));
+    EXPECT_TRUE(ReadBytes(in.output) ==
+                Concat({emulator_, EntryBlock(core::kPellicorProfile.entryMagic, first, 0, 0, 0,
+                                              game.title)}));
+
+    // An output that is another name of a held file, though its own name now holds another.
+    std::filesystem::create_hard_link(Path("a.ngp"), Path("link.ngp"));
+    game.file = Held(Path("a.ngp"));
+    WriteFile(Path("b.ngp"), Game("b"));
+    std::filesystem::rename(Path("b.ngp"), Path("a.ngp"));
+    Inputs onLink;
+    onLink.output = Path("link.ngp");
+    EXPECT_FALSE(Build(onLink));
+    EXPECT_EQ(messages_, (std::vector<Message>{{"Can't write to " + Path("link.ngp") +
+                                                    ".\n(that file is in use by this build)",
+                                                "", MessageIcon::Error}}));
+    EXPECT_TRUE(ReadBytes(Path("link.ngp")) == Game("a later file"));
+}
+
+}  // namespace
