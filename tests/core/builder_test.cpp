@@ -528,6 +528,18 @@ std::shared_ptr<const core::fs::InputFile> Held(const std::string& path) {
     return file ? std::make_shared<const core::fs::InputFile>(std::move(*file)) : nullptr;
 }
 
+// Gives a file another's name; Windows refuses it while that one is held open, and the name
+// keeps its file.
+void RenameOver(const std::string& from, const std::string& to) {
+    std::error_code failure;
+    std::filesystem::rename(from, to, failure);
+#ifdef _WIN32
+    std::filesystem::remove(from);
+#else
+    ASSERT_FALSE(failure) << failure.message();
+#endif
+}
+
 // Files held open since they were measured are what the build copies and what it refuses to
 // replace, whatever their names hold by the time of the build.
 TEST_F(BuildTest, HeldFilesAreCopiedAsMeasuredAndNeverReplaced) {
@@ -538,9 +550,9 @@ TEST_F(BuildTest, HeldFilesAreCopiedAsMeasuredAndNeverReplaced) {
     in.options.emulatorFile = Held(Path("pellicor.gba"));
     // Both names now hold other files, of other lengths.
     WriteFile(Path("new.ngp"), Game("a later file"));
-    std::filesystem::rename(Path("new.ngp"), Path("a.ngp"));
+    RenameOver(Path("new.ngp"), Path("a.ngp"));
     WriteFile(Path("new.gba"), ToBytes("ANOTHER EMULATOR"));
-    std::filesystem::rename(Path("new.gba"), Path("pellicor.gba"));
+    RenameOver(Path("new.gba"), Path("pellicor.gba"));
     ASSERT_TRUE(Build(in));
     EXPECT_TRUE(ReadBytes(in.output) ==
                 Concat({emulator_, EntryBlock(core::kPellicorProfile.entryMagic, first, 0, 0, 0,
@@ -549,15 +561,16 @@ TEST_F(BuildTest, HeldFilesAreCopiedAsMeasuredAndNeverReplaced) {
     // An output that is another name of a held file, though its own name now holds another.
     std::filesystem::create_hard_link(Path("a.ngp"), Path("link.ngp"));
     game.file = Held(Path("a.ngp"));
+    const Bytes linked = ReadBytes(Path("link.ngp"));
     WriteFile(Path("b.ngp"), Game("b"));
-    std::filesystem::rename(Path("b.ngp"), Path("a.ngp"));
+    RenameOver(Path("b.ngp"), Path("a.ngp"));
     Inputs onLink;
     onLink.output = Path("link.ngp");
     EXPECT_FALSE(Build(onLink));
     EXPECT_EQ(messages_, (std::vector<Message>{{"Can't write to " + Path("link.ngp") +
                                                     ".\n(that file is in use by this build)",
                                                 "", MessageIcon::Error}}));
-    EXPECT_TRUE(ReadBytes(Path("link.ngp")) == Game("a later file"));
+    EXPECT_TRUE(ReadBytes(Path("link.ngp")) == linked);
 }
 
 }  // namespace
