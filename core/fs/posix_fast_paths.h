@@ -26,6 +26,11 @@ void StartWriteback(int fd, off_t offset, off_t length);
 // the caller writes them.
 bool TakeRoom(int fd, off_t from, off_t length);
 
+// Renames from to to only if no file (or link) has that name, in one step: false with errno set
+// (EEXIST when the name is taken, ENOSYS or EINVAL where the system or file system has no such
+// rename, and the caller links and unlinks instead).
+bool RenameNoReplace(const char* from, const char* to);
+
 // Whether SyncFileSystem can put every file of a file system on the disk in one call.
 bool CanSyncFileSystem();
 

@@ -25,6 +25,11 @@ bool NameUnnamed(int /*fd*/, int /*folderFd*/, const char* /*name*/) {
 
 void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
 
+bool RenameNoReplace(const char* /*from*/, const char* /*to*/) {
+    errno = ENOSYS;
+    return false;
+}
+
 bool CanSyncFileSystem() {
     return false;
 }

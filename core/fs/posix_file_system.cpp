@@ -719,8 +719,12 @@ bool ParkedFile::Commit(std::error_code& reason) {
 
 bool ParkedFile::CommitNew(std::error_code& reason) {
     reason.clear();
-    // A link never replaces a name that is taken, also by a link to nowhere.
-    if (path_.empty() || link(path_.c_str(), target_.c_str()) != 0) {
+    // Neither a rename that refuses a taken name nor a link ever replaces a name that is taken,
+    // also by a link to nowhere; the rename is one step where the system has it.
+    if (!path_.empty() && fast::RenameNoReplace(path_.c_str(), target_.c_str())) {
+        path_.clear();
+    } else if (path_.empty() || (errno != ENOSYS && errno != EINVAL) ||
+               link(path_.c_str(), target_.c_str()) != 0) {
         reason =
             path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
         Remove();
