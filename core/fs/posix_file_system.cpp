@@ -476,7 +476,7 @@ struct ReplacementFile::State {
 
     // An unnamed file gets a hidden temporary name.
     bool NameUnnamed() {
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(this);
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
             if (fast::NameUnnamed(file.get(), folder.get(), name.c_str())) {
@@ -525,7 +525,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     state->file.reset(fast::OpenUnnamed(state->folder.get()));
     if (!state->file) {
         // File systems without unnamed files: a named one, which a kill leaves behind.
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(state.get());
         for (int attempt = 0; attempt < kTempAttempts && !state->file; ++attempt) {
             std::string name = TempNameFor(location.name, random);
             state->file.reset(openat(state->folder.get(), name.c_str(),

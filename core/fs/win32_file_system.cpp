@@ -618,7 +618,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     const std::string name = split ? split->fileName : target;
     auto state = std::make_unique<State>();
     state->targetPath = *wideTarget;
-    std::mt19937 random(std::random_device{}());
+    auto random = TempNameRandom(state.get());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string temp = TempNameFor(name, random);
         const auto wideTemp = Widen(split ? base::JoinPath(split->directory, temp) : temp);
