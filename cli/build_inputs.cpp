@@ -44,7 +44,10 @@ class PathMaker {
 // Games of one folder share its name.
 class GameMeasurer {
   public:
-    std::optional<core::RomEntry> Measure(const std::string& path, std::error_code& reason) {
+    // file: the game's file, opened already, or empty to open it now.
+    std::optional<core::RomEntry> Measure(const std::string& path,
+                                          std::shared_ptr<const core::fs::InputFile> file,
+                                          std::error_code& reason) {
         const auto split = base::SplitPath(path);
         if (!split) {
             reason = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -56,7 +59,9 @@ class GameMeasurer {
         if (!toHold_) {
             toHold_ = core::fs::InputsToHold();
         }
-        auto entry = core::MeasureRomEntry(folder_, split->fileName, reason, held_ < *toHold_);
+        auto entry =
+            file ? core::MeasureRomEntry(folder_, split->fileName, std::move(file), reason)
+                 : core::MeasureRomEntry(folder_, split->fileName, reason, held_ < *toHold_);
         held_ += entry && entry->file ? 1 : 0;
         return entry;
     }
@@ -95,7 +100,7 @@ bool ReadSettings(const std::string& typedPath, PathMaker& paths, GameMeasurer& 
             continue;  // the window skips a remembered name without a folder
         }
         ++inputs.rememberedCount;
-        if (auto entry = measurer.Measure(path, reason)) {
+        if (auto entry = measurer.Measure(path, nullptr, reason)) {
             inputs.games.push_back({std::move(*entry), path});
         } else {
             reporter.warning("can't open " + Quoted(path) + Because(reason) +
@@ -144,7 +149,7 @@ bool AddCommandLineGames(const Options& options, PathMaker& paths, GameMeasurer&
     inputs.games.reserve(inputs.games.size() + options.games.size());
     for (const GameArgument& game : options.games) {
         std::error_code reason;
-        auto entry = measurer.Measure(paths.Absolute(game.path), reason);
+        auto entry = measurer.Measure(paths.Absolute(game.path), game.file, reason);
         if (!entry) {
             reporter.error("can't open " + Quoted(game.path) + Because(reason));
             allOpened = false;

@@ -43,6 +43,8 @@ constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kFlagNames =
 }};
 
 // A file a block names: where it is, and where in the document it was named.
+constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
+
 struct NamedFile {
     std::string path;
     std::string where;
@@ -50,6 +52,7 @@ struct NamedFile {
     // The CRC-32 of the bytes the file held when it was extracted, and where it was given.
     std::optional<std::uint32_t> crc{};
     std::string crcWhere{};
+    std::size_t game = kNoGame;  // a game's place in Options::games
 };
 
 std::string Shown(const JsonValue& value) {
@@ -462,6 +465,9 @@ class ManifestChecker {
         if (*stage == Stage::Game) {
             GameOptions game;
             this->game(block, where, game);
+            if (files_.size() > named) {
+                files_.back().game = options.games.size();
+            }
             options.games.push_back(
                 {files_.size() > named ? files_.back().path : std::string(), game});
         }
@@ -482,30 +488,44 @@ class ManifestChecker {
     std::size_t waitingCount_ = 0;
 };
 
-// The CRC-32 of a whole file.
-std::optional<std::uint32_t> CrcOfFile(const std::string& path, std::int64_t length,
+// The CRC-32 of the first length bytes of a file; nothing, with the reason, when they cannot
+// all be read.
+std::optional<std::uint32_t> CrcOfFile(const core::fs::InputFile& file, std::int64_t length,
                                        std::error_code& reason) {
-    const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
-    return file ? core::Crc32OfStretch(file.get(), 0, length, reason) : std::nullopt;
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(length, 1, kChunk)));
+    std::uint32_t crc = 0;
+    for (std::int64_t done = 0; done < length;) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(length - done, static_cast<std::int64_t>(buffer.size())));
+        const std::int64_t got = file.ReadAt(buffer.data(), wanted, done, reason);
+        if (got <= 0) {
+            if (got == 0) {
+                reason = std::make_error_code(std::errc::io_error);
+            }
+            return std::nullopt;
+        }
+        crc = core::Crc32({buffer.data(), static_cast<std::size_t>(got)}, crc);
+        done += got;
+    }
+    return crc;
 }
 
 // Every file opens, has a length its block can hold and, where the manifest gives its CRC-32,
-// holds the bytes that were extracted, before anything is built.
-bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
+// holds the bytes that were extracted, before anything is built. Each game's file stays open
+// for the build, while descriptors allow, so that the bytes checked are the bytes built.
+bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, Options& options) {
     const int before = checker.errors();
+    const std::size_t toHold = core::fs::InputsToHold();
+    std::size_t held = 0;
     for (const NamedFile& named : files) {
         std::error_code reason;
-        std::int64_t length = -1;
-        if (const core::fs::UniqueFile file = core::fs::OpenForReading(named.path, reason)) {
-            length = core::fs::LengthOf(file.get());
-            if (length < 0) {
-                reason = std::make_error_code(std::errc::io_error);
-            }
-        }
+        auto file = core::fs::InputFile::Open(named.path, reason);
+        const std::int64_t length = file ? file->length() : -1;
         if (length < 0) {
             checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
-        } else if (const auto crc =
-                       named.crc ? CrcOfFile(named.path, length, reason) : std::nullopt;
+        } else if (const auto crc = named.crc ? CrcOfFile(*file, length, reason) : std::nullopt;
                    named.crc && crc != named.crc) {
             checker.fail(named.crcWhere,
                          crc ? Quoted(named.path) +
@@ -523,6 +543,10 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
                    !core::FitsEntry(length)) {
             checker.fail(named.where, "can't open " + Quoted(named.path) +
                                           Because(std::make_error_code(std::errc::file_too_large)));
+        } else if (named.game != kNoGame && held < toHold) {
+            options.games[named.game].file =
+                std::make_shared<const core::fs::InputFile>(std::move(*file));
+            ++held;
         }
     }
     return checker.errors() == before;
@@ -571,7 +595,7 @@ int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& 
         return kExitUsage;
     }
     const std::vector<NamedFile>& files = checker.files();
-    if (!CheckFiles(files, checker)) {
+    if (!CheckFiles(files, checker, options)) {
         checker.tellUntold();
         return kExitFailure;
     }

@@ -64,6 +64,11 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
 std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
                                         std::string_view fileName, std::error_code& reason,
                                         bool hold = false);
+// The same for a file opened already, which the entry then holds.
+std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
+                                        std::string_view fileName,
+                                        std::shared_ptr<const fs::InputFile> file,
+                                        std::error_code& reason);
 
 // directory/fileName of an entry.
 std::string EntryPath(const RomEntry& entry);
