@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/path.h"
+#include "base/uninitialized.h"
 #include "base/utf8.h"
 #include "core/crc32.h"
 #include "core/fs/file_system.h"
@@ -21,7 +22,7 @@ std::uint32_t RomChecksum(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_SET) != 0) {
         return crc;
     }
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);
+    const auto buffer = base::MakeUninitialized<std::uint8_t[]>(kReadChunk);
     std::size_t toSkip = static_cast<std::size_t>(kChecksumStart);
     for (;;) {
         const std::size_t got = std::fread(buffer.get(), 1, kReadChunk, file);

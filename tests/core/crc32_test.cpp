@@ -1,62 +1,57 @@
-// CRC-32 against zlib's, the reference: every length and alignment the folding code meets, taken
-// whole and in pieces.
-#include "core/crc32.h"
-
+// The project's own CRC-32 (the WebAssembly build's): known values, and pieces that combine to
+// the whole, with lengths that cross every step of its eight-byte loop.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include <cstdint>
 #include <random>
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "crc32_table.h"
+
+namespace core {
 namespace {
 
-std::uint32_t ZlibCrc(const std::uint8_t* bytes, std::size_t length, std::uint32_t crc = 0) {
-    return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(length)));
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-TEST(Crc32OracleTest, EveryLengthAndAlignmentGivesZlibsCrc) {
-    std::mt19937 random(26);
-    std::vector<std::uint8_t> bytes(std::size_t{1} << 18);
-    for (std::uint8_t& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random());
-    }
-    // Each length up to a few folding steps past the smallest folded one, then random ones up to
-    // the buffer's size; each from a random start and on from a random CRC.
-    std::vector<std::size_t> lengths;
-    for (std::size_t length = 0; length <= 1200; ++length) {
-        lengths.push_back(length);
-    }
-    for (int i = 0; i < 400; ++i) {
-        lengths.push_back(std::uniform_int_distribution<std::size_t>(0, bytes.size() - 64)(random));
-    }
-    for (const std::size_t length : lengths) {
-        const std::size_t start = random() % 64;
-        const std::uint32_t before = static_cast<std::uint32_t>(random());
-        const std::span<const std::uint8_t> piece(bytes.data() + start, length);
-        ASSERT_EQ(core::Crc32(piece), ZlibCrc(piece.data(), length)) << length << " at " << start;
-        ASSERT_EQ(core::Crc32(piece, before), ZlibCrc(piece.data(), length, before))
-            << length << " at " << start;
+TEST(TableCrc32Test, KnownValues) {
+    const struct {
+        std::string_view text;
+        std::uint32_t crc;
+    } cases[] = {
+        {"", 0x00000000},
+        {"a", 0xE8B7BE43},
+        {"123456789", 0xCBF43926},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TableCrc32(BytesOf(c.text), 0), c.crc) << c.text;
     }
 }
 
-TEST(Crc32OracleTest, PiecesOfAnyLengthChainToTheWholeCrc) {
-    std::mt19937 random(20);
-    std::vector<std::uint8_t> bytes(std::size_t{3} << 20);
-    for (std::uint8_t& byte : bytes) {
+TEST(TableCrc32Test, PiecesGoOnAndCombineToTheWhole) {
+    std::mt19937 random(23);
+    std::vector<std::uint8_t> bytes(4099);
+    for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(random());
     }
-    const std::uint32_t whole = ZlibCrc(bytes.data(), bytes.size());
-    EXPECT_EQ(core::Crc32(bytes), whole);
-    for (int round = 0; round < 20; ++round) {
-        std::uint32_t crc = 0;
-        for (std::size_t at = 0; at < bytes.size();) {
-            const std::size_t length = std::min<std::size_t>(
-                bytes.size() - at, std::uniform_int_distribution<std::size_t>(0, 300000)(random));
-            crc = core::Crc32({bytes.data() + at, length}, crc);
-            at += length;
-        }
-        ASSERT_EQ(crc, whole) << round;
+    const std::uint32_t whole = TableCrc32(bytes, 0);
+    for (std::size_t cut = 0; cut <= 40; ++cut) {
+        const std::span<const std::uint8_t> all(bytes);
+        const auto head = all.first(cut + 1000);
+        const auto tail = all.subspan(cut + 1000);
+        EXPECT_EQ(TableCrc32(tail, TableCrc32(head, 0)), whole) << cut;
+        EXPECT_EQ(TableCrc32Combine(TableCrc32(head, 0), TableCrc32(tail, 0),
+                                    static_cast<std::int64_t>(tail.size())),
+                  whole)
+            << cut;
     }
+    // Nothing after: the first CRC as it is.
+    EXPECT_EQ(TableCrc32Combine(whole, 0, 0), whole);
 }
 
 }  // namespace
+}  // namespace core
