@@ -463,6 +463,8 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
 TEST_F(ProgramsTest, MoreGamesThanTheProcessMayHoldOpenAreAllBuilt) {
 #ifdef _WIN32
     GTEST_SKIP() << "the limit on open files is set with POSIX calls";
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "Node starts a program without the limit on open files a test sets";
 #else
     std::vector<std::string> games;
     for (int i = 0; i < 300; ++i) {

@@ -606,6 +606,9 @@ TEST_F(BuildTest, HeldFilesAreCopiedAsMeasuredAndNeverReplaced) {
                 Concat({emulator_, EntryBlock(core::kPellicorProfile.entryMagic, first, 0, 0, 0,
                                               game.title)}));
 
+    if (test_support::kNoHardLinks != nullptr) {
+        GTEST_SKIP() << "the held copy ran; the hard link did not: " << test_support::kNoHardLinks;
+    }
     // An output that is another name of a held file, though its own name now holds another.
     std::filesystem::create_hard_link(Path("a.ngp"), Path("link.ngp"));
     game.file = Held(Path("a.ngp"));
