@@ -38,7 +38,7 @@ struct Inputs {
     std::string manifestPath;  // the manifest built from, as given; empty for none
     std::shared_ptr<const core::fs::InputFile> emulator;  // held open once it opened
     std::vector<Game> games;
-    std::size_t rememberedCount = 0;  // paths the settings file remembered, opened or not
+    std::size_t rememberedCount = 0;  // paths the settings file remembered, used or not
     // A path the core is given -> as typed, for the files other than games, whose own names are
     // in games.
     std::map<std::string, std::string> shownNames;
