@@ -1,6 +1,6 @@
 // The parts of the file-system seam that are the same on every system: the ways to make a
-// replacement file, and a parked file's two names moved along (removing and renaming it are each
-// system's own).
+// replacement file, a parked file's two names moved along (removing and renaming it are each
+// system's own), and a held file told apart from a name.
 #include "core/fs/file_system.h"
 
 #include <utility>
@@ -42,6 +42,14 @@ ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
 
 ParkedFile::~ParkedFile() {
     Remove();
+}
+
+bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,
+                   const std::function<std::string()>& filePath) {
+    const FileFacts& facts = file.facts();
+    return facts.identity == pathFacts.identity ||
+           (facts.identity.volume == pathFacts.identity.volume &&
+            facts.length == pathFacts.length && NamesSameFile(path, filePath()));
 }
 
 }  // namespace core::fs

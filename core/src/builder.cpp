@@ -9,8 +9,6 @@
 namespace core {
 namespace {
 
-using fs::FileFacts;
-
 constexpr std::string_view kOhNo = "Oh no!";
 constexpr std::string_view kInUseLine = "\n(that file is in use by this build)";
 
@@ -30,11 +28,8 @@ bool OutputInUse(const std::string& outputPath, std::initializer_list<OpenInput>
                  std::span<const RomEntry* const> entries, const SettingsFile& settings) {
     const auto output = fs::FactsOf(outputPath);
     const auto same = [&](const std::string& path) { return fs::NamesSameFile(outputPath, path); };
-    const auto held = [&](const fs::InputFile& file, const auto& pathOf) {
-        const FileFacts& facts = file.facts();
-        return facts.identity == output->identity ||
-               (facts.identity.volume == output->identity.volume &&
-                facts.length == output->length && same(pathOf()));
+    const auto held = [&](const fs::InputFile& file, const std::function<std::string()>& pathOf) {
+        return fs::NamesHeldFile(outputPath, *output, file, pathOf);
     };
     if (same(settings.path())) {
         return true;

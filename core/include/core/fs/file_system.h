@@ -158,6 +158,13 @@ class InputFile {
     FileFacts facts_;
 };
 
+// Whether path, whose facts are pathFacts (FactsOf, taken once for many files), names the file
+// held open as file, opened by the name filePath gives: NamesSameFile's answer, from what file
+// was measured with when it opened; the file system is asked again only where the two could be
+// spellings of one name (of one volume and length).
+bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,
+                   const std::function<std::string()>& filePath);
+
 // How many inputs a build may hold open at once: the process's limit on open files is raised to
 // the most it may have, and a reserve is kept for the output, its folder and the settings file.
 // Inputs beyond it are measured, let go of and opened again when they are copied.
