@@ -22,6 +22,7 @@
 
 #include "base/ascii.h"
 #include "base/path.h"
+#include "base/uninitialized.h"
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "base/write_all.h"
@@ -318,7 +319,7 @@ std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_c
     }
     state->fromDisk = fast::LetGoOfCache(state->file.get());
     state->length = static_cast<std::int64_t>(info.st_size);
-    state->buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+    state->buffer = base::MakeUninitialized<std::uint8_t[]>(kChunk);
     return DiskReader(std::move(state));
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/uninitialized.h"
 #include "core/fs/file_system.h"
 
 namespace core {
@@ -47,7 +48,7 @@ std::error_code WriteAt(fs::ReplacementFile& file, std::span<const std::uint8_t>
 std::error_code WriteFileFrom(std::FILE* source, std::int64_t offset, std::int64_t length,
                               const std::string& target, bool replace) {
     return WriteWhole(target, replace, [&](fs::ReplacementFile& file) {
-        const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyChunk);
+        const auto buffer = base::MakeUninitialized<std::uint8_t[]>(kCopyChunk);
         std::error_code reason;
         for (std::int64_t done = 0; done < length;) {
             const auto wanted = static_cast<std::size_t>(
