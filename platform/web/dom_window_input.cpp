@@ -42,7 +42,7 @@ EM_JS(int, JsActionNumber, (const char* field), {
     return value === true ? 1 : value === false || value === undefined ? 0 : value | 0;
 });
 EM_JS(char*, JsActionText, (const char* field), {
-    var value = Module.pellicorDom.current[UTF8ToString(field)] || '';
+    var value = Module.pellicorDom.current[UTF8ToString(field)] || "";
     var size = lengthBytesUTF8(value) + 1;
     var bytes = _malloc(size);
     stringToUTF8(value, bytes, size);
