@@ -92,7 +92,7 @@ Module['pellicorDom'] = (function () {
     e.addEventListener('click', function () { push({kind: CLICK, index: index}); });
   }
 
-  dom.addControl = function (index, kind, x, y, w, h, text, tabStop, flags) {
+  dom.addControl = function (index, id, kind, x, y, w, h, text, tabStop, flags) {
     var e;
     switch (kind) {
       case 'list':
@@ -184,6 +184,7 @@ Module['pellicorDom'] = (function () {
         break;
     }
     e.dataset.index = index;
+    e.dataset.control = id;
     e.dataset.kind = kind;
     e.tabIndex = tabStop ? 0 : -1;
     if (kind === 'static' || kind === 'group') e.removeAttribute('tabindex');

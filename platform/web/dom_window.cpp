@@ -17,9 +17,9 @@ namespace {
 EM_JS(void, JsCreateWindow, (int left, int top, int right, int bottom), {
     Module.pellicorDom.createWindow(left, top, right, bottom);
 });
-EM_JS(void, JsAddControl, (int index, const char* kind, int x, int y, int w, int h,
+EM_JS(void, JsAddControl, (int index, int id, const char* kind, int x, int y, int w, int h,
                            const char* text, int tabStop, int flags), {
-    Module.pellicorDom.addControl(index, UTF8ToString(kind), x, y, w, h, UTF8ToString(text),
+    Module.pellicorDom.addControl(index, id, UTF8ToString(kind), x, y, w, h, UTF8ToString(text),
                                   tabStop !== 0, flags);
 });
 EM_JS(void, JsSetName, (int index, const char* name), {
@@ -136,8 +136,8 @@ DomWindow::DomWindow(Dialog& dialog, Workspace& workspace)
         }
         const std::string text(control.kind() == ControlKind::UpDown ? std::string_view{}
                                                                      : control.spec().text);
-        JsAddControl(static_cast<int>(i), KindName(control.kind()), place.left, place.top,
-                     place.width(), place.height(), text.c_str(),
+        JsAddControl(static_cast<int>(i), control.id(), KindName(control.kind()), place.left,
+                     place.top, place.width(), place.height(), text.c_str(),
                      control.hasStyle(WS_TABSTOP) ? 1 : 0, flags);
         const std::string name(AccessibleName(control.id()));
         if (!name.empty()) {

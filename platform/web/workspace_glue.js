@@ -33,13 +33,27 @@ Module['pellicorWorkspace'] = (function () {
     } catch (e) { /* there already */ }
     FS.mount(IDBFS, {}, folder);
     var error = await syncfs(true);
+    ws.stored = fingerprint();
     notify();
     return error ? 0 : 1;
   };
 
+  // What the folder holds, by name, file, size and time of change: when it has not changed
+  // since the last write-back, there is nothing to write, and a person's typing is never held
+  // up by the storage.
+  function fingerprint() {
+    return FS.readdir(ws.folder).map(function (name) {
+      var status = FS.stat(ws.folder + '/' + name);
+      return [name, status.ino, status.size, status.mtime.getTime()].join(':');
+    }).sort().join('/');
+  }
+
   // One write-back at a time: IndexedDB's file system takes no second one while one runs.
   ws.sync = function () {
+    if (fingerprint() === ws.stored) return ws.chain;
     ws.chain = ws.chain.then(async function () {
+      var now = fingerprint();
+      if (now === ws.stored) return;
       var error = await syncfs(false);
       if (error) {
         // What did not fit is taken out again, so the folder shows what the storage keeps.
@@ -51,8 +65,10 @@ Module['pellicorWorkspace'] = (function () {
                 ? "The browser's storage for this page is full.\nThe last changes to the workspace were not kept: remove files on the Files panel to make room."
                 : "The workspace could not be written to the browser's storage.\n" + String(error),
             'error');
+        ws.stored = fingerprint();
         return;
       }
+      ws.stored = now;
       notify();
     });
     return ws.chain;
