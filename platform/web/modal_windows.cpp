@@ -17,17 +17,31 @@ namespace {
 
 // clang-format off
 EM_ASYNC_JS(void, JsMessageBox, (const char* caption, const char* text, const char* icon), {
-    await Module.pellicorDom.messageBox(UTF8ToString(caption), UTF8ToString(text),
-                                        UTF8ToString(icon));
+    try {
+        await Module.pellicorDom.messageBox(UTF8ToString(caption), UTF8ToString(text),
+                                            UTF8ToString(icon));
+    } catch (e) {
+        console.error(e);
+    }
 });
 EM_ASYNC_JS(int, JsPickFiles, (const char* accept, int multiple), {
     var dom = Module.pellicorDom;
-    dom.picked = await dom.pickFiles(UTF8ToString(accept), multiple !== 0);
+    try {
+        dom.picked = await dom.pickFiles(UTF8ToString(accept), multiple !== 0);
+    } catch (e) {
+        console.error(e);
+        dom.picked = null;
+    }
     return dom.picked ? dom.picked.length : 0;
 });
 EM_ASYNC_JS(char*, JsAskSaveName, (const char* proposal, const char* extension), {
-    var name = await Module.pellicorWorkspace.askSaveName(UTF8ToString(proposal),
+    var name = null;
+    try {
+        name = await Module.pellicorWorkspace.askSaveName(UTF8ToString(proposal),
                                                          UTF8ToString(extension));
+    } catch (e) {
+        console.error(e);
+    }
     if (name === null || name === undefined) return 0;
     var size = lengthBytesUTF8(name) + 1;
     var bytes = _malloc(size);

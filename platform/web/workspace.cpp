@@ -12,14 +12,26 @@ namespace platform::web {
 namespace {
 
 // clang-format off
+// A promise that failed would leave the program's stack put aside for ever: each call here
+// answers, whatever happened, and says what went wrong on the console.
 EM_ASYNC_JS(int, JsOpenWorkspace, (const char* folder), {
-    return await Module.pellicorWorkspace.open(UTF8ToString(folder));
+    try {
+        return await Module.pellicorWorkspace.open(UTF8ToString(folder));
+    } catch (e) {
+        console.error(e);
+        return 0;
+    }
 });
 EM_ASYNC_JS(char*, JsStoreFiles, (int dropped), {
     var dom = Module.pellicorDom;
     var files = dropped ? dom.current.files : dom.picked;
     dom.picked = null;
-    var paths = await Module.pellicorWorkspace.store(files || []);
+    var paths = [];
+    try {
+        paths = await Module.pellicorWorkspace.store(files || []);
+    } catch (e) {
+        console.error(e);
+    }
     // The paths, each ended by a NUL, then one more NUL.
     var size = 1;
     paths.forEach(function (path) { size += lengthBytesUTF8(path) + 1; });
@@ -33,10 +45,18 @@ EM_ASYNC_JS(char*, JsStoreFiles, (int dropped), {
     return bytes;
 });
 EM_ASYNC_JS(void, JsHandOver, (const char* path), {
-    await Module.pellicorWorkspace.handOver(UTF8ToString(path));
+    try {
+        await Module.pellicorWorkspace.handOver(UTF8ToString(path));
+    } catch (e) {
+        console.error(e);
+    }
 });
 EM_ASYNC_JS(void, JsSync, (), {
-    await Module.pellicorWorkspace.sync();
+    try {
+        await Module.pellicorWorkspace.sync();
+    } catch (e) {
+        console.error(e);
+    }
 });
 EM_JS(void, JsForgetOutput, (), {
     Module.pellicorWorkspace.saveHandle = null;

@@ -99,7 +99,7 @@ export class Program {
 
   async open(downloads) {
     this.downloads = downloads;
-    this.context = await this.browser.createBrowserContext();
+    this.context = await this.browser.createBrowserContext();  // storage of its own
     this.page = await this.context.newPage();
     this.page.on('request', (request) => this.urls.push(request.url()));
     this.errors = [];
@@ -108,6 +108,11 @@ export class Program {
     await this.page.evaluateOnNewDocument(() => {
       document.addEventListener('pellicor-handed-over', (event) => { window.__handed = event.detail; });
     });
+    if (this.storageLeft !== undefined) {
+      await this.page.evaluateOnNewDocument((left) => {
+        navigator.storage.estimate = async () => ({quota: 1 << 20, usage: (1 << 20) - left});
+      }, this.storageLeft);
+    }
     if (this.browserName === 'chromium') {
       // The save picker writes to a file of the page's private file system, which the test
       // reads back; the browser's own window cannot be answered from here.
@@ -281,6 +286,9 @@ export class Program {
               icon: icon ? icon.classList[1] : ''};
     });
     await this.page.click('dialog.message-box[open] button.ok');
+    // The dialog element tells that it closed in a task of its own.
+    await this.page.waitForFunction(() => Module.pellicorDom.modal === 0 ||
+                                           document.querySelector('dialog.message-box[open]'));
     await this.settle();
     return box;
   }
@@ -321,7 +329,11 @@ export class Program {
       if (fs.existsSync(file) && !fs.existsSync(file + '.part')) {
         const size = fs.statSync(file).size;
         await new Promise((resolve) => setTimeout(resolve, 100));
-        if (fs.statSync(file).size === size && size > 0) return fs.readFileSync(file);
+        if (fs.statSync(file).size === size && size > 0) {
+          const bytes = fs.readFileSync(file);
+          fs.unlinkSync(file);  // the next download of the name takes it again
+          return bytes;
+        }
       }
       await new Promise((resolve) => setTimeout(resolve, 100));
     }

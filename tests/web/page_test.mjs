@@ -52,9 +52,10 @@ for (const browserName of browsers) {
   describe(browserName, () => {
     let browser;
     let site;
+    const downloads = tempDir('downloads');
     before(async () => {
       site = await serve(root);
-      browser = await launch(browserName, tempDir('downloads'));
+      browser = await launch(browserName, downloads);
     });
     after(async () => {
       await browser.close();
@@ -67,7 +68,7 @@ for (const browserName of browsers) {
 
       async function open() {
         const program = new Program(browserName, browser, site, profile);
-        await program.open(tempDir('downloads'));
+        await program.open(downloads);
         return program;
       }
       async function done(program) {
@@ -255,23 +256,24 @@ for (const browserName of browsers) {
         await done(program);
       });
 
-      if (browserName === 'chromium') {
-        test(`${profile}: a full storage is told, and nothing is kept of what did not fit`, async () => {
-          const program = await open();
-          const session = await program.page.createCDPSession();
-          await session.send('Storage.overrideQuotaForOrigin', {origin: site.origin, quotaSize: 64 * 1024});
-          const big = makeFile(path.join(files, 'big', 'Big Game.ngp'), 256 * 1024, 7);
-          await program.pick(ID.IDC_ADD, [big]);
-          const box = await program.messageBox();
-          assert.match(box.text, /no room in the browser's storage/);
-          assert.match(box.text, /Big Game\.ngp/);
-          assert.deepEqual((await program.state()).rows, []);
-          assert.equal(await program.workspaceFile('Big Game.ngp'), null);
-          await session.send('Storage.overrideQuotaForOrigin', {origin: site.origin});
-          await session.detach();
-          await done(program);
-        });
-      }
+      // The browser's own limit cannot be lowered from here for a page of ours (Chromium's
+      // quota override does not reach a browser context's storage): the page is told by the
+      // browser's estimate that 64 KiB are left.
+      test(`${profile}: a full storage is told, and nothing is copied that does not fit`, async () => {
+        const program = new Program(browserName, browser, site, profile);
+        program.storageLeft = 64 * 1024;
+        await program.open(downloads);
+        const big = makeFile(path.join(files, 'big', 'Big Game.ngp'), 256 * 1024, 7);
+        const small = makeFile(path.join(files, 'big', 'small.ngp'), 2000, 8);
+        await program.pick(ID.IDC_ADD, [big, small]);
+        const box = await program.messageBox();
+        assert.match(box.text, /no room in the browser's storage/);
+        assert.match(box.text, /Big Game\.ngp/);
+        assert.doesNotMatch(box.text, /small\.ngp/);
+        assert.deepEqual((await program.state()).rows, ['small']);
+        assert.equal(await program.workspaceFile('Big Game.ngp'), null);
+        await done(program);
+      });
     }
   });
 }
