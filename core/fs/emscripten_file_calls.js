@@ -62,6 +62,21 @@
     });
   }
 
+  // fsync does nothing on the real disk (its streams have no fsync of their own), so a
+  // replacement would be renamed over an output before its bytes are on the disk.
+  if (typeof NODERAWFS != "undefined" && typeof _fd_sync == "function") {
+    replace(_fd_sync, function (fd) {
+      try {
+        require("fs").fsyncSync(SYSCALLS.getStreamFromFD(fd).nfd);
+        return 0;
+      } catch (e) {
+        if (e.code && ERRNO_CODES[e.code]) return ERRNO_CODES[e.code];
+        if (typeof FS == "undefined" || !(e instanceof FS.ErrnoError)) throw e;
+        return e.errno;
+      }
+    });
+  }
+
   // ftruncate and truncate take a length as two 32-bit halves and keep only the low one.
   SYSCALLS.get64 = function (low, high) {
     return high * 4294967296 + (low >>> 0);
@@ -72,7 +87,8 @@
   // replaced file is found under it again, and a replacement renamed over an output or NGP.ini
   // would bring the earlier bytes back. The replaced file leaves the table as it leaves the
   // folder. NODERAWFS hands renames to the real disk and needs nothing.
-  if (typeof NODERAWFS == "undefined" && typeof FS.hashRemoveNode == "function") {
+  if (typeof NODERAWFS == "undefined" && typeof FS == "object" &&
+      typeof FS.hashRemoveNode == "function") {
     var rename = FS.rename;
     FS.rename = function (oldPath, newPath) {
       var moved = null;

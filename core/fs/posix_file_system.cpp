@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -379,6 +380,15 @@ std::error_code MakeFolder(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 ? std::error_code() : SystemError();
 }
 
+std::error_code RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? std::error_code() : SystemError();
+}
+
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::optional<std::string> CurrentDirectory() {
     const std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
     if (!here) {
@@ -451,6 +461,7 @@ struct ReplacementFile::State {
     base::UniqueFd folder;
     std::string tempName;    // in the folder; empty while the file has no name
     std::string targetName;  // in the folder
+    std::string folderPath;  // the folder as the target named it, for a parked file
 
     ~State() { Discard(); }
 
@@ -484,13 +495,9 @@ ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::mov
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
-    std::error_code reason;
-    return Create(target, reason);
-}
-
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
-                                                       std::error_code& reason) {
+std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
+                                                             bool linkIsName,
+                                                             std::error_code& reason) {
     // A target that the system cannot take by its path could be neither checked nor read back.
     if (target.size() >= PATH_MAX) {
         reason = std::make_error_code(std::errc::filename_too_long);
@@ -498,13 +505,17 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
     }
     const Location location = LocationOf(target);
     struct stat existing {};
-    const bool replacing = stat(target.c_str(), &existing) == 0;
+    // A link that is only a name goes like a new name: what it points to is none of this file's.
+    const bool replacing =
+        (linkIsName ? lstat(target.c_str(), &existing) : stat(target.c_str(), &existing)) == 0 &&
+        !S_ISLNK(existing.st_mode);
     if (replacing && !MayChange(target, existing)) {
         reason = std::make_error_code(std::errc::permission_denied);
         return std::nullopt;
     }
     auto state = std::make_unique<State>();
     state->targetName = location.name;
+    state->folderPath = location.folder;
     state->folder.reset(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!state->folder) {
         reason = SystemError();
@@ -630,6 +641,131 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     }
     state.Discard();  // the temporary name, if any; the file keeps the target's name
     return named;
+}
+
+std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
+    State& state = *state_;
+    reason.clear();
+    if (!state.file) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
+        return std::nullopt;
+    }
+    const bool named =
+        fsync(state.file.get()) == 0 && (!state.tempName.empty() || state.NameUnnamed());
+    if (!named || !state.file.reset()) {
+        reason = SystemError();
+        state.Discard();
+        return std::nullopt;
+    }
+    ParkedFile parked(base::JoinPath(state.folderPath, state.tempName),
+                      base::JoinPath(state.folderPath, state.targetName));
+    state.tempName.clear();  // the parked file owns it now
+    state.Discard();
+    return parked;
+}
+
+namespace {
+
+// Flushes the folder that holds path, so that a name just given is on the disk too.
+void FlushFolderOf(const std::string& path) {
+    const base::UniqueFd folder(
+        open(LocationOf(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) {
+        fsync(folder.get());
+    }
+}
+
+}  // namespace
+
+void ParkedFile::Remove() {
+    if (!path_.empty()) {
+        unlink(path_.c_str());
+        path_.clear();
+    }
+}
+
+bool ParkedFile::Commit(std::error_code& reason) {
+    reason.clear();
+    if (path_.empty() || rename(path_.c_str(), target_.c_str()) != 0) {
+        reason =
+            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+        Remove();
+        return false;
+    }
+    path_.clear();
+    FlushFolderOf(target_);
+    return true;
+}
+
+bool ParkedFile::CommitNew(std::error_code& reason) {
+    reason.clear();
+    // A link never replaces a name that is taken, also by a link to nowhere. linkat, as link()
+    // is a stub that always fails in emscripten, whose linkat the Node build makes real.
+    if (path_.empty() || linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), 0) != 0) {
+        reason =
+            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+        Remove();
+        return false;
+    }
+    Remove();
+    FlushFolderOf(target_);
+    return true;
+}
+
+struct NameLock::State {
+    base::UniqueFd file;
+    std::string path;
+
+    ~State() {
+        if (file) {
+            unlink(path.c_str());  // before the lock goes, so that no one takes a removed file
+        }
+    }
+};
+
+NameLock::NameLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
+NameLock::NameLock(NameLock&& other) noexcept = default;
+NameLock::~NameLock() = default;
+
+std::optional<NameLock> NameLock::Take(const std::string& path,
+                                       const std::function<void()>& beforeWaiting,
+                                       std::error_code& reason) {
+    bool told = false;
+    for (;;) {
+        auto state = std::make_unique<State>();
+        state->path = path;
+        state->file.reset(
+            open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
+        if (!state->file) {
+            reason = SystemError();
+            return std::nullopt;
+        }
+        int locked = flock(state->file.get(), LOCK_EX | LOCK_NB);
+        if (locked != 0 && errno == EWOULDBLOCK) {
+            if (!told && beforeWaiting) {
+                beforeWaiting();
+            }
+            told = true;
+            do {
+                locked = flock(state->file.get(), LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+        }
+        if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS &&
+            errno != EINVAL) {
+            reason = SystemError();
+            state->file.reset();
+            return std::nullopt;
+        }
+        // The holder before removes the file as it lets go: a lock on a file that has lost its
+        // name is no lock, and the name is tried again.
+        struct stat held {};
+        struct stat named {};
+        if (fstat(state->file.get(), &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return NameLock(std::move(state));
+        }
+        state->file.reset();
+    }
 }
 
 bool RewriteInPlace(const std::string& path, std::string_view content) {

@@ -1,6 +1,6 @@
-// The project's own CRC-32 against zlib's crc32 and crc32_combine, over random lengths, starts
-// and combined lengths up to beyond 4 GiB: the WebAssembly build, which has no zlib, must give
-// the CRCs the native programs give.
+// The project's own CRC-32 against zlib's crc32 and crc32_combine (the latter through the core's
+// zlib build of it), over random lengths, starts and combined lengths up to beyond 4 GiB: the
+// WebAssembly build, which has no zlib, must give the CRCs the native programs give.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/crc32.h"
 #include "crc32_table.h"
 
 namespace core {
@@ -40,8 +41,9 @@ TEST(TableCrc32Test, SameAsZlib) {
         const auto second = static_cast<std::uint32_t>(random());
         // Lengths of every size up to 2^40 bytes, as split outputs and their parts have.
         const auto length = static_cast<std::int64_t>(random() >> (24 + round % 40));
-        const auto combined = static_cast<std::uint32_t>(
-            crc32_combine64(first, second, static_cast<z_off64_t>(length)));
+        // zlib's crc32_combine, which core::Crc32Combine applies a GiB at a time where zlib's
+        // offsets are 32 bits (Windows).
+        const std::uint32_t combined = Crc32Combine(first, second, length);
         if (TableCrc32Combine(first, second, length) != combined) {
             ++mismatches;
             ADD_FAILURE() << "combined over " << length << " bytes";
