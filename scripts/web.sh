@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The web leg, part 1: installs Debian's emscripten (with sudo when not root), runs the core, cli
+# The web leg: installs Debian's emscripten (with sudo when not root), runs the core, cli
 # and reliability suites on the portable POSIX file layer (the path of emscripten, macOS and the
 # BSDs) natively in build-portable/, builds the core and the command line in WebAssembly in
 # build-wasm/, runs their suites under Node, makes the npm package
@@ -146,3 +146,5 @@ cmp -s "$check/native.out" "$check/node.out" || fail "--verify reports differ un
   fail "--verify warns otherwise under Node: $(cat "$check/node.err")"
 same_files v.gba
 echo "web: the npm package in a fresh prefix ran $runs command lines as the native programs do"
+# The page of both programs, end to end in the browsers (scripts/web-page.sh).
+bash scripts/web-page.sh
