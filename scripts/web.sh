@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The web leg: installs Debian's emscripten (with sudo when not root), runs the core, cli
+# The web leg, part 1: installs Debian's emscripten (with sudo when not root), runs the core, cli
 # and reliability suites on the portable POSIX file layer (the path of emscripten, macOS and the
 # BSDs) natively in build-portable/, builds the core and the command line in WebAssembly in
 # build-wasm/, runs their suites under Node, makes the npm package
