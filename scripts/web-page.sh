@@ -1,29 +1,23 @@
 #!/usr/bin/env bash
 # The web leg, part 2: the page of both programs, built in the wasm preset (build-wasm/web/
 # and the archive build-wasm/pellicor-quenmark-VERSION-web.zip), the archive's contents
-# checked, then the page driven end to end in headless Chromium and Firefox ESR (Debian's,
-# through puppeteer-core from npm, which downloads no browser), its compilations compared byte
-# for byte with the native program's. Screenshots land in build-wasm/web-artifacts/.
-# Usage: bash scripts/web-page.sh [native build folder]   (default: build-ci, else build)
+# checked, then the page the archive holds driven end to end in headless Chromium and Firefox
+# ESR (Debian's, through puppeteer-core from npm, which downloads no browser), its compilations
+# compared byte for byte with the native program's. Screenshots land in build-wasm/web-artifacts/.
+# Usage: bash scripts/web-page.sh [--build-only] [native build folder]
+#   native build: default build-ci, else build; --build-only makes the page and the archive only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail() { echo "web-page: $*" >&2; exit 1; }
-
-bash scripts/install_packages.sh emscripten chromium firefox-esr fonts-liberation unzip
-command -v npm > /dev/null || fail "no npm: use a Node that brings its npm"
-
-native=${1:-}
-if [ -z "$native" ]; then
-  for build in build-ci build; do
-    if [ -x "$build/pellicor-build" ] && [ -f "$build/tests/e2e/main_template.json" ]; then
-      native=$build
-      break
-    fi
-  done
+build_only=false
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=true
+  shift
 fi
-[ -n "$native" ] && [ -x "$native/pellicor-build" ] && [ -f "$native/tests/e2e/main_template.json" ] ||
-  fail "no native build with pellicor-build and the template (run scripts/setup.sh first)"
-native=$(cd "$native" && pwd)
+
+packages=(emscripten cmake ninja-build nlohmann-json3-dev unzip)
+$build_only || packages+=(chromium firefox-esr fonts-liberation)
+bash scripts/install_packages.sh "${packages[@]}"
 
 jobs=${PELLICOR_JOBS:-$(nproc)}
 [ -f build-wasm/build.ninja ] || cmake --preset wasm -G Ninja > /dev/null
@@ -40,6 +34,24 @@ for program in pellicor quenmark; do
   done
 done
 [[ " $listed" == *" index.html "* ]] || fail "$archive lacks its front page"
+if $build_only; then
+  echo "web-page: the page is in build-wasm/web/, the archive is $archive"
+  exit 0
+fi
+
+native=${1:-}
+if [ -z "$native" ]; then
+  for build in build-ci build; do
+    if [ -x "$build/pellicor-build" ] && [ -f "$build/tests/e2e/main_template.json" ]; then
+      native=$build
+      break
+    fi
+  done
+fi
+[ -n "$native" ] && [ -x "$native/pellicor-build" ] && [ -f "$native/tests/e2e/main_template.json" ] ||
+  fail "no native build with pellicor-build and the template (run scripts/setup.sh first)"
+native=$(cd "$native" && pwd)
+command -v npm > /dev/null || fail "no npm: use a Node that brings its npm"
 
 # The page as the archive holds it: what a person puts on a server is what is tested.
 served=build-wasm/web-check
