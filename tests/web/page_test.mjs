@@ -145,6 +145,10 @@ for (const browserName of browsers) {
         await program.key('Shift+Tab');
         await program.key('Enter');
         assert.equal((await program.state()).ended, false);
+        // F1: there is no help file, and the program says so under its own name.
+        await program.key('F1');
+        const help = await program.messageBox();
+        assert.deepEqual(help, {caption: profile, text: 'There is no help file for this program.', icon: ''});
         await program.key('Escape');
         assert.equal((await program.state()).ended, true);
         assert.equal(await program.workspaceFile('NGP.ini'), null);
@@ -249,10 +253,23 @@ for (const browserName of browsers) {
         await done(program);
       });
 
-      test(`${profile}: a cancelled picker adds nothing`, async () => {
+      test(`${profile}: a cancelled picker adds nothing; a BIOS picked checks its box, one cancelled leaves it clear`, async () => {
         const program = await open();
         await program.pickCancel(ID.IDC_ADD);
         assert.deepEqual((await program.state()).rows, []);
+        const bios = makeFile(path.join(files, 'bios', 'first.bin'), 301, 16);
+        await program.pick(ID.IDC_BIOS1, [bios]);
+        let state = await program.state();
+        assert.equal(state.checked[ID.IDC_BIOS1], true);
+        assert.equal(await program.page.$eval(program.selector(ID.IDC_BIOSGAMES), (e) => e.classList.contains('disabled')), false);
+        await program.pickCancel(ID.IDC_BIOS2);
+        state = await program.state();
+        assert.equal(state.checked[ID.IDC_BIOS2], false);
+        await program.page.click('.close-box');
+        await program.settle();
+        const ini = readIni(String(await program.workspaceFile('NGP.ini')));
+        assert.equal(ini.config.smsbios, `/${profile}/first.bin`);
+        assert.equal(ini.config.ggbios, '');
         await done(program);
       });
 
