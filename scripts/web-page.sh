@@ -16,7 +16,7 @@ if [ "${1:-}" = "--build-only" ]; then
 fi
 
 packages=(emscripten cmake ninja-build nlohmann-json3-dev unzip)
-$build_only || packages+=(chromium firefox-esr fonts-liberation)
+$build_only || packages+=(chromium firefox-esr fonts-liberation fonts-droid-fallback)
 bash scripts/install_packages.sh "${packages[@]}"
 
 jobs=${PELLICOR_JOBS:-$(nproc)}
