@@ -15,7 +15,7 @@ if [ "${1:-}" = "--build-only" ]; then
   shift
 fi
 
-packages=(emscripten cmake ninja-build nlohmann-json3-dev unzip)
+packages=(emscripten googletest libgtest-dev nlohmann-json3-dev cmake ninja-build zlib1g-dev unzip)
 $build_only || packages+=(chromium firefox-esr fonts-liberation fonts-droid-fallback)
 bash scripts/install_packages.sh "${packages[@]}"
 

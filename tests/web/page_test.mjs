@@ -273,6 +273,33 @@ for (const browserName of browsers) {
         await done(program);
       });
 
+      test(`${profile}: a file of a name the workspace has keeps its place; the same file again is that file`, async () => {
+        const program = await open();
+        const first = makeFile(path.join(files, 'one', 'same.ngp'), 1200, 21);
+        const other = makeFile(path.join(files, 'two', 'same.ngp'), 1300, 22);
+        await program.pick(ID.IDC_ADD, [first]);
+        await program.drop(program.selector(ID.IDC_GAMELIST), [other, first]);
+        // The title leaves out what stands in brackets: all three are "same".
+        assert.deepEqual((await program.state()).rows, ['same', 'same', 'same']);
+        assert.ok((await program.workspaceFile('same.ngp')).equals(fs.readFileSync(first)));
+        assert.ok((await program.workspaceFile('same (2).ngp')).equals(fs.readFileSync(other)));
+        await done(program);
+      });
+
+      if (browserName === 'chromium') {
+        test(`${profile}: once loaded, the page opens and works offline`, async () => {
+          const program = await open();
+          await program.page.evaluate(() => navigator.serviceWorker.ready);
+          await program.page.setOfflineMode(true);
+          await program.reload();
+          assert.equal(await program.page.title(), title);
+          await program.click(ID.IDC_MORE);
+          assert.equal((await program.state()).texts[ID.IDC_MORE], '<< Hide');
+          await program.page.setOfflineMode(false);
+          await done(program);
+        });
+      }
+
       // The browser's own limit cannot be lowered from here for a page of ours (Chromium's
       // quota override does not reach a browser context's storage): the page is told by the
       // browser's estimate that 64 KiB are left.
