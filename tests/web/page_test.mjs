@@ -273,7 +273,7 @@ for (const browserName of browsers) {
         await done(program);
       });
 
-      test(`${profile}: a file of a name the workspace has keeps its place; the same file again is that file`, async () => {
+      test(`${profile}: a file of a name the workspace has keeps its place, the same file again is that file; the list's keys and a held arrow`, async () => {
         const program = await open();
         const first = makeFile(path.join(files, 'one', 'same.ngp'), 1200, 21);
         const other = makeFile(path.join(files, 'two', 'same.ngp'), 1300, 22);
@@ -283,6 +283,26 @@ for (const browserName of browsers) {
         assert.deepEqual((await program.state()).rows, ['same', 'same', 'same']);
         assert.ok((await program.workspaceFile('same.ngp')).equals(fs.readFileSync(first)));
         assert.ok((await program.workspaceFile('same (2).ngp')).equals(fs.readFileSync(other)));
+
+        // The keys of the list, and an arrow held down, which goes on moving the game.
+        await program.page.click(`${program.selector(ID.IDC_GAMELIST)} .row:nth-child(1)`);
+        await program.settle();
+        await program.key('ArrowDown');
+        assert.equal((await program.state()).selected, 1);
+        await program.key('End');
+        assert.equal((await program.state()).selected, 2);
+        await program.key('Home');
+        assert.equal((await program.state()).selected, 0);
+        await program.key('ArrowUp');
+        assert.equal((await program.state()).selected, 0);
+        const arrow = await (await program.page.$(`${program.selector(ID.IDC_MOVE)} .down`)).boundingBox();
+        await program.page.mouse.move(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
+        await program.page.mouse.down();
+        await new Promise((resolve) => setTimeout(resolve, 900));
+        await program.page.mouse.up();
+        await program.settle();
+        assert.equal((await program.state()).selected, 2);
+        assert.equal((await program.state()).focus, ID.IDC_MOVE);
         await done(program);
       });
 
