@@ -75,7 +75,12 @@ export async function launch(name, downloads) {
       'browser.download.useDownloadDir': true,
       'browser.download.always_ask_before_handling_new_types': false,
       'browser.download.start_downloads_in_tmp_dir': false,
-      'network.proxy.type': 0, 'app.update.enabled': false,
+      // Whatever Firefox itself would fetch goes to a proxy on 127.0.0.1 where nothing
+      // listens; the page's own server, on 127.0.0.1 too, is reached directly.
+      'network.proxy.type': 1, 'network.proxy.http': '127.0.0.1', 'network.proxy.http_port': 9,
+      'network.proxy.ssl': '127.0.0.1', 'network.proxy.ssl_port': 9,
+      'network.proxy.share_proxy_settings': true, 'network.proxy.no_proxies_on': '',
+      'network.proxy.allow_hijacking_localhost': false, 'app.update.enabled': false,
       'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
       'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
       'toolkit.telemetry.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
