@@ -273,7 +273,7 @@ for (const browserName of browsers) {
         await done(program);
       });
 
-      test(`${profile}: a file of a name the workspace has keeps its place, the same file again is that file; the list's keys and a held arrow`, async () => {
+      test(`${profile}: a file of a name the workspace has keeps its place, the same file again is that file; the title's limit, the list's keys and a held arrow`, async () => {
         const program = await open();
         const first = makeFile(path.join(files, 'one', 'same.ngp'), 1200, 21);
         const other = makeFile(path.join(files, 'two', 'same.ngp'), 1300, 22);
@@ -283,6 +283,14 @@ for (const browserName of browsers) {
         assert.deepEqual((await program.state()).rows, ['same', 'same', 'same']);
         assert.ok((await program.workspaceFile('same.ngp')).equals(fs.readFileSync(first)));
         assert.ok((await program.workspaceFile('same (2).ngp')).equals(fs.readFileSync(other)));
+
+        // A title takes 31 bytes of UTF-8 and never half a letter: 15 of the 2-byte é.
+        await program.page.click(`${program.selector(ID.IDC_GAMELIST)} .row:nth-child(1)`);
+        await program.settle();
+        await program.click(ID.IDC_MORE);
+        await program.page.click(program.selector(ID.IDC_TITLE), {count: 3});
+        await program.type('é'.repeat(20));
+        assert.equal((await program.state()).texts[ID.IDC_TITLE], 'é'.repeat(15));
 
         // The keys of the list, and an arrow held down, which goes on moving the game.
         await program.page.click(`${program.selector(ID.IDC_GAMELIST)} .row:nth-child(1)`);
