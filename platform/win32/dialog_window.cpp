@@ -5,13 +5,18 @@
 
 #include "density.h"
 #include "layer_view.h"
-#include "platform/win32/icon_pixels.h"
 #include "platform/window_host.h"
+#include "res/icon_pixels.h"
 #include "text_utf16.h"
 
 #include <commctrl.h>
 
 namespace platform::win32 {
+
+using res::IconPixels;
+using res::LoadIconPixels;
+using res::TopLeft;
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"PellicorDialog";

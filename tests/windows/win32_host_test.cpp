@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "platform/win32/icon_pixels.h"
 #include "platform/win32/text_utf16.h"
+#include "res/icon_pixels.h"
 #include "res/resource.h"
 
 namespace {
 
-using platform::win32::IconPixels;
-using platform::win32::LoadIconPixels;
-using platform::win32::TopLeft;
 using platform::win32::Utf16;
 using platform::win32::Utf8;
+using res::IconPixels;
+using res::LoadIconPixels;
+using res::TopLeft;
 
 TEST(Win32HostText, Utf8AndUtf16RoundTripAndInvalidBytesBecomeReplacementCharacters) {
     struct Case {
