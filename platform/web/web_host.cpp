@@ -53,7 +53,7 @@ class WebHost : public WindowHost<DomWindow> {
 
 int RunWithWeb(const std::string& programName, const std::function<void(Host&)>& initInstance) {
     Workspace workspace("/" + programName);
-    if (!workspace.Open()) {
+    if (!workspace.open()) {
         std::fprintf(stderr, "%s: the browser's storage for this page cannot be opened\n",
                      programName.c_str());
         return 1;
