@@ -3,7 +3,7 @@
 # the Windows programs and their tests into build-windows/, runs the tests under Wine (in
 # prefixes inside build-windows/, never in the home folder; the real windows on Xvfb when a
 # Linux build's end-to-end helpers are there), and makes the release archive
-# build-windows/pellicor-quenmark-VERSION-win64.zip.
+# build-windows/pellicor-quenmark-VERSION-win64.zip with SHA256SUMS beside it.
 # Usage: bash scripts/windows.sh [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,16 +33,12 @@ cmake --preset windows -G Ninja -DPELLICOR_NATIVE_BUILD_PROGRAM="$native" \
 # PELLICOR_JOBS: fewer parallel jobs than processors, on a machine shared with others.
 jobs=${PELLICOR_JOBS:-$(nproc)}
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs" --timeout 600 "$@"
-(cd build-windows && cpack -G ZIP >/dev/null)
-archive=$(ls build-windows/pellicor-quenmark-*-win64.zip)
-python3 - "$archive" <<'CHECK'
-import sys, zipfile
-names = {name.split("/", 1)[-1] for name in zipfile.ZipFile(sys.argv[1]).namelist()}
-wanted = {"pellicor.exe", "quenmark.exe", "pellicor-build.exe", "quenmark-build.exe", "README.txt",
-          "pellicor-build.txt"}
-missing = wanted - names
-if missing:
-    sys.exit(f"{sys.argv[1]} lacks {sorted(missing)}")
-print("made", sys.argv[1], "with", ", ".join(sorted(names)))
-CHECK
+# A failed test does not stop the archive from being made and checked: the run still fails,
+# after it (scripts/windows_archive.sh: the zip, its checks and SHA256SUMS).
+tests=0
+ctest --preset windows -j "$jobs" --timeout 600 "$@" || tests=$?
+bash scripts/windows_archive.sh build-windows
+if [ "$tests" -ne 0 ]; then
+  echo "windows: the archive was made, but tests failed (ctest status $tests)" >&2
+  exit "$tests"
+fi

@@ -64,7 +64,7 @@ def failed_case(s, args):
     chooser = app.wait_window(None)
     s.key("Return")  # the proposed name
     s.wait_gone(chooser, what="the save chooser to close")
-    box = app.wait_window(None, timeout=30)
+    box = app.wait_window(None)
     app.screenshot("failure-box")
     s.key("Return")
     s.wait_gone(box, what="the box to close")

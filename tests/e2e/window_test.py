@@ -13,7 +13,7 @@ from pathlib import Path
 import dialog_actions
 import format as fmt
 from dialog_actions import LAYOUT_STEP, PROFILES, Dialog, options
-from x_session import Failure, Session, main, wait_until
+from x_session import END_LIMIT, Failure, Session, main, wait_until
 
 CONFIG_KEYS = {"savelist": "1", "biosgames": "0", "splashfile": "", "smsbios": "", "ggbios": ""}
 
@@ -31,7 +31,7 @@ def test():
         window = app.main_window(title)
         dialog = Dialog(app, args.template)
 
-        compact = wait_until(lambda: s.geometry(window), 5, "the window's geometry")
+        compact = wait_until(lambda: s.geometry(window), END_LIMIT, "the window's geometry")
         app.screenshot("compact")
         if (compact.width, compact.height) != (full_width - LAYOUT_STEP, full_height):
             raise Failure(f"compact client area is {compact.width}x{compact.height}, "
@@ -56,7 +56,7 @@ def test():
         # Enter presses the focused push button: the focus is still on More >>.
         s.focus(window)
         s.key("Return")
-        wait_until(lambda: s.geometry(window).width == full.width, 5,
+        wait_until(lambda: s.geometry(window).width == full.width, END_LIMIT,
                    "Enter on More >> to widen the window")
         # Anywhere else Enter is dropped; the dialog stays as it is.
         dialog.click("IDC_GAMELIST")
