@@ -92,7 +92,7 @@ def test():
 
         dialog.click("IDC_MORE")
         full = wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
-                          5, "the window to widen")
+                          END_LIMIT, "the window to widen")
         app.screenshot("full")
         if (full.width, full.height) != (full_width, full_height):
             raise Failure(f"full client area is {full.width}x{full.height}, "

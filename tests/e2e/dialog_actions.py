@@ -109,6 +109,27 @@ class Dialog:
         log("click", name)
         self.app.session.click_at(x + dx, y + dy)
 
+    def tooltip(self, name):
+        """Points at the control and waits for the program's tooltip, a window that was not
+        there before; saves a picture of it, points away and waits for it to go."""
+        s = self.app.session
+        pid = str(self.app.pid)
+        before = set(s.search("--onlyvisible", "--pid", pid))
+        x, y = self.control_center(name)
+        s.x(["xdotool", "mousemove", str(x - 2), str(y - 2)])
+        s.x(["xdotool", "mousemove", str(x), str(y)])
+
+        def shown():
+            return [w for w in s.search("--onlyvisible", "--pid", pid)
+                    if w not in before and s.is_viewable(w)]
+
+        tips = wait_until(shown, END_LIMIT, f"the tooltip of {name}", interval=0.1)
+        log("tooltip of", name, s.geometry(tips[0]))
+        s.screenshot(f"tooltip-{name}")
+        s.x(["xdotool", "mousemove", "1", "1"])
+        wait_until(lambda: not any(s.is_viewable(w) for w in tips), END_LIMIT,
+                   f"the tooltip of {name} to go")
+
     def arrow(self, up):
         """Where a person presses the up-down control's upper or lower arrow."""
         x, y = self.control_center("IDC_MOVE")

@@ -90,6 +90,7 @@ class Session:
         self.started = 0
         self.failed = False
         self.wine_server = None
+        self.plain_windows = set()  # windows under the pointer known to be no tooltip
 
     # -- the display ------------------------------------------------------------------------
     def __enter__(self):
@@ -176,11 +177,12 @@ class Session:
                        stderr=subprocess.DEVNULL, timeout=60)
         subprocess.run(["wineserver", "-w"], env=env, timeout=60)
         self.wine_server = self._spawn(["wineserver", "-f", "-p"], "wineserver", env=env)
+        # The server listens on a socket in a folder named after the prefix's device and inode,
+        # inside /tmp/.wine-UID upstream and a folder of a random name in Debian's Wine.
         info = prefix.stat()
-        socket = (Path(f"/tmp/.wine-{os.getuid()}") /
-                  f"server-{info.st_dev:x}-{info.st_ino:x}" / "socket")
-        wait_until(lambda: self._alive(self.wine_server, "wineserver") and socket.exists(),
-                   WINDOW_LIMIT, "the Wine server's socket")
+        pattern = f"*wine*/server-{info.st_dev:x}-{info.st_ino:x}/socket"
+        wait_until(lambda: self._alive(self.wine_server, "wineserver") and
+                   any(Path("/tmp").glob(pattern)), WINDOW_LIMIT, "the Wine server's socket")
         log("Wine server", self.wine_server.pid, "for", prefix)
 
     def _end_wine_server(self):
@@ -349,12 +351,33 @@ class Session:
         time.sleep(0.15)
 
     # -- a person's hands -------------------------------------------------------------------
+    def point_at(self, x, y):
+        """Moves the pointer to x, y and waits until no tooltip lies under it. A tooltip shows
+        below the pointer a moment after it stops over a control that has one, and goes when
+        the pointer leaves that control; a press made while it is still there would land on
+        the tooltip instead of the control beneath it."""
+        self.x(["xdotool", "mousemove", str(x), str(y)])
+
+        def no_tooltip():
+            out = self.x(["xdotool", "getmouselocation", "--shell"], check=False)
+            window = dict(re.findall(r"^(\w+)=(\S+)$", out, re.M)).get("WINDOW")
+            if window is None or window in self.plain_windows:
+                return True
+            kind = self.x(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], check=False)
+            if "_NET_WM_WINDOW_TYPE_TOOLTIP" in kind:
+                return False
+            self.plain_windows.add(window)
+            return True
+
+        wait_until(no_tooltip, END_LIMIT, "the tooltip under the pointer to go", interval=0.05)
+
     def click_at(self, x, y, button=1):
         # Two clicks close together would be taken as a double click (or a triple one).
         gap = time.monotonic() - self.last_click
         if gap < 0.5:
             time.sleep(0.5 - gap)
-        self.x(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
+        self.point_at(x, y)
+        self.x(["xdotool", "click", str(button)])
         self.last_click = time.monotonic()
         time.sleep(0.15)
 
@@ -362,8 +385,8 @@ class Session:
         gap = time.monotonic() - self.last_click
         if gap < 0.5:
             time.sleep(0.5 - gap)
-        self.x(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2",
-                "--delay", "80", "1"])
+        self.point_at(x, y)
+        self.x(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
         self.last_click = time.monotonic()
         time.sleep(0.2)
 
@@ -372,7 +395,8 @@ class Session:
         gap = time.monotonic() - self.last_click
         if gap < 0.5:
             time.sleep(0.5 - gap)
-        self.x(["xdotool", "mousemove", str(x), str(y), "mousedown", "1"])
+        self.point_at(x, y)
+        self.x(["xdotool", "mousedown", "1"])
         self.last_click = time.monotonic()
 
     def release(self):
