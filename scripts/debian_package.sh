@@ -53,6 +53,7 @@ expected=(
   /usr/share/man/man1/pellicor.1.gz /usr/share/man/man1/quenmark.1.gz
   /usr/share/man/man1/pellicor-build.1.gz /usr/share/man/man1/quenmark-build.1.gz
   /usr/share/doc/pellicor/copyright /usr/share/doc/pellicor/changelog.gz
+  /usr/share/lintian/overrides/pellicor
 )
 # The program icon at every size a desktop asks for.
 for size in 16 24 32 48 64 128 256; do
