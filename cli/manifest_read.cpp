@@ -16,6 +16,8 @@
 #include "cli/manifest_write.h"
 #include "cli/profile_programs.h"
 #include "cli/run_build.h"
+#include "cli/verify_output.h"
+#include "core/crc32.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
 #include "core/settings_file.h"
@@ -45,6 +47,9 @@ struct NamedFile {
     std::string path;
     std::string where;
     Stage stage = Stage::Game;
+    // The CRC-32 of the bytes the file held when it was extracted, and where it was given.
+    std::optional<std::uint32_t> crc{};
+    std::string crcWhere{};
 };
 
 std::string Shown(const JsonValue& value) {
@@ -260,7 +265,27 @@ class ManifestChecker {
             fail(at, JsonString(*name) + " " + refused);
             return;
         }
-        files_.push_back({ManifestFilePath(folder_, *name), at, stage});
+        NamedFile named{ManifestFilePath(folder_, *name), at, stage};
+        if (const JsonValue* crc = block.find("file_crc32")) {
+            named.crcWhere = JsonMemberPath(where, "file_crc32");
+            named.crc = crc32(*crc, named.crcWhere);
+            if (!named.crc) {
+                return;
+            }
+        }
+        files_.push_back(std::move(named));
+    }
+
+    // Eight hexadecimal digits, as --extract writes them.
+    std::optional<std::uint32_t> crc32(const JsonValue& value, const std::string& where) {
+        const bool hex =
+            value.type == Type::String && value.text.size() == 8 &&
+            value.text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        if (!hex) {
+            fail(where, Shown(value) + " is not a CRC-32 (eight hexadecimal digits)");
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(std::stoul(value.text, nullptr, 16));
     }
 
     std::optional<std::uint16_t> flags(const JsonValue& value, const std::string& where) {
@@ -384,24 +409,26 @@ class ManifestChecker {
 
             switch (*stage) {
                 case Stage::Emulator:
-                    members(block, where, "the emulator image",
-                            {"kind", "file", "file_bytes", "offset", "length", "crc32"});
+                    members(
+                        block, where, "the emulator image",
+                        {"kind", "file", "file_bytes", "offset", "length", "crc32", "file_crc32"});
                     break;
                 case Stage::Splash:
-                    members(block, where, "the splash",
-                            {"kind", "file", "file_bytes", "offset", "length", "crc32"});
+                    members(
+                        block, where, "the splash",
+                        {"kind", "file", "file_bytes", "offset", "length", "crc32", "file_crc32"});
                     break;
                 case Stage::Bios1:
                 case Stage::Bios2:
                     members(block, where, "a BIOS block",
                             {"kind", "file", "file_bytes", "slot", "offset", "length",
-                             "image_length", "crc32"});
+                             "image_length", "crc32", "file_crc32"});
                     break;
                 case Stage::Game:
                     members(block, where, "a game",
                             {"kind", "file", "file_bytes", "title", "title_bytes", "flags",
                              "follow_value", "offset", "length", "image_length", "bios_marker",
-                             "crc32"});
+                             "crc32", "file_crc32"});
                     break;
                 case Stage::EmptySlot:
                     members(block, where, "the empty slot",
@@ -431,7 +458,15 @@ class ManifestChecker {
     std::vector<NamedFile> files_;
 };
 
-// Every file opens and has a length its block can hold, before anything is built.
+// The CRC-32 of a whole file.
+std::optional<std::uint32_t> CrcOfFile(const std::string& path, std::int64_t length,
+                                       std::error_code& reason) {
+    const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
+    return file ? core::Crc32OfStretch(file.get(), 0, length, reason) : std::nullopt;
+}
+
+// Every file opens, has a length its block can hold and, where the manifest gives its CRC-32,
+// holds the bytes that were extracted, before anything is built.
 bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
     const int before = checker.errors();
     for (const NamedFile& named : files) {
@@ -445,6 +480,16 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
         }
         if (length < 0) {
             checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
+        } else if (const auto crc =
+                       named.crc ? CrcOfFile(named.path, length, reason) : std::nullopt;
+                   named.crc && crc != named.crc) {
+            checker.fail(named.crcWhere,
+                         crc ? Quoted(named.path) +
+                                   " is not the file that was extracted: its "
+                                   "CRC-32 is " +
+                                   CrcText(*crc) + ", not " + CrcText(*named.crc) +
+                                   " (remove file_crc32 to build from another file)"
+                             : "can't read " + Quoted(named.path) + Because(reason));
         } else if (named.stage == Stage::Splash &&
                    core::PaddedLength(length) != core::kSplashSize) {
             checker.fail(named.where, Quoted(named.path) + " is " + std::to_string(length) +

@@ -111,6 +111,14 @@ bool IsPlainEmptySlot(std::FILE* compilation, const core::Block& block) {
                        [](std::uint8_t b) { return b == core::kEmptySlotByte; });
 }
 
+std::pair<std::int64_t, std::int64_t> FileStretchOf(const core::Block& block) {
+    if (core::IsEntry(block.kind)) {
+        return {block.offset + static_cast<std::int64_t>(core::kEntryHeaderSize),
+                block.header.imageLength};
+    }
+    return {block.offset, block.length};
+}
+
 const char* RoleName(BlockRole role, core::BlockKind kind) {
     switch (role) {
         case BlockRole::Emulator:
@@ -134,7 +142,8 @@ std::string ManifestOpening(const core::BuildProfile& profile, std::string_view 
            JsonBytesMembers("compilation", compilation) + ",\n  \"blocks\": [\n";
 }
 
-std::string ManifestBlock(const PlacedBlock& placed, bool first, std::string_view crc32) {
+std::string ManifestBlock(const PlacedBlock& placed, bool first, std::string_view crc32,
+                          std::string_view fileCrc32) {
     const core::Block& block = placed.block;
     std::string out = first ? "    {" : ",\n    {";
     out += "\"kind\": \"" + std::string(RoleName(placed.role, block.kind)) + "\"";
@@ -165,6 +174,9 @@ std::string ManifestBlock(const PlacedBlock& placed, bool first, std::string_vie
     }
     if (!crc32.empty()) {
         out += ", \"crc32\": \"" + std::string(crc32) + "\"";
+    }
+    if (!fileCrc32.empty()) {
+        out += ", \"file_crc32\": \"" + std::string(fileCrc32) + "\"";
     }
     return out + "}";
 }

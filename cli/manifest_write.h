@@ -61,13 +61,19 @@ class BlockPlacer {
 // with the format, the profile and the compilation's name; one line per block; the closing with
 // the count of entries and the compilation's length.
 std::string ManifestOpening(const core::BuildProfile& profile, std::string_view compilation);
-// crc32: the block's CRC-32 as text, for --list --verify; a member only when given.
-std::string ManifestBlock(const PlacedBlock& placed, bool first, std::string_view crc32 = {});
+// crc32: the block's CRC-32 as text; fileCrc32: that of the bytes of its file, which a build
+// checks the file against. Each a member only when given.
+std::string ManifestBlock(const PlacedBlock& placed, bool first, std::string_view crc32 = {},
+                          std::string_view fileCrc32 = {});
 std::string ManifestClosing(std::size_t entries, std::int64_t length);
 
 // Whether the bytes behind the empty slot's header in the open compilation are the 16 KiB of
 // 0xFF a build writes there.
 bool IsPlainEmptySlot(std::FILE* compilation, const core::Block& block);
+
+// Where the bytes of a block's file lie in the compilation, as offset and length: an entry's
+// image without its header, any other block whole.
+std::pair<std::int64_t, std::int64_t> FileStretchOf(const core::Block& block);
 
 // The name of a role in the document's "kind"; the first block is an "emulator_image" or, when
 // the reader could not tell a splash from it, a "leading_block".

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "base/path.h"
 #include "cli/build_inputs.h"
 #include "cli/build_plan.h"
 #include "cli/exit_status.h"
@@ -95,9 +96,18 @@ void WarnOfDuplicates(const Inputs& inputs, const std::vector<core::WrittenGame>
     }
 }
 
-// The planned compilations, built one after another. Each is put in place as it is complete;
-// the parts of a split are put in place together once every part is complete, so that a part
-// that fails leaves every file of those names as it was.
+// The name of the lock that two runs writing parts of one name take in turn: a hidden file
+// beside the first part.
+std::string LockNameOf(const std::string& firstPart) {
+    const std::size_t nameStart = base::FileNameStart(firstPart);
+    return firstPart.substr(0, nameStart) + "." + firstPart.substr(nameStart) + ".lock";
+}
+
+// The planned compilations, built one after another. Each is put in place as it is complete,
+// once it is read back with --verify; the parts of a split are put in place together once every
+// part is complete (and read back), so that a part that fails leaves every file of those names
+// as it was. A complete file that waits is parked: known by its temporary name, it holds no
+// descriptor, so that a split into any number of parts stays within the system's limit.
 class Compilations {
   public:
     Compilations(const Options& options, Inputs& inputs, const std::vector<PlannedBuild>& builds,
@@ -108,27 +118,46 @@ class Compilations {
           out_(out),
           reporter_(reporter),
           split_(options.splitSize.has_value()),
-          held_(split_ ? builds.size() : 0),
+          parked_(builds.size()),
+          crcs_(builds.size()),
           results_(builds.size()) {}
 
     void build(const core::BuildProfile& profile, const core::SettingsFile& settings,
                core::BuildOptions buildOptions) {
+        // Parts and --each outputs are names the program makes; a link there is not followed.
+        buildOptions.outputIsOwnName = split_ || options_.eachDirectory.has_value();
+        const bool hold = split_ || options_.verify;
         for (std::size_t b = 0; b < builds_.size(); ++b) {
             const PlannedBuild& build = builds_[b];
             const core::MessageSink sink = [&](const core::BuildMessage& message) {
                 Tell(message, inputs_, build.output, reporter_);
             };
-            buildOptions.holdOutput = split_ ? &held_[b] : nullptr;
+            std::optional<core::fs::ReplacementFile> held;
+            buildOptions.holdOutput = hold ? &held : nullptr;
             results_[b] = core::BuildCompilation(
                 profile, build.output, inputs_.splash.path, inputs_.bios1.path, inputs_.bios2.path,
                 build.entries, false, inputs_.biosGames, settings, sink, buildOptions);
+            if (results_[b] && hold) {
+                std::error_code reason;
+                parked_[b] = held->Park(reason);
+                if (!parked_[b]) {
+                    reporter_.error("can't write " + Quoted(build.output) + Because(reason));
+                    results_[b].written = false;
+                }
+            }
             if (!results_[b]) {
                 ++failed_;  // --each goes on with the other games; a split stops
                 if (split_) {
                     return;
                 }
-            } else if (!split_) {
+            } else if (!split_ && (!hold || verified(b))) {
+                if (hold && !commit(b)) {
+                    ++failed_;
+                    continue;
+                }
                 inPlace(b);
+            } else if (!split_) {
+                ++failed_;  // read back bad: not put in place
             }
         }
         if (split_) {
@@ -153,16 +182,61 @@ class Compilations {
             reporter_.error(std::to_string(failed_) + " of " + std::to_string(builds_.size()) +
                             " compilations were not written");
         }
-        return failed_ == 0 && bad_ == 0 ? kExitSuccess : kExitFailure;
+        return failed_ == 0 ? kExitSuccess : kExitFailure;
     }
 
   private:
+    // With --verify, the parked file read back from the disk before it may take its name.
+    bool verified(std::size_t b) {
+        if (!options_.verify) {
+            return true;
+        }
+        crcs_[b] =
+            VerifyWritten(parked_[b]->path(), builds_[b].output, results_[b].record, reporter_);
+        if (!crcs_[b]) {
+            parked_[b].reset();  // the bad file goes
+        }
+        return crcs_[b].has_value();
+    }
+
+    bool commit(std::size_t b) {
+        std::error_code reason;
+        const bool named = parked_[b]->Commit(reason);
+        parked_[b].reset();
+        if (!named) {
+            reporter_.error("can't write " + Quoted(builds_[b].output) + Because(reason));
+        }
+        return named;
+    }
+
     void putPartsInPlace() {
+        std::size_t bad = 0;
+        for (std::size_t b = 0; b < builds_.size(); ++b) {
+            bad += verified(b) ? 0 : 1;
+        }
+        if (bad > 0) {
+            failed_ = bad;
+            parked_.clear();
+            return;
+        }
+        // Two runs that write parts of the same names put their sets in place one after the
+        // other, so that the names never hold parts of both.
+        const std::string lockName = LockNameOf(builds_.front().output);
+        std::error_code reason;
+        const auto lock = core::fs::NameLock::Take(
+            lockName,
+            [&] {
+                reporter_.note("another run is putting parts of " + Quoted(*options_.output) +
+                               " in place: waiting for it to finish");
+            },
+            reason);
+        if (!lock) {
+            reporter_.warning("can't take the lock " + Quoted(lockName) + Because(reason) +
+                              "; the parts are put in place without it");
+        }
         committing_ = true;
         for (std::size_t b = 0; b < builds_.size(); ++b) {
-            std::error_code reason;
-            if (!held_[b]->Commit(reason)) {
-                reporter_.error("can't write " + Quoted(builds_[b].output) + Because(reason));
+            if (!commit(b)) {
                 if (b > 0) {
                     reporter_.error("parts 1 to " + std::to_string(b) +
                                     " are in place already, and the parts from " +
@@ -170,21 +244,16 @@ class Compilations {
                                     " on are not: those keep what they held; build again");
                 }
                 failed_ = builds_.size() - b;
-                held_.clear();  // the temporary files of the parts not in place go
+                parked_.clear();  // the temporary files of the parts not in place go
                 return;
             }
             inPlace(b);
         }
     }
 
-    // A compilation in place: read back with --verify, summed up, its games counted.
+    // A compilation in place: summed up, its games counted.
     void inPlace(std::size_t b) {
-        std::optional<std::uint32_t> crc;
-        if (options_.verify) {
-            crc = VerifyWritten(builds_[b].output, results_[b].record, reporter_);
-            bad_ += crc ? 0 : 1;
-        }
-        Summarize(builds_[b], results_[b], crc, split_, inputs_, out_, reporter_);
+        Summarize(builds_[b], results_[b], crcs_[b], split_, inputs_, out_, reporter_);
         for (core::WrittenGame game : results_[b].games) {
             game.listIndex = builds_[b].listIndexes[game.listIndex];
             written_.push_back(game);
@@ -197,11 +266,11 @@ class Compilations {
     std::ostream& out_;
     Reporter& reporter_;
     const bool split_;
-    std::vector<std::optional<core::fs::ReplacementFile>> held_;
+    std::vector<std::optional<core::fs::ParkedFile>> parked_;
+    std::vector<std::optional<std::uint32_t>> crcs_;  // as --verify read each back
     std::vector<core::BuildResult> results_;
     std::vector<core::WrittenGame> written_;
     std::size_t failed_ = 0;
-    std::size_t bad_ = 0;      // in place, but not what was written
     bool committing_ = false;  // every part was complete
 };
 

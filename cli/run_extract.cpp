@@ -6,6 +6,8 @@
 #include "cli/manifest_write.h"
 #include "cli/reading.h"
 #include "cli/run_list.h"
+#include "cli/verify_output.h"
+#include "core/crc32.h"
 #include "core/file_copy.h"
 #include "core/fs/file_system.h"
 
@@ -30,13 +32,60 @@ bool PrepareFolder(const std::string& folder, Reporter& reporter) {
     }
 }
 
-// The bytes of a block that make its file: an entry's image without its header.
-std::pair<std::int64_t, std::int64_t> FileBytesOf(const core::Block& block) {
-    if (core::IsEntry(block.kind)) {
-        return {block.offset + static_cast<std::int64_t>(core::kEntryHeaderSize),
-                block.header.imageLength};
+// Whether any name the extraction writes is one of the files it reads: the compilation, or the
+// emulator image it is read against. By identity (hard links, links to it) and by spelling
+// where the folder ignores letter case, as a build's output is checked; each clash is told.
+bool ReplacesWhatIsRead(const std::vector<std::string>& names,
+                        const std::vector<std::pair<std::string, std::string>>& read,
+                        Reporter& reporter) {
+    bool clash = false;
+    for (const std::string& name : names) {
+        for (const auto& [path, what] : read) {
+            if (!name.empty() && core::fs::NamesSameFile(name, path)) {
+                reporter.error(Quoted(name) + " would replace " + Quoted(path) + ", " + what +
+                               ": nothing was written");
+                clash = true;
+            }
+        }
     }
-    return {block.offset, block.length};
+    return clash;
+}
+
+// Whether a name is taken: by a file, a folder, or a link of any kind, also one to nowhere.
+bool Taken(const std::string& name) {
+    return core::fs::IsLink(name) || core::fs::KindOf(name) != core::fs::Kind::Missing;
+}
+
+// The extraction's files, complete and parked under their temporary names, put in place in
+// order with the manifest last. Without --force each name is taken only where nothing is, and
+// the names a failed run took are given back; with it, a failure part way removes the former
+// manifest, so that the folder never builds files of two compilations.
+bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& manifestPath,
+                bool force, Reporter& reporter) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::error_code reason;
+        const std::string target = files[i].target();
+        if (force ? files[i].Commit(reason) : files[i].CommitNew(reason)) {
+            continue;
+        }
+        reporter.error("can't write " + Quoted(target) + Because(reason));
+        if (!force) {
+            for (std::size_t j = 0; j < i; ++j) {
+                core::fs::RemoveFile(files[j].target());
+            }
+            reporter.note("Nothing was written: the files made before it were removed.");
+        } else if (i > 0) {
+            const bool removed = !core::fs::RemoveFile(manifestPath);
+            reporter.note("The files before " + Quoted(target) +
+                          " are new and the others as they were" +
+                          (removed ? "; the former " + Quoted(manifestPath) +
+                                         " was removed, so that no build takes files of both"
+                                   : std::string()) +
+                          ". Extract again.");
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -53,72 +102,104 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
             return true;
         },
         reporter);
-    const std::string& folder = *options.extractDirectory;
-    if (!read || !PrepareFolder(folder, reporter)) {
+    if (!read) {
         return kExitFailure;
     }
-
     std::error_code reason;
     const core::fs::UniqueFile compilation = core::fs::OpenForReading(options.listFile, reason);
     if (!compilation) {
         reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
         return kExitFailure;
     }
-    std::vector<std::string> targets;  // empty for the empty slot, which the build makes
-    std::string manifest = ManifestOpening(profile, options.listFile);
+    const std::string& folder = *options.extractDirectory;
+    std::vector<PlacedBlock> placed;
     BlockPlacer placer(blocks.size(), [&](const core::Block& block) {
         return IsPlainEmptySlot(compilation.get(), block);
     });
-    const auto emit = [&](const PlacedBlock& placed) {
-        manifest += ManifestBlock(placed, targets.empty());
-        targets.push_back(placed.fileName.empty() ? std::string()
-                                                  : base::JoinPath(folder, placed.fileName));
-    };
+    const auto emit = [&](const PlacedBlock& block) { placed.push_back(block); };
     for (const core::Block& block : blocks) {
         placer.add(block, emit);
     }
     placer.finish(emit);
-    manifest += ManifestClosing(read->entries, read->length);
+    // Empty for the empty slot, which the build makes.
+    std::vector<std::string> targets;
+    for (const PlacedBlock& block : placed) {
+        targets.push_back(block.fileName.empty() ? std::string()
+                                                 : base::JoinPath(folder, block.fileName));
+    }
     const std::string manifestPath = base::JoinPath(folder, kManifestName);
+    targets.push_back(manifestPath);
+
+    const std::string emulator =
+        options.emulator ? *options.emulator : std::string(profile.emulatorFile);
+    if (ReplacesWhatIsRead(targets,
+                           {{options.listFile, "the compilation being extracted"},
+                            {emulator, "the emulator image it is read against"}},
+                           reporter)) {
+        return kExitFailure;
+    }
     if (!options.force) {
         bool taken = false;
         for (const std::string& target : targets) {
-            if (!target.empty() && core::fs::KindOf(target) != core::fs::Kind::Missing) {
+            if (!target.empty() && Taken(target)) {
                 reporter.error(Quoted(target) +
                                " is there already: nothing was written (--force "
                                "replaces it)");
                 taken = true;
             }
         }
-        if (core::fs::KindOf(manifestPath) != core::fs::Kind::Missing) {
-            reporter.error(Quoted(manifestPath) + " is there already: nothing was written " +
-                           "(--force replaces it)");
-            taken = true;
-        }
         if (taken) {
             return kExitFailure;
         }
     }
-
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (targets[i].empty()) {
-            continue;
-        }
-        const auto [offset, length] = FileBytesOf(blocks[i]);
-        if (const std::error_code failure =
-                core::WriteFileFrom(compilation.get(), offset, length, targets[i], options.force)) {
-            reporter.error("can't write " + Quoted(targets[i]) + Because(failure));
-            return kExitFailure;
-        }
-        ++written;
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(manifest.data());
-    if (const std::error_code failure =
-            core::WriteFileOf({bytes, manifest.size()}, manifestPath, options.force)) {
-        reporter.error("can't write " + Quoted(manifestPath) + Because(failure));
+    if (!PrepareFolder(folder, reporter)) {
         return kExitFailure;
     }
+
+    // Every file is made complete before any takes its name; the manifest, with the CRC-32 of
+    // each file, comes last.
+    std::vector<core::fs::ParkedFile> files;
+    std::string manifest = ManifestOpening(profile, options.listFile);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const core::Block& block = placed[i].block;
+        const auto [offset, length] = FileStretchOf(block);
+        std::uint32_t fileCrc = 0;
+        std::optional<std::uint32_t> crc;
+        if (!targets[i].empty()) {
+            auto file =
+                core::ParkFileFrom(compilation.get(), offset, length, targets[i], fileCrc, reason);
+            if (!file) {
+                reporter.error("can't write " + Quoted(targets[i]) + Because(reason));
+                return kExitFailure;
+            }
+            files.push_back(std::move(*file));
+            crc = core::Crc32OfStretch(compilation.get(), block.offset, offset - block.offset,
+                                       reason);
+            if (crc) {
+                crc = core::Crc32Combine(*crc, fileCrc, length);
+            }
+        } else {
+            crc = core::Crc32OfStretch(compilation.get(), block.offset, block.length, reason);
+        }
+        if (!crc) {
+            reporter.error("can't read " + Quoted(options.listFile) + Because(reason));
+            return kExitFailure;
+        }
+        manifest += ManifestBlock(placed[i], i == 0, CrcText(*crc),
+                                  targets[i].empty() ? std::string() : CrcText(fileCrc));
+    }
+    manifest += ManifestClosing(read->entries, read->length);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(manifest.data());
+    auto manifestFile = core::ParkFileOf({bytes, manifest.size()}, manifestPath, reason);
+    if (!manifestFile) {
+        reporter.error("can't write " + Quoted(manifestPath) + Because(reason));
+        return kExitFailure;
+    }
+    files.push_back(std::move(*manifestFile));
+    if (!PutInPlace(files, manifestPath, options.force, reporter)) {
+        return kExitFailure;
+    }
+    const std::size_t written = files.size() - 1;
     out << folder << ": " << written << (written == 1 ? " file" : " files") << " and "
         << kManifestName << " from " << options.listFile << '\n';
     return kExitSuccess;

@@ -32,18 +32,31 @@ class BlockCrcs {
 
     bool failed() const { return failed_; }
 
-    // Nothing without --verify; false when the block could not be read, which is told.
-    bool of(const core::Block& block, std::optional<std::uint32_t>& crc) {
+    // Nothing without --verify; false when the block could not be read, which is told. With
+    // fileCrc, also the CRC-32 of the bytes its file holds (an entry's image), which the block's
+    // is made from.
+    bool of(const core::Block& block, std::optional<std::uint32_t>& crc,
+            std::optional<std::uint32_t>* fileCrc = nullptr) {
         if (!file_) {
             return true;
         }
         std::error_code reason;
-        crc = core::Crc32OfStretch(file_.get(), block.offset, block.length, reason);
-        if (!crc) {
+        const auto [offset, length] = FileStretchOf(block);
+        const std::optional<std::uint32_t> image =
+            core::Crc32OfStretch(file_.get(), offset, length, reason);
+        const std::optional<std::uint32_t> before =
+            image ? core::Crc32OfStretch(file_.get(), block.offset, offset - block.offset, reason)
+                  : std::nullopt;
+        if (!before) {
             reporter_.error("can't read " + Quoted(command_.path) + Because(reason));
             failed_ = true;
+            return false;
         }
-        return crc.has_value();
+        crc = core::Crc32Combine(*before, *image, length);
+        if (fileCrc != nullptr) {
+            *fileCrc = image;
+        }
+        return true;
     }
 
   private:
@@ -97,13 +110,17 @@ int ListManifest(const ReadingCommand& command, const core::BuildProfile& profil
     bool first = true;
     const auto emit = [&](const PlacedBlock& placed) {
         std::optional<std::uint32_t> crc;
-        if (!crcs.of(placed.block, crc)) {
+        std::optional<std::uint32_t> fileCrc;
+        if (!crcs.of(placed.block, crc, &fileCrc)) {
             return;
         }
         if (first) {
             out << ManifestOpening(profile, command.path);
         }
-        out << ManifestBlock(placed, first, crc ? CrcText(*crc) : std::string());
+        // The empty slot has no file: a build makes it.
+        out << ManifestBlock(
+            placed, first, crc ? CrcText(*crc) : std::string(),
+            fileCrc && !placed.fileName.empty() ? CrcText(*fileCrc) : std::string());
         first = false;
     };
     std::ostringstream again;  // what the first reading said is not said twice

@@ -14,9 +14,9 @@ std::string CrcText(std::uint32_t crc) {
     return text;
 }
 
-std::optional<std::uint32_t> VerifyWritten(const std::string& output,
+std::optional<std::uint32_t> VerifyWritten(const std::string& path, const std::string& output,
                                            const core::WriteRecord& record, Reporter& reporter) {
-    const core::VerifyResult result = core::VerifyOutput(output, record);
+    const core::VerifyResult result = core::VerifyOutput(path, record);
     const std::string file = Quoted(output);
     switch (result.outcome) {
         case core::VerifyResult::Outcome::Same:
@@ -26,8 +26,8 @@ std::optional<std::uint32_t> VerifyWritten(const std::string& output,
             }
             return result.readCrc;
         case core::VerifyResult::Outcome::CannotRead:
-            reporter.error("can't read " + file + " back" + Because(result.reason) +
-                           "; it is not verified and may be bad");
+            reporter.error("can't read the new " + file + " back" + Because(result.reason) +
+                           "; it is not verified, and " + file + " was left as it was");
             return std::nullopt;
         case core::VerifyResult::Outcome::NoRecord:
             reporter.error("can't verify " + file + ": what was written is not known");
@@ -46,9 +46,10 @@ std::optional<std::uint32_t> VerifyWritten(const std::string& output,
         where += "; it is " + std::to_string(result.lengthOnDisk) + " bytes long, not " +
                  std::to_string(record.length);
     }
-    reporter.error(file + " on disk is not what was written: " + where + "; CRC-32 written " +
-                   CrcText(result.writtenCrc) + ", read " + CrcText(result.readCrc));
-    reporter.note("The file " + file + " on disk is bad: do not use it.");
+    reporter.error("the new " + file + " on disk is not what was written: " + where +
+                   "; CRC-32 written " + CrcText(result.writtenCrc) + ", read " +
+                   CrcText(result.readCrc));
+    reporter.note("The new file was bad and is removed: " + file + " was left as it was.");
     return std::nullopt;
 }
 

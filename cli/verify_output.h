@@ -10,10 +10,11 @@
 
 namespace cli {
 
-// Reads output back and compares it with the record of its writing; the CRC-32 of the file
-// when it holds what was written, else nothing, with the reporter told where it differs (or
-// why it could not be read) and that the file on disk is bad.
-std::optional<std::uint32_t> VerifyWritten(const std::string& output,
+// Reads the new file for output back from the disk, at path, before it is put in place, and
+// compares it with the record of its writing; the CRC-32 of the file when it holds what was
+// written, else nothing, with the reporter told where it differs (or why it could not be read)
+// and that output was left as it was.
+std::optional<std::uint32_t> VerifyWritten(const std::string& path, const std::string& output,
                                            const core::WriteRecord& record, Reporter& reporter);
 
 // A CRC-32 as eight lowercase hexadecimal digits.

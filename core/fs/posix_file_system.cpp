@@ -1,11 +1,14 @@
-// The file-system seam on POSIX systems (Linux): descriptors, *at calls relative to a held
-// folder, unnamed temporary files, renames, and the names a folder lists.
+// The file-system seam on POSIX systems: descriptors, *at calls relative to a held folder,
+// temporary files named beside their target, fsync, renames, fstat identities and the names a
+// folder lists. Only what every POSIX system has; what Linux does better is in the fast paths
+// (posix_fast_paths.h).
 #include "core/fs/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -24,6 +27,7 @@
 #include "base/utf8.h"
 #include "base/write_all.h"
 #include "core/fs/temp_name.h"
+#include "posix_fast_paths.h"
 
 namespace core::fs {
 namespace {
@@ -42,16 +46,6 @@ Location LocationOf(const std::string& path) {
     }
     return {split->directory.empty() ? std::string(1, base::kPathSeparator) : split->directory,
             split->fileName};
-}
-
-// An unnamed file in the folder, where the system makes them: it vanishes with the process
-// if the process is killed before it is named. It is named later through /proc, so without
-// /proc the named way is taken from the start.
-int OpenUnnamed(int folderFd) {
-    if (access("/proc/self/fd", X_OK) != 0) {
-        return -1;
-    }
-    return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 // A file may be replaced only where the user could write it in place: the folder's permission
@@ -203,7 +197,7 @@ void LetGoOfCache(const std::string& path) {
     const base::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (file && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)) {
-        posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED);
+        fast::LetGoOfCache(file.get());
     }
 }
 
@@ -323,7 +317,7 @@ std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_c
         reason = SystemError();
         return std::nullopt;
     }
-    state->fromDisk = posix_fadvise(state->file.get(), 0, 0, POSIX_FADV_DONTNEED) == 0;
+    state->fromDisk = fast::LetGoOfCache(state->file.get());
     state->length = static_cast<std::int64_t>(info.st_size);
     state->buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
     return DiskReader(std::move(state));
@@ -383,6 +377,15 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
 
 std::error_code MakeFolder(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 ? std::error_code() : SystemError();
+}
+
+std::error_code RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? std::error_code() : SystemError();
+}
+
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::optional<std::string> CurrentDirectory() {
@@ -457,6 +460,7 @@ struct ReplacementFile::State {
     base::UniqueFd folder;
     std::string tempName;    // in the folder; empty while the file has no name
     std::string targetName;  // in the folder
+    std::string folderPath;  // the folder as the target named it, for a parked file
 
     ~State() { Discard(); }
 
@@ -469,14 +473,12 @@ struct ReplacementFile::State {
         folder.reset();
     }
 
-    // An unnamed file gets a hidden temporary name through /proc.
+    // An unnamed file gets a hidden temporary name.
     bool NameUnnamed() {
-        const std::string self = "/proc/self/fd/" + std::to_string(file.get());
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
-            if (linkat(AT_FDCWD, self.c_str(), folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
+            if (fast::NameUnnamed(file.get(), folder.get(), name.c_str())) {
                 tempName = std::move(name);
                 return true;
             }
@@ -492,13 +494,9 @@ ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::mov
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
-    std::error_code reason;
-    return Create(target, reason);
-}
-
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
-                                                       std::error_code& reason) {
+std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
+                                                             bool linkIsName,
+                                                             std::error_code& reason) {
     // A target that the system cannot take by its path could be neither checked nor read back.
     if (target.size() >= PATH_MAX) {
         reason = std::make_error_code(std::errc::filename_too_long);
@@ -506,20 +504,24 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
     }
     const Location location = LocationOf(target);
     struct stat existing {};
-    const bool replacing = stat(target.c_str(), &existing) == 0;
+    // A link that is only a name goes like a new name: what it points to is none of this file's.
+    const bool replacing =
+        (linkIsName ? lstat(target.c_str(), &existing) : stat(target.c_str(), &existing)) == 0 &&
+        !S_ISLNK(existing.st_mode);
     if (replacing && !MayChange(target, existing)) {
         reason = std::make_error_code(std::errc::permission_denied);
         return std::nullopt;
     }
     auto state = std::make_unique<State>();
     state->targetName = location.name;
+    state->folderPath = location.folder;
     state->folder.reset(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!state->folder) {
         reason = SystemError();
         return std::nullopt;
     }
     // 0666 lets the umask decide a new file's mode, as creating the file directly would.
-    state->file.reset(OpenUnnamed(state->folder.get()));
+    state->file.reset(fast::OpenUnnamed(state->folder.get()));
     if (!state->file) {
         // File systems without unnamed files: a named one, which a kill leaves behind.
         std::mt19937 random(std::random_device{}());
@@ -566,14 +568,8 @@ bool ReplacementFile::SetLength(std::int64_t length) {
 }
 
 void ReplacementFile::StartWriteback(std::int64_t offset, std::int64_t length) {
-    // Linux alone has the call; elsewhere the bytes wait for Commit's fsync as before.
-#ifdef SYNC_FILE_RANGE_WRITE
-    sync_file_range(state_->file.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
-                    SYNC_FILE_RANGE_WRITE);
-#else
-    (void)offset;
-    (void)length;
-#endif
+    fast::StartWriteback(state_->file.get(), static_cast<off_t>(offset),
+                         static_cast<off_t>(length));
 }
 
 bool ReplacementFile::Commit() {
@@ -622,13 +618,11 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         return false;
     }
     // A link never replaces a name that exists, so it is the one step that names the file
-    // only where nothing is: an unnamed file through /proc, a named one beside its temporary
-    // name, which then goes.
+    // only where nothing is: an unnamed file as the fast path names it, a named one beside its
+    // temporary name, which then goes.
     bool named = fsync(state.file.get()) == 0;
     if (named && state.tempName.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(state.file.get());
-        named = linkat(AT_FDCWD, self.c_str(), state.folder.get(), state.targetName.c_str(),
-                       AT_SYMLINK_FOLLOW) == 0;
+        named = fast::NameUnnamed(state.file.get(), state.folder.get(), state.targetName.c_str());
     } else if (named) {
         named = linkat(state.folder.get(), state.tempName.c_str(), state.folder.get(),
                        state.targetName.c_str(), 0) == 0;
@@ -648,6 +642,130 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     return named;
 }
 
+std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
+    State& state = *state_;
+    reason.clear();
+    if (!state.file) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
+        return std::nullopt;
+    }
+    const bool named =
+        fsync(state.file.get()) == 0 && (!state.tempName.empty() || state.NameUnnamed());
+    if (!named || !state.file.reset()) {
+        reason = SystemError();
+        state.Discard();
+        return std::nullopt;
+    }
+    ParkedFile parked(base::JoinPath(state.folderPath, state.tempName),
+                      base::JoinPath(state.folderPath, state.targetName));
+    state.tempName.clear();  // the parked file owns it now
+    state.Discard();
+    return parked;
+}
+
+namespace {
+
+// Flushes the folder that holds path, so that a name just given is on the disk too.
+void FlushFolderOf(const std::string& path) {
+    const base::UniqueFd folder(
+        open(LocationOf(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) {
+        fsync(folder.get());
+    }
+}
+
+}  // namespace
+
+void ParkedFile::Remove() {
+    if (!path_.empty()) {
+        unlink(path_.c_str());
+        path_.clear();
+    }
+}
+
+bool ParkedFile::Commit(std::error_code& reason) {
+    reason.clear();
+    if (path_.empty() || rename(path_.c_str(), target_.c_str()) != 0) {
+        reason =
+            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+        Remove();
+        return false;
+    }
+    path_.clear();
+    FlushFolderOf(target_);
+    return true;
+}
+
+bool ParkedFile::CommitNew(std::error_code& reason) {
+    reason.clear();
+    // A link never replaces a name that is taken, also by a link to nowhere.
+    if (path_.empty() || link(path_.c_str(), target_.c_str()) != 0) {
+        reason =
+            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+        Remove();
+        return false;
+    }
+    Remove();
+    FlushFolderOf(target_);
+    return true;
+}
+
+struct NameLock::State {
+    base::UniqueFd file;
+    std::string path;
+
+    ~State() {
+        if (file) {
+            unlink(path.c_str());  // before the lock goes, so that no one takes a removed file
+        }
+    }
+};
+
+NameLock::NameLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
+NameLock::NameLock(NameLock&& other) noexcept = default;
+NameLock::~NameLock() = default;
+
+std::optional<NameLock> NameLock::Take(const std::string& path,
+                                       const std::function<void()>& beforeWaiting,
+                                       std::error_code& reason) {
+    bool told = false;
+    for (;;) {
+        auto state = std::make_unique<State>();
+        state->path = path;
+        state->file.reset(
+            open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
+        if (!state->file) {
+            reason = SystemError();
+            return std::nullopt;
+        }
+        int locked = flock(state->file.get(), LOCK_EX | LOCK_NB);
+        if (locked != 0 && errno == EWOULDBLOCK) {
+            if (!told && beforeWaiting) {
+                beforeWaiting();
+            }
+            told = true;
+            do {
+                locked = flock(state->file.get(), LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+        }
+        if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS &&
+            errno != EINVAL) {
+            reason = SystemError();
+            state->file.reset();
+            return std::nullopt;
+        }
+        // The holder before removes the file as it lets go: a lock on a file that has lost its
+        // name is no lock, and the name is tried again.
+        struct stat held {};
+        struct stat named {};
+        if (fstat(state->file.get(), &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return NameLock(std::move(state));
+        }
+        state->file.reset();
+    }
+}
+
 bool RewriteInPlace(const std::string& path, std::string_view content) {
     base::UniqueFd file(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     const int fd = file.get();
@@ -659,8 +777,7 @@ bool RewriteInPlace(const std::string& path, std::string_view content) {
     struct stat info {};
     const auto length = static_cast<off_t>(content.size());
     if (fstat(fd, &info) != 0 ||
-        (length > info.st_size && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
-         errno != EOPNOTSUPP)) {
+        (length > info.st_size && !fast::TakeRoom(fd, info.st_size, length))) {
         return false;
     }
     bool written = base::WriteAllAt(fd, content.data(), content.size(), 0);

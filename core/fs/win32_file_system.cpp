@@ -451,6 +451,20 @@ std::error_code MakeFolder(const std::string& path) {
     return CreateDirectoryW(wide->c_str(), nullptr) ? std::error_code() : SystemError();
 }
 
+std::error_code RemoveFile(const std::string& path) {
+    const auto wide = Widen(path);
+    if (!wide) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return DeleteFileW(wide->c_str()) ? std::error_code() : SystemError();
+}
+
+bool IsLink(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::optional<std::string> CurrentDirectory() {
     const DWORD length = GetCurrentDirectoryW(0, nullptr);
     if (length == 0) {
@@ -487,19 +501,18 @@ ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::mov
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
-    std::error_code reason;
-    return Create(target, reason);
-}
-
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
-                                                       std::error_code& reason) {
+std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
+                                                             bool linkIsName,
+                                                             std::error_code& reason) {
     const auto wideTarget = Widen(target);
     if (!wideTarget || wideTarget->empty()) {
         reason = std::make_error_code(std::errc::invalid_argument);
         return std::nullopt;
     }
-    if (KindOf(target) != Kind::Missing && !IsWritableFile(target)) {
+    // A link that is only a name is replaced by the move itself: what it points to is none of
+    // this file's.
+    if (!(linkIsName && IsLink(target)) && KindOf(target) != Kind::Missing &&
+        !IsWritableFile(target)) {
         reason = std::make_error_code(std::errc::permission_denied);
         return std::nullopt;
     }
@@ -632,6 +645,113 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     }
     state.tempPath.clear();
     return true;
+}
+
+std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
+    reason.clear();
+    State& state = *state_;
+    if (!state.Finish(reason)) {
+        return std::nullopt;
+    }
+    const auto path = Narrow(state.tempPath);
+    const auto target = Narrow(state.targetPath);
+    ParkedFile parked(path, target);
+    state.tempPath.clear();  // the parked file owns it now
+    return parked;
+}
+
+void ParkedFile::Remove() {
+    if (!path_.empty()) {
+        if (const auto wide = Widen(path_)) {
+            DeleteFileW(wide->c_str());
+        }
+        path_.clear();
+    }
+}
+
+namespace {
+
+bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
+                std::error_code& reason) {
+    const auto wideFrom = Widen(from);
+    const auto wideTo = Widen(to);
+    if (from.empty() || !wideFrom || !wideTo) {
+        reason = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    if (!MoveFileExW(wideFrom->c_str(), wideTo->c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
+        reason = SystemError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParkedFile::Commit(std::error_code& reason) {
+    reason.clear();
+    if (!MoveParked(path_, target_, MOVEFILE_REPLACE_EXISTING, reason)) {
+        Remove();
+        return false;
+    }
+    path_.clear();
+    return true;
+}
+
+bool ParkedFile::CommitNew(std::error_code& reason) {
+    reason.clear();
+    // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
+    if (!MoveParked(path_, target_, 0, reason)) {
+        Remove();
+        return false;
+    }
+    path_.clear();
+    return true;
+}
+
+// The lock is the lock file itself, opened to share nothing and to go when it is closed: a
+// second opener is refused until the first has closed it.
+struct NameLock::State {
+    UniqueHandle file;
+};
+
+NameLock::NameLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
+NameLock::NameLock(NameLock&& other) noexcept = default;
+NameLock::~NameLock() = default;
+
+std::optional<NameLock> NameLock::Take(const std::string& path,
+                                       const std::function<void()>& beforeWaiting,
+                                       std::error_code& reason) {
+    const auto wide = Widen(path);
+    if (!wide || wide->empty()) {
+        reason = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    constexpr DWORD kPause = 20;  // milliseconds between tries while another holds it
+    // A file whose last holder has just closed it is refused as "access denied" for as long
+    // as its removal is pending: a moment, unlike a folder the user may not write.
+    constexpr int kDeniedTries = 250;
+    bool told = false;
+    for (int denied = 0;;) {
+        auto state = std::make_unique<State>();
+        state->file = Hold(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                                       nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (state->file) {
+            return NameLock(std::move(state));
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION &&
+            (error != ERROR_ACCESS_DENIED || ++denied > kDeniedTries)) {
+            reason = SystemError();
+            return std::nullopt;
+        }
+        if (!told && beforeWaiting) {
+            beforeWaiting();
+        }
+        told = true;
+        Sleep(kPause);
+    }
 }
 
 bool RewriteInPlace(const std::string& path, std::string_view content) {

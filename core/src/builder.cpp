@@ -244,14 +244,17 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
                     entries, settings)) {
         return cantWrite(true, {});
     }
-    const std::string target = fs::ResolveLinks(outputPath);
+    const bool ownName = options.outputIsOwnName;
+    const std::string target = ownName ? outputPath : fs::ResolveLinks(outputPath);
     if (outputPath.empty()) {
         return cantWrite(false, std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    if (fs::KindOf(target) != fs::Kind::Missing && !fs::IsWritableFile(target)) {
+    if (!(ownName && fs::IsLink(target)) && fs::KindOf(target) != fs::Kind::Missing &&
+        !fs::IsWritableFile(target)) {
         return cantWrite(false, WhyNotWritable(target));
     }
-    auto replacement = fs::ReplacementFile::Create(target, reason);
+    auto replacement = ownName ? fs::ReplacementFile::CreateForName(target, reason)
+                               : fs::ReplacementFile::Create(target, reason);
     if (!replacement) {
         return cantWrite(false, reason);
     }

@@ -87,9 +87,9 @@ TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
             (std::vector<std::string>{"00-emulator.gba", "01-splash.bin", "02-bios1.bin",
                                       "03-bios2.bin", "04-one.bin", "05-caf_.bin", "06-Z___.bin",
                                       "07-Caf\xC3\xA9 _GG_.bin", "manifest.json"}));
-        // The manifest is what --list --json prints; the files hold the blocks' bytes.
+        // The manifest is what --list --json --verify prints; the files hold the blocks' bytes.
         EXPECT_EQ(ReadText(Path("x/manifest.json")),
-                  RunHere(*p.program, {"--list", "orig.gba", "--json"}).out);
+                  RunHere(*p.program, {"--list", "orig.gba", "--json", "--verify"}).out);
         EXPECT_TRUE(ReadBytes(Path("x/04-one.bin")) == Pattern(3000, 3));
         EXPECT_EQ(ReadBytes(Path("x/01-splash.bin")).size(), 76800u);
 
@@ -135,7 +135,7 @@ TEST_F(ExtractTest, FilesThatAreThereAreReplacedOnlyWhenAskedTo) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(ReadBytes(Path("x/02-three.bin")) == Concat({Pattern(77, 5), Bytes(3, 0)}));
     EXPECT_EQ(ReadText(Path("x/manifest.json")),
-              RunHere(PellicorBuild(), {"--list", "orig.gba", "--json"}).out);
+              RunHere(PellicorBuild(), {"--list", "orig.gba", "--json", "--verify"}).out);
 }
 
 TEST_F(ExtractTest, FailuresAndTheirMessages) {

@@ -11,6 +11,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import zlib
 
 KINDS = {"emulator image": "emulator_image", "leading block": "leading_block",
          "splash": "splash", "BIOS": "bios", "empty slot": "empty_slot", "game": "game"}
@@ -115,17 +116,33 @@ def check(program, emulator, folder):
     if "title_bytes" in games[2]:
         fail("a title of valid UTF-8 got its bytes too")
 
-    # The manifest --extract writes is this document, and its files are there.
+    # The manifest --extract writes is this document with each block's CRC-32 and its file's,
+    # as --list --json --verify prints it, and its files are there with those CRCs.
+    status, verified, err = run(program, ["--list", "c.gba", "--json", "--verify"], folder)
+    if status != 0 or err:
+        fail(f"{program}: --list --json --verify failed: {status} {err}")
     status, _, err = run(program, ["--extract", "x", "c.gba"], folder)
     if status != 0:
         fail(f"{program} --extract: {status} {err}")
     with open(os.path.join(folder, b"x", b"manifest.json"), "rb") as file:
-        if file.read() != out:
-            fail("the manifest --extract wrote is not the one --list --json prints")
-    for block in blocks:
-        if "file" in block and not os.path.isfile(
-                os.path.join(folder, b"x", block["file"].encode("utf-8"))):
+        if file.read() != verified:
+            fail("the manifest --extract wrote is not the one --list --json --verify prints")
+    with open(os.path.join(folder, b"c.gba"), "rb") as file:
+        compilation = file.read()
+    for block in parse(verified)["blocks"]:
+        whole = compilation[block["offset"]:block["offset"] + block["length"]]
+        if block["crc32"] != f"{zlib.crc32(whole):08x}":
+            fail(f"the block's CRC-32 of {block}")
+        if "file" not in block:
+            if "file_crc32" in block:
+                fail(f"a file's CRC-32 without a file: {block}")
+            continue
+        path = os.path.join(folder, b"x", block["file"].encode("utf-8"))
+        if not os.path.isfile(path):
             fail(f"no file {block['file']}")
+        with open(path, "rb") as file:
+            if block["file_crc32"] != f"{zlib.crc32(file.read()):08x}":
+                fail(f"the file's CRC-32 of {block}")
 
     # Nothing on standard output for a file that is no compilation.
     status, out, err = run(program, ["--list", emulator, "--json"], folder)

@@ -235,7 +235,10 @@ TEST_F(ManifestTest, BadManifestsAreRefusedWithThePlaceOfTheBadValueAndNothingIs
          "compilation_bytes, blocks, entries, length)"},
         {game(R"(, "titel": "x")"), 2,
          "$.blocks[1].titel: unknown member of a game (it takes kind, file, file_bytes, title, "
-         "title_bytes, flags, follow_value, offset, length, image_length, bios_marker, crc32)"},
+         "title_bytes, flags, follow_value, offset, length, image_length, bios_marker, crc32, "
+         "file_crc32)"},
+        {game(R"(, "file_crc32": "12345g78")"), 2,
+         "$.blocks[1].file_crc32: \"12345g78\" is not a CRC-32 (eight hexadecimal digits)"},
         {with(R"({"kind": "empty_slot", "file": "ff.bin"})"), 2,
          "$.blocks[1].kind: the empty slot is built only behind a BIOS image\n"
          "$.blocks[1].file: unknown member of the empty slot (it takes kind, offset, length, "

@@ -102,6 +102,7 @@ TEST(OptionsTest, EscapedTitlesTakeAnyBytes) {
     const ParseResult result = Parse({"-o", "o", "--title-escaped", "caf\\xE9 \\\"q\\\" \\\\", "a",
                                       "--title=x", "--title-escaped=y", "b"});
     ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.options.games.size(), 2u);
     EXPECT_EQ(result.options.games[0].options.title, "caf\xE9 \"q\" \\");
     EXPECT_EQ(result.options.games[1].options.title, "y");  // the last title given counts
     const std::string thirtyOne = "\\xFF" + std::string(30, 'x');
@@ -109,11 +110,19 @@ TEST(OptionsTest, EscapedTitlesTakeAnyBytes) {
 }
 
 TEST(OptionsTest, FollowValueAndTitleLimits) {
-    EXPECT_EQ(Parse({"-o", "o", "--follow-value=0", "g"}).options.games[0].options.followValue, 0);
-    EXPECT_EQ(Parse({"-o", "o", "--follow-value=9999", "g"}).options.games[0].options.followValue,
-              9999);
-    EXPECT_EQ(Parse({"-o", "o", "--follow-value=007", "g"}).options.games[0].options.followValue,
-              7);
+    const struct {
+        const char* option;
+        int value;
+    } followValues[] = {{"--follow-value=0", 0},
+                        {"--follow-value=9999", 9999},
+                        {"--follow-value=007", 7},
+                        {"--follow-value=0010", 10}};
+    for (const auto& c : followValues) {
+        const ParseResult result = Parse({"-o", "o", c.option, "g"});
+        ASSERT_TRUE(result.ok()) << c.option << ": " << result.error;
+        ASSERT_EQ(result.options.games.size(), 1u) << c.option;
+        EXPECT_EQ(result.options.games[0].options.followValue, c.value) << c.option;
+    }
     const std::string thirtyOne(31, 'x');
     EXPECT_TRUE(Parse({"-o", "o", "--title", thirtyOne, "g"}).ok());
     EXPECT_TRUE(Parse({"-o", "o", "--title=", "g"}).ok());

@@ -291,13 +291,29 @@ TEST_F(SplitVerifyTest, SplitOptionsThatCannotBeRun) {
     }
 }
 
+// Windows reads past its cache and Linux lets go of it; other POSIX systems keep it.
+#if defined(_WIN32) || PELLICOR_LINUX_FAST_PATHS
+constexpr bool kReadsPastTheCache = true;
+#else
+constexpr bool kReadsPastTheCache = false;
+#endif
+
 TEST_F(SplitVerifyTest, VerifyReadsTheBuildBackAndGivesItsCrc) {
     for (const Profiled& program : {Profiled{&core::kPellicorProfile, &PellicorBuild()},
                                     Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
         const RunResult run = RunHere(*program.program, {"-o", "out.gba", "--verify", "--bios1",
                                                          "bios.bin", "a.ngp", "small.ngp"});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        if (kReadsPastTheCache) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            // A system that cannot be asked to let go of its cache: the program says so.
+            EXPECT_TRUE(
+                run.err.ends_with(": warning: 'out.gba' was read back as the system gives "
+                                  "it, which may be from its cache rather than from the "
+                                  "disk\n"))
+                << run.err;
+        }
         const Bytes file = ReadBytes(Path("out.gba"));
         EXPECT_TRUE(run.out.ends_with(" KiB, verified (CRC-32 " +
                                       Hex8(ReferenceCrc(file.data(), file.size())) + ")\n"))
@@ -318,31 +334,64 @@ TEST_F(SplitVerifyTest, VerifyReadsTheBuildBackAndGivesItsCrc) {
     }
 }
 
-TEST_F(SplitVerifyTest, VerifyFindsAByteChangedOnItsWayToTheDisk) {
+// Only a file that reads back as written takes the output's name: a bad one leaves the old
+// output as it was, and a split puts none of its parts in place unless all of them read back.
+TEST_F(SplitVerifyTest, VerifyFindsAByteChangedOnItsWayToTheDiskAndKeepsTheOldOutput) {
     const std::int64_t target = 1004 + 64 + 5000;  // inside the first game's image
     const auto fault = test_support::ChangeByteOnItsWay(target);
     const RunResult unverified = BuildHere({"-o", "out.gba", "a.ngp"}, fault);
     EXPECT_EQ(unverified.status, 0) << "without --verify the build believes it";
 
+    ASSERT_EQ(BuildHere({"-o", "out.gba", "a.ngp"}, {}).status, 0);
+    const Bytes good = ReadBytes(Path("out.gba"));
     const RunResult run = BuildHere({"-o", "out.gba", "--verify", "a.ngp"}, fault);
     EXPECT_EQ(run.status, 1);
-    const Bytes file = ReadBytes(Path("out.gba"));
-    Bytes meant = file;
-    meant[target] ^= 0xFF;
+    EXPECT_EQ(run.out, "");
+    Bytes bad = good;
+    bad[target] ^= 0xFF;
     EXPECT_EQ(run.err,
-              "pellicor-build: error: 'out.gba' on disk is not what was written: the "
+              "pellicor-build: error: the new 'out.gba' on disk is not what was written: the "
               "first byte that differs is at offset 6068 (0x17b4); CRC-32 written " +
-                  Hex8(ReferenceCrc(meant.data(), meant.size())) + ", read " +
-                  Hex8(ReferenceCrc(file.data(), file.size())) +
-                  "\npellicor-build: The file 'out.gba' on disk is bad: do not use it.\n");
+                  Hex8(ReferenceCrc(good.data(), good.size())) + ", read " +
+                  Hex8(ReferenceCrc(bad.data(), bad.size())) +
+                  "\npellicor-build: The new file was bad and is removed: 'out.gba' was left as "
+                  "it was.\n");
+    EXPECT_TRUE(ReadBytes(Path("out.gba")) == good);
 
-    // Every part of a split is read back.
-    const RunResult parts = BuildHere({"-o", "C.gba", "--split", "4M", "--verify", "--bios1",
-                                       "bios.bin", "--bios-games", "a.ngp", "over.ngp"},
-                                      fault);
+    // Every part of a split is read back before any is renamed: a bad second part keeps the
+    // first one's old file too.
+    WriteFile(Path("C-1.gba"), "older one");
+    WriteFile(Path("C-2.gba"), "older two");
+    auto starts = std::make_shared<int>(0);
+    const core::WriteFault secondPartChanges = [=](const core::RawWrite& write, const void* data,
+                                                   std::size_t size, std::int64_t offset) {
+        *starts += offset == 0 ? 1 : 0;
+        return *starts == 2 ? fault(write, data, size, offset) : write(data, size, offset);
+    };
+    const std::vector<std::string> split = {"-o",       "C.gba",   "--split",  "4M",
+                                            "--verify", "--bios1", "bios.bin", "--bios-games",
+                                            "a.ngp",    "over.ngp"};
+    const RunResult parts = BuildHere(split, secondPartChanges);
     EXPECT_EQ(parts.status, 1);
-    EXPECT_NE(parts.err.find("'C-1.gba' on disk is not what was written"), std::string::npos);
-    EXPECT_NE(parts.err.find("'C-2.gba' on disk is not what was written"), std::string::npos);
+    EXPECT_EQ(parts.out, "");
+    EXPECT_EQ(parts.err.find("'C-1.gba' on disk"), std::string::npos) << parts.err;
+    EXPECT_NE(parts.err.find("error: the new 'C-2.gba' on disk is not what was written"),
+              std::string::npos)
+        << parts.err;
+    EXPECT_TRUE(parts.err.ends_with(
+        "pellicor-build: error: none of the 2 parts was written; files of their names are as "
+        "they were\n"))
+        << parts.err;
+    EXPECT_EQ(ReadText(Path("C-1.gba")), "older one");
+    EXPECT_EQ(ReadText(Path("C-2.gba")), "older two");
+    for (const auto& name : ListFolder(dir())) {
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    }
+    // Both read back: both in place.
+    const RunResult good_parts = BuildHere(split, {});
+    EXPECT_EQ(good_parts.status, 0) << good_parts.err;
+    EXPECT_NE(ReadText(Path("C-1.gba")), "older one");
+    EXPECT_NE(ReadText(Path("C-2.gba")), "older two");
 }
 
 TEST_F(SplitVerifyTest, ListVerifyGivesEachBlocksCrcAndRefusesAFileTheChainDoesNotCover) {
@@ -363,7 +412,15 @@ TEST_F(SplitVerifyTest, ListVerifyGivesEachBlocksCrcAndRefusesAFileTheChainDoesN
         const std::string crc = Hex8(ReferenceCrc(file.data() + offset, length));
         EXPECT_TRUE(line.ends_with("  crc32=" + crc)) << line;
         EXPECT_NE(json.out.find("\"length\": " + std::to_string(length)), std::string::npos);
-        EXPECT_NE(json.out.find("\"crc32\": \"" + crc + "\"}"), std::string::npos) << crc;
+        // Each block's file is an entry's image, or the block itself; the empty slot has none.
+        const std::size_t header = offset == 0 ? 0 : 64;
+        const std::string fileCrc =
+            line.find("empty slot") != std::string::npos
+                ? std::string()
+                : ", \"file_crc32\": \"" +
+                      Hex8(ReferenceCrc(file.data() + offset + header, length - header)) + "\"";
+        EXPECT_NE(json.out.find("\"crc32\": \"" + crc + "\"" + fileCrc + "}"), std::string::npos)
+            << crc;
         blocks.emplace_back(offset, length);
     }
     ASSERT_EQ(blocks.size(), 5u);  // emulator image, BIOS, two games, empty slot

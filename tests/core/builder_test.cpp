@@ -191,6 +191,41 @@ TEST_F(BuildTest, EmptySlotHeaderBytes) {
     EXPECT_EQ(ReadBytes(in.output), expected);
 }
 
+// The headers of two games byte by byte, as a reader of the file finds them: not made with the
+// encoder the build uses, so a fault the two share shows.
+TEST_F(BuildTest, GameHeaderBytes) {
+    const Bytes game = Game("seventeen");  // 25 bytes: 3 pad bytes
+    core::RomEntry& edited = AddGame("game.ngp", game);
+    edited.title = "Edited";
+    edited.flags = core::FLAG_PAL | core::FLAG_SPEEDHACK;
+    edited.followValue = 300;
+    AddGame("t.gg", ToBytes("abc"));  // 16 bytes or fewer: marked as a BIOS
+    Inputs in;
+    ASSERT_TRUE(Build(in));
+
+    const Bytes gameHeader = [] {
+        Bytes header = {0x4E, 0x47, 0x50, 0x1A, 0x1C, 0x00, 0x00, 0x00,  // magic, 28 bytes
+                        0x11, 0x00, 0x00, 0x00, 0x2C, 0x01, 0x00, 0x00,  // PAL|speed hack, 300
+                        0x00};                                           // no BIOS
+        header.resize(32, 0);
+        header.insert(header.end(), {'E', 'd', 'i', 't', 'e', 'd'});
+        header.resize(64, 0);
+        return header;
+    }();
+    const Bytes tinyHeader = [] {
+        Bytes header = {0x4E, 0x47, 0x50, 0x1A, 0x04, 0x00, 0x00, 0x00,  // magic, 4 bytes
+                        0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // Game Gear, 0
+                        0x01};                                           // a BIOS
+        header.resize(32, 0);
+        header.push_back('t');
+        header.resize(64, 0);
+        return header;
+    }();
+    const Bytes expected =
+        Concat({emulator_, gameHeader, game, Bytes(3, 0), tinyHeader, ToBytes("abc"), Bytes(1, 0)});
+    EXPECT_EQ(ReadBytes(in.output), expected);
+}
+
 TEST_F(BuildTest, EmulatorBlockIsPaddedAndStandsAloneWhenNothingElseOpens) {
     AddMissingGame("gone.ngp");
     for (const std::size_t length : {0u, 1u, 2u, 3u, 4u, 7u}) {

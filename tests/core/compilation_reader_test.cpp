@@ -211,8 +211,8 @@ TEST(CompilationReaderTest, KindOfAnEntry) {
 
 TEST(CompilationReaderTest, RefusesWhatIsNotAWholeCompilation) {
     const Sample sample;
-    Bytes unaligned = Concat({Pattern(8, 9), Entry(0, 0, 0, "G", Pattern(6, 10))});
-    unaligned.resize(unaligned.size() - 2);  // imageLength 6 is no block length
+    // The file ends where the image of 6 bytes does: only its length, no block length, is wrong.
+    const Bytes unaligned = Concat({Pattern(8, 9), Entry(0, 0, 0, "G", Pattern(6, 10))});
     Bytes reserved = Concat({Pattern(8, 9), Entry(0, 0, 0, "G", Pattern(8, 10))});
     reserved[8 + 20] = 1;
     Bytes unterminated = Concat({Pattern(8, 9), Entry(0, 0, 0, "G", Pattern(8, 10))});

@@ -39,6 +39,11 @@ TEST_F(RomEntryTest, ChecksumAndStoredSize) {
         std::int32_t storedSize;
     };
     const Bytes check = ToBytes("123456789");
+    // One byte in the second chunk the checksum reads, and a length that is no multiple of 4.
+    Bytes acrossChunks(1048577 + 100);
+    for (std::size_t i = 0; i < acrossChunks.size(); ++i) {
+        acrossChunks[i] = static_cast<std::uint8_t>(i % 251);
+    }
     const Case cases[] = {
         {"crc of 123456789 behind 16 bytes", core_test::Concat({Bytes(16, 0xA5), check}),
          0xCBF43926u, 92},
@@ -48,6 +53,7 @@ TEST_F(RomEntryTest, ChecksumAndStoredSize) {
         {"one byte", Bytes(1, 7), 0, 68},
         {"sixteen bytes", Bytes(16, 0xEE), 0, 80},
         {"one megabyte", Bytes(1048576, 0), 0x0B66BA92u, 1048640},
+        {"across the first megabyte", acrossChunks, 0x690D26B5u, 1048744},
     };
     for (const Case& c : cases) {
         const auto entry = Make("game.ngp", c.content);
@@ -58,12 +64,16 @@ TEST_F(RomEntryTest, ChecksumAndStoredSize) {
 }
 
 TEST_F(RomEntryTest, PaddedSizeRoundsUpAndLeavesTheFileAtItsEnd) {
-    for (std::size_t length : {0u, 1u, 2u, 3u, 4u, 5u, 4097u}) {
-        core_test::WriteFile(Path("f"), Bytes(length, 1));
+    const struct {
+        std::size_t length;
+        std::int64_t padded;
+    } cases[] = {{0, 0}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 8}, {4096, 4096}, {4097, 4100}};
+    for (const auto& c : cases) {
+        core_test::WriteFile(Path("f"), Bytes(c.length, 1));
         core::fs::UniqueFile file = core::fs::OpenForReading(Path("f"));
         ASSERT_TRUE(file);
-        EXPECT_EQ(core::PaddedSize(file.get()), static_cast<std::int64_t>((length + 3) / 4 * 4));
-        EXPECT_EQ(std::ftell(file.get()), static_cast<long>(length));
+        EXPECT_EQ(core::PaddedSize(file.get()), c.padded) << c.length;
+        EXPECT_EQ(std::ftell(file.get()), static_cast<long>(c.length));
     }
 }
 

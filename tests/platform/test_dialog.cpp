@@ -18,11 +18,13 @@ constexpr std::array<ControlSpec, 12> kControls{{
     {kRadio1, ControlKind::RadioButton, WS_GROUP, "one", 110, 10, 40, 10},
     {kRadio2, ControlKind::RadioButton, 0, "two", 110, 22, 40, 10},
     {kRadio3, ControlKind::RadioButton, 0, "three", 110, 34, 40, 10},
+    // Next to the group above in the order of controls, and a group of its own: only its WS_GROUP
+    // ends the group above.
+    {kLoneRadio, ControlKind::RadioButton, WS_GROUP, "lone", 110, 82, 40, 10},
     {kTitle, ControlKind::Edit, WS_GROUP | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, "", 110, 50, 80,
      12},
     {kNumber, ControlKind::Edit, WS_TABSTOP | WS_BORDER | ES_NUMBER, "", 110, 66, 30, 12},
     {kSpin, ControlKind::UpDown, UDS_ARROWKEYS, "Spin", 60, 90, 11, 16},
-    {kLoneRadio, ControlKind::RadioButton, WS_GROUP, "lone", 110, 82, 40, 10},
     {kLabel, ControlKind::Static, SS_RIGHT, "label", 110, 96, 40, 8},
 }};
 

@@ -117,7 +117,18 @@ TEST_P(CaseIgnoringTest, TheCommandLineRefusesAnotherSpellingBeforeBuildingAnyth
     WriteFile("a.gba", Pattern(512, 5));
     WriteFile("A.NGP", Pattern(300, 6));  // --each would write it to A.gba, the BIOS
     ASSERT_TRUE(core::fs::NamesSameFile("A.gba", "a.gba"));
+    // A compilation whose names --extract would write under another spelling.
+    std::ostringstream ignored;
+    const std::vector<std::string_view> build = {"-o", "comp.gba", "game.ngp"};
+    ASSERT_EQ(cli::RunProgram(core::kPellicorProfile, "pellicor-build", build, ignored, ignored),
+              0);
+    ASSERT_EQ(mkdir("t", 0755), 0);
+    const auto compilation = reliability_test::ReadBytes("comp.gba");
+    WriteFile("t/00-Emulator.gba", compilation);
+    WriteFile("t/MANIFEST.JSON", compilation);
     const std::vector<std::vector<std::string_view>> commands = {
+        {"--extract", "t", "--force", "t/00-Emulator.gba"},
+        {"--extract", "t", "--force", "t/MANIFEST.JSON"},
         {"-o", "GAME.NGP", "game.ngp"},
         {"-o", "PELLICOR.GBA", "game.ngp"},
         {"-o", "Bios1.bin", "--bios1", "bios1.bin", "game.ngp"},

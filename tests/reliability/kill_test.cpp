@@ -207,8 +207,10 @@ TEST_F(KillTest, AKilledBuildLeavesTheFormerOutputOrTheWholeNewOne) {
         const std::string settings = ReadText(Path("NGP.ini"));
         EXPECT_TRUE(settings == formerSettings || settings == newSettings) << settings;
         // Killed well before the output was complete, the unnamed file went with the process.
+        // The portable file layer makes named temporary files, which a kill leaves behind.
         const auto left = LeftOvers(dir(), "out.gba");
-        if (i < 3 && !outcome.endedByItself && MakesUnnamedFiles(dir())) {
+        if (i < 3 && !outcome.endedByItself && PELLICOR_LINUX_FAST_PATHS &&
+            MakesUnnamedFiles(dir())) {
             EXPECT_TRUE(left.empty()) << "a temporary file left over: " << left.front();
         }
         for (const std::string& temp : left) {

@@ -14,6 +14,11 @@ using reliability_test::Pattern;
 using reliability_test::PictureOf;
 using reliability_test::WriteFile;
 
+// The one message of a build refused because its output is one of its own files.
+std::vector<std::string> InUse(const std::string& output) {
+    return {"Can't write to " + output + ".\n(that file is in use by this build)"};
+}
+
 class LinkFaultsTest : public reliability_test::ReliabilityTest {
   protected:
     void SetUp() override {
@@ -78,9 +83,7 @@ TEST_F(LinkFaultsTest, AnOutputThatIsAnInputByAnotherNameIsRefused) {
             BuildPaths paths = Inputs();
             const auto run = Build(c.output, paths, games_, rememberList, true);
             EXPECT_FALSE(run.ok);
-            EXPECT_EQ(run.messages, std::vector<std::string>{"Can't write to " + c.output +
-                                                             ".\n(that file is in use by this "
-                                                             "build)"});
+            EXPECT_EQ(run.messages, InUse(c.output));
             EXPECT_EQ(paths.splash, Path("splash.bin"));
             EXPECT_EQ(paths.bios1, Path("bios1.bin"));
             EXPECT_EQ(paths.bios2, Path("bios2.bin"));
@@ -90,12 +93,15 @@ TEST_F(LinkFaultsTest, AnOutputThatIsAnInputByAnotherNameIsRefused) {
 }
 
 TEST_F(LinkFaultsTest, AGameAddedThroughALinkedFolderIsKnownByItsRealName) {
-    std::vector<core::RomEntry> games = {*core::MakeRomEntry(
-        std::make_shared<const std::string>(Path("folderlink")), "game.ngp", memory_)};
+    const auto linked = core::MakeRomEntry(std::make_shared<const std::string>(Path("folderlink")),
+                                           "game.ngp", memory_);
+    ASSERT_TRUE(linked.has_value());
+    const std::vector<core::RomEntry> games = {*linked};
     const auto picture = PictureOf(dir());
     BuildPaths paths;
     const auto run = Build(Path("game.ngp"), paths, games);
     EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.messages, InUse(Path("game.ngp")));
     EXPECT_EQ(PictureOf(dir()), picture);
 }
 
@@ -110,6 +116,7 @@ TEST_F(LinkFaultsTest, ASettingsFileNotYetMadeIsRefusedByWhereALinkWouldMakeIt) 
         BuildPaths paths;
         const auto run = Build(output, paths, games_, true);
         EXPECT_FALSE(run.ok);
+        EXPECT_EQ(run.messages, InUse(output));
         EXPECT_EQ(PictureOf(dir()), picture);
     }
 }

@@ -141,6 +141,30 @@ TEST_F(ChoosersTest, TheSplashCountsExactly75kWhileChecked) {
     EXPECT_EQ(Text(IDC_TOTAL), "0k");
 }
 
+// The total is what the games and the splash take in the file: each game with its header and
+// pad, the splash at 76800 bytes. The emulator image, the BIOS entries and the empty slot come
+// on top of it.
+TEST_F(ChoosersTest, TheTotalLeavesOutTheEmulatorImageTheBiosAndTheEmptySlot) {
+    MakeFile("pellicor.gba", 1001, 'e');                  // 1004 bytes with its pad
+    const std::string bios = MakeFile("bios/b.bin", 10);  // a header and 12 bytes
+    const std::string splash = MakeFile("s/splash.raw", 76800);
+    WriteSettings("[config]\nbiosgames=1\n");  // the empty slot: a header and 16384 bytes
+    Open();
+    AddThroughChooser({MakeFile("g/a.ngp", 960), MakeFile("g/b.ngp", 2000)});  // 1024 + 2064
+    EXPECT_EQ(Text(IDC_TOTAL), "3k");
+    QueueChosen({bios});
+    host.click(IDC_BIOS1);
+    QueueChosen({splash});
+    host.click(IDC_SPLASH);
+    EXPECT_EQ(Text(IDC_TOTAL), "78k");  // 79888 bytes
+
+    fs::current_path(folder);
+    QueueChosen({Path("Out.GBA")});
+    host.click(IDC_SAVE);
+    ASSERT_EQ(host.messageBoxes().back().text, "Done!");
+    EXPECT_EQ(fs::file_size(folder / "Out.GBA"), 79888u + 1004u + (64u + 12u) + (64u + 16384u));
+}
+
 TEST_F(ChoosersTest, SaveWithAnEmptyListDoesNothing) {
     Open();
     host.click(IDC_SAVE);

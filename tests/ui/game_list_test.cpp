@@ -324,19 +324,22 @@ TEST_F(GameListTest, MoveNeitherCommitsNorRefreshesThePanel) {
 }
 
 TEST_F(GameListTest, SortOrdersTitlesIgnoringLetterCaseAndCommitsFirst) {
-    OpenWithGames({"t1", "t2", "t3", "t4"});
-    const char* titles[] = {"b", "A", "a_b", "ab"};
-    for (int i = 0; i < 4; ++i) {
+    OpenWithGames({"t1", "t2", "t3", "t4", "t5"});
+    // Compared byte by byte, "C" and "aB" would come before "a_b" and "b"; with letters taken
+    // as upper case, "aB" would come before "a_b". Taken as lower case, '_' (0x5F) sorts before
+    // every letter.
+    const char* titles[] = {"b", "C", "A", "a_b", "aB"};
+    for (int i = 0; i < 5; ++i) {
         Retitle(i, titles[i]);
     }
-    host.select(IDC_GAMELIST, 3);
+    host.select(IDC_GAMELIST, 4);
     host.setText(IDC_FOLLOWVALUE, "12");
     host.click(IDC_SORT);
-    EXPECT_EQ(Titles(), (Titles_{"A", "a_b", "ab", "b"}));
+    EXPECT_EQ(Titles(), (Titles_{"A", "a_b", "aB", "b", "C"}));
     EXPECT_EQ(Selection(), 0);
     EXPECT_EQ(Text(IDC_TITLE), "A");
-    EXPECT_EQ(Text(IDC_FILENAME), "t2.ngp");
-    EXPECT_EQ(ShownFollowValue(2, 0), "12");  // "ab", current before the sort
+    EXPECT_EQ(Text(IDC_FILENAME), "t3.ngp");
+    EXPECT_EQ(ShownFollowValue(2, 0), "12");  // "aB", current before the sort
 }
 
 TEST_F(GameListTest, SortOfAnEmptyListDoesNothing) {

@@ -14,6 +14,7 @@
 #include "core/builder.h"
 #include "core/fs/file_system.h"
 #include "core/rom_entry.h"
+#include "core/settings_file.h"
 #include "core/settings_memory.h"
 #include "tests/support/files.h"
 
@@ -110,7 +111,8 @@ TEST_F(WindowsFaultsTest, NamesBeyondAsciiForEveryFileOfABuild) {
     for (std::size_t i = 0; i < std::size(games); ++i) {
         WriteFile(Path(games[i]), Pattern(200 + i, static_cast<int>(i) + 3));
     }
-    const std::string splash = Path("\xC3\xA9cran.bin");  // écran
+    // Split, so that the escape does not take the "c" as a third hex digit.
+    const std::string splash = Path(std::string("\xC3\xA9") + "cran.bin");  // écran
     const std::string bios = Path("\xF0\x9F\x8E\xAE bios.bin");
     const std::string output = Path("\xE5\x87\xBA\xE5\x8A\x9B.gba");  // 出力
     WriteFile(splash, Bytes(76800, 7));
@@ -129,6 +131,22 @@ TEST_F(WindowsFaultsTest, NamesBeyondAsciiForEveryFileOfABuild) {
     for (const std::string& game : games) {
         EXPECT_NE(ini.find(Path(game)), std::string::npos) << ini;
     }
+}
+
+// NGP.ini holds its paths as UTF-8. A path in another encoding, as an older tool writes it in
+// the ANSI code page ("caf\xE9" for "café"), names no file, though the file is there.
+TEST_F(WindowsFaultsTest, APathInTheSettingsThatIsNotUtf8DoesNotOpen) {
+    const std::string utf8 = "caf\xC3\xA9.ngp";
+    const std::string ansi = "caf\xE9.ngp";
+    WriteFile(Path(utf8), Pattern(100, 5));
+    WriteFile(Path("NGP.ini"),
+              "[romlist]\r\ncount=2\r\n0=" + Path(ansi) + "\r\n1=" + Path(utf8) + "\r\n");
+    const std::vector<std::string> list =
+        core::ReadRememberedList(core::SettingsFile(Path("NGP.ini")));
+    EXPECT_EQ(list, (std::vector<std::string>{Path(ansi), Path(utf8)}));
+    const auto folder = std::make_shared<const std::string>(dir());
+    EXPECT_FALSE(core::MakeRomEntry(folder, ansi, memory_));
+    EXPECT_TRUE(core::MakeRomEntry(folder, utf8, memory_));
 }
 
 // The program killed while it writes: the output name holds the former file, and the hidden

@@ -71,6 +71,10 @@ struct BuildOptions {
     // several in place together once all of them are complete: "Done!" is not reported then, and
     // the caller commits the file. Not for builds with rememberList.
     std::optional<fs::ReplacementFile>* holdOutput = nullptr;
+    // The output's name is one the program made itself in a folder (--each, --split): a link
+    // of that name is replaced as a name rather than followed, so that a link planted there
+    // cannot send the compilation onto another file. An output the user names follows links.
+    bool outputIsOwnName = false;
 };
 
 // One game of the list as a build wrote it.

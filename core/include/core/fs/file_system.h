@@ -8,13 +8,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "core/write_fault.h"
 
@@ -102,6 +103,10 @@ enum class Kind { Missing, Regular, Folder, Other };
 // What a path names, links followed.
 Kind KindOf(const std::string& path);
 
+// Whether the name itself is a symbolic link (on Windows any reparse point), whether or not the
+// file it points to exists: such a name is taken, though KindOf may say Missing.
+bool IsLink(const std::string& path);
+
 // What makes a file the same file, whatever name it goes by: the volume and the file's number
 // on it.
 struct FileIdentity {
@@ -152,7 +157,13 @@ std::optional<std::string> CurrentDirectory();
 // system's reason when it cannot, "File exists" when the name is taken, by a folder or not.
 std::error_code MakeFolder(const std::string& path);
 
+// Removes the name of a file (a link itself, not what it points to); the system's reason when
+// it cannot.
+std::error_code RemoveFile(const std::string& path);
+
 // --- Writing ------------------------------------------------------------------------------
+
+class ParkedFile;
 
 // Replacing a file as a whole: a temporary file beside it, made complete, then renamed over it,
 // so that a failure at any point leaves the former file as it was.
@@ -171,6 +182,12 @@ class ReplacementFile {
     // target that may not be changed.
     static std::optional<ReplacementFile> Create(const std::string& target,
                                                  std::error_code& reason);
+    // The same for a name the program makes itself in a folder (the outputs of --each, the
+    // parts of --split): a link of that name is replaced as a name, and the file it points to
+    // is neither checked, nor looked at for its permissions, nor changed. Anything else of that
+    // name is replaced as Create replaces it.
+    static std::optional<ReplacementFile> CreateForName(const std::string& name,
+                                                        std::error_code& reason);
 
     ReplacementFile(ReplacementFile&& other) noexcept;
     ReplacementFile& operator=(ReplacementFile&&) = delete;
@@ -203,10 +220,72 @@ class ReplacementFile {
     // that name by then, in one step: "File exists" otherwise, and the existing file is left
     // as it was. On failure the temporary file is removed.
     bool CommitNew(std::error_code& reason);
+    // Flushes the temporary file to disk, gives it its hidden temporary name beside the target
+    // where it has none yet (Linux's unnamed files), and closes it, so that it holds no
+    // descriptor and can be read back by that name before it is put in place. On failure the
+    // temporary file is removed. Either way this file is spent.
+    std::optional<ParkedFile> Park(std::error_code& reason);
 
   private:
     struct State;
     explicit ReplacementFile(std::unique_ptr<State> state);
+    static std::optional<ReplacementFile> CreateBeside(const std::string& target, bool linkIsName,
+                                                       std::error_code& reason);
+    std::unique_ptr<State> state_;
+};
+
+// A complete temporary file known by its name alone (ReplacementFile::Park): any number of them
+// can wait to be put in place together without holding a descriptor each. A kill before they
+// are put in place leaves their hidden ".name.xxxxxxxx.tmp" files behind.
+class ParkedFile {
+  public:
+    ParkedFile(ParkedFile&& other) noexcept;
+    ParkedFile& operator=(ParkedFile&& other) noexcept;
+    ParkedFile(const ParkedFile&) = delete;
+    ParkedFile& operator=(const ParkedFile&) = delete;
+    ~ParkedFile();  // a file not put in place is removed
+
+    // The temporary file, to read back.
+    const std::string& path() const { return path_; }
+    const std::string& target() const { return target_; }
+
+    // Renames the file over its target and flushes the folder; on failure the target is as it
+    // was and the temporary file is removed.
+    bool Commit(std::error_code& reason);
+    // Gives the file the target's name only if no file (or link) has that name, in one step:
+    // "File exists" otherwise. On failure the temporary file is removed.
+    bool CommitNew(std::error_code& reason);
+
+  private:
+    friend class ReplacementFile;
+    ParkedFile(std::string path, std::string target);
+    void Remove();
+
+    std::string path_;
+    std::string target_;
+};
+
+// An advisory lock that the processes taking it by the same name hold one at a time: the lock
+// file is made for it and removed when it is let go of. Where the file system keeps no locks it
+// is held by nobody else's leave, as if taken.
+class NameLock {
+  public:
+    // Takes the lock named path, waiting for whoever holds it; beforeWaiting is called once,
+    // before the wait, when the lock is held by another. Nothing, with the reason, when the lock
+    // file cannot be made.
+    static std::optional<NameLock> Take(const std::string& path,
+                                        const std::function<void()>& beforeWaiting,
+                                        std::error_code& reason);
+
+    NameLock(NameLock&& other) noexcept;
+    NameLock& operator=(NameLock&&) = delete;
+    NameLock(const NameLock&) = delete;
+    NameLock& operator=(const NameLock&) = delete;
+    ~NameLock();  // lets go of the lock and removes its file
+
+  private:
+    struct State;
+    explicit NameLock(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,44 @@
+// The parts of the file-system seam that are the same on every system: the ways to make a
+// replacement file, and a parked file's two names moved along (removing and renaming it are each
+// system's own).
+#include "core/fs/file_system.h"
+
+#include <utility>
+
+namespace core::fs {
+
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+    std::error_code reason;
+    return Create(target, reason);
+}
+
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
+                                                       std::error_code& reason) {
+    return CreateBeside(target, false, reason);
+}
+
+std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string& name,
+                                                              std::error_code& reason) {
+    return CreateBeside(name, true, reason);
+}
+
+ParkedFile::ParkedFile(std::string path, std::string target)
+    : path_(std::move(path)), target_(std::move(target)) {}
+
+ParkedFile::ParkedFile(ParkedFile&& other) noexcept
+    : path_(std::exchange(other.path_, {})), target_(std::move(other.target_)) {}
+
+ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        path_ = std::exchange(other.path_, {});
+        target_ = std::move(other.target_);
+    }
+    return *this;
+}
+
+ParkedFile::~ParkedFile() {
+    Remove();
+}
+
+}  // namespace core::fs

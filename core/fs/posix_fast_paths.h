@@ -1,0 +1,33 @@
+// What the POSIX file layer does faster or more safely where the system allows it, one
+// implementation chosen at build time: posix_fast_paths_linux.cpp (unnamed temporary files
+// named through /proc, early writeback, room taken ahead, the cache let go of) or
+// posix_fast_paths_portable.cpp (what any POSIX system has, emscripten included).
+#pragma once
+
+#include <sys/types.h>
+
+namespace core::fs::fast {
+
+// An unnamed file open for writing in the folder, which vanishes with the process if the process
+// is killed before it is named; -1 where the system makes none, and the caller makes a named one.
+int OpenUnnamed(int folderFd);
+
+// Gives a file that OpenUnnamed made a name in the folder; false with errno set on failure
+// (EEXIST when the name is taken).
+bool NameUnnamed(int fd, int folderFd, const char* name);
+
+// Starts writing a range of the file to the disk while more is being written; nothing where the
+// system cannot, and the bytes wait for fsync.
+void StartWriteback(int fd, off_t offset, off_t length);
+
+// Takes room on the disk for a file to grow from its length (from) to length before a byte of it
+// is overwritten: false with errno set, and the file as it was, when the disk has not the room;
+// true when it has or the file system cannot say. Bytes past from may then be anything until
+// the caller writes them.
+bool TakeRoom(int fd, off_t from, off_t length);
+
+// Asks the system to let go of the cached bytes of the file, whose dirty bytes are already on
+// the disk: true when later reads then come from the disk.
+bool LetGoOfCache(int fd);
+
+}  // namespace core::fs::fast

@@ -1,0 +1,290 @@
+// The files the command line writes of its own accord never damage another: --extract never
+// writes over the compilation it reads and puts its files in place all or none, a manifest
+// build refuses a file that is not the one extracted, a link planted under a name the program
+// makes is replaced rather than followed, a split of many parts stays within the descriptors
+// the system gives, and two splits to the same names put their sets in place one after the other.
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "base/path.h"
+#include "core/fs/file_system.h"
+#include "tests/cli/cli_fixture.h"
+
+namespace cli_test {
+namespace {
+
+// What a folder holds: each name with its bytes, so that two pictures equal means nothing in it
+// changed.
+std::map<std::string, Bytes> PictureOf(const std::string& folder) {
+    std::map<std::string, Bytes> picture;
+    for (const std::string& name : ListFolder(folder)) {
+        const std::string path = folder + "/" + name;
+        picture[name] = std::filesystem::is_regular_file(base::ToFsPath(path)) ? ReadBytes(path)
+                                                                               : ToBytes("(other)");
+    }
+    return picture;
+}
+
+class OwnFilesTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        WriteFile(Path("pellicor.gba"), Pattern(1000, 1));
+        WriteFile(Path("a.ngp"), Pattern(3000, 2));
+        WriteFile(Path("b.ngp"), Pattern(500, 3));
+        WriteFile(Path("c.ngp"), Pattern(5000, 4));
+        ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "comp.gba", "a.ngp", "b.ngp"}).status, 0);
+        compilation_ = ReadBytes(Path("comp.gba"));
+    }
+
+    Bytes compilation_;
+};
+
+// The compilation being read is one of the run's own files: no name --extract writes may be it,
+// by any name the system knows it by, and the refusal comes before anything is written.
+TEST_F(OwnFilesTest, ExtractNeverWritesOverTheCompilationItReads) {
+    const struct {
+        const char* what;
+        std::string folder;  // as typed
+        std::string copy;    // where the compilation is put to be read
+        std::string refused;
+    } cases[] = {
+        {"named as the manifest", "t", "t/manifest.json", "t/manifest.json"},
+        {"named as the emulator image's file", "t", "t/00-emulator.gba", "t/00-emulator.gba"},
+        {"through another spelling of the folder", "t/../t", "t/01-a.bin", "t/../t/01-a.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(base::ToFsPath(Path("t")));
+        std::filesystem::create_directory(base::ToFsPath(Path("t")));
+        WriteFile(Path(c.copy), compilation_);
+        const auto before = PictureOf(Path("t"));
+        const RunResult run =
+            RunHere(PellicorBuild(), {"--extract", Native(c.folder), "--force", Native(c.copy)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(
+            run.err.find("error: '" + Native(c.refused) + "' would replace '" + Native(c.copy) +
+                         "', the compilation being extracted: nothing was written"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(PictureOf(Path("t")) == before) << "the folder changed";
+    }
+
+    // A hard link to it, and another spelling of its name, which is the same file where the
+    // folder ignores letter case (Windows, FAT, exFAT) and another file where it does not.
+    std::filesystem::remove_all(base::ToFsPath(Path("t")));
+    std::filesystem::create_directory(base::ToFsPath(Path("t")));
+    std::filesystem::create_hard_link(base::ToFsPath(Path("comp.gba")),
+                                      base::ToFsPath(Path("t/02-b.bin")));
+    RunResult run = RunHere(PellicorBuild(), {"--extract", "t", "--force", "comp.gba"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("'" + Native("t/02-b.bin") + "' would replace 'comp.gba'"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(ReadBytes(Path("comp.gba")) == compilation_);
+
+    std::filesystem::remove_all(base::ToFsPath(Path("t")));
+    std::filesystem::create_directory(base::ToFsPath(Path("t")));
+    WriteFile(Path("t/00-EMULATOR.gba"), compilation_);
+    const bool ignoresCase = Exists(Path("t/00-emulator.gba"));
+    run = RunHere(PellicorBuild(), {"--extract", "t", "--force", Native("t/00-EMULATOR.gba")});
+    EXPECT_EQ(run.status, ignoresCase ? 1 : 0) << run.err;
+    EXPECT_TRUE(ReadBytes(Path("t/00-EMULATOR.gba")) == compilation_);
+    if (ignoresCase) {
+        EXPECT_EQ(ListFolder(Path("t")), std::vector<std::string>{"00-EMULATOR.gba"});
+    }
+}
+
+// A manifest gives each file's CRC-32: a folder whose files are not those extracted (a file
+// changed or swapped, an extraction that stopped part way) does not build.
+TEST_F(OwnFilesTest, AManifestBuildRefusesAFileThatIsNotTheOneExtracted) {
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "new.gba", "--title", "a", "c.ngp", "b.ngp"}).status,
+              0);
+    ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"}).status, 0);
+    ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "y", "new.gba"}).status, 0);
+    WriteFile(Path("x/01-a.bin"), ReadBytes(Path("y/01-a.bin")));
+    const RunResult run =
+        RunHere(PellicorBuild(), {"--manifest", Native("x/manifest.json"), "-o", "mixed.gba"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("$.blocks[1].file_crc32: '" + Native("x/01-a.bin") +
+                           "' is not the file that was extracted: its CRC-32 is "),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(Exists(Path("mixed.gba")));
+}
+
+#ifndef _WIN32
+// An extraction over an earlier one that fails part way (here at a file-size limit, as on a
+// full disk) leaves the folder as it was, so that it still builds the earlier compilation.
+TEST_F(OwnFilesTest, AForcedExtractionThatFailsPartWayLeavesTheFolderAsItWas) {
+    ASSERT_EQ(RunHere(PellicorBuild(),
+                      {"-o", "new.gba", "--title", "a", "b.ngp", "--title", "b", "c.ngp"})
+                  .status,
+              0);
+    ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"}).status, 0);
+    const auto before = PictureOf(Path("x"));
+    const RunResult run =
+        RunProgramIn(PellicorBuild(), {"--extract", "x", "--force", "new.gba"}, dir(), [] {
+            const rlimit limit{4096, 4096};  // 02-b.bin of new.gba is 5000 bytes
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pellicor-build: error: can't write 'x/02-b.bin': File too large\n");
+    EXPECT_TRUE(PictureOf(Path("x")) == before) << "the folder changed";
+    const RunResult rebuilt =
+        RunHere(PellicorBuild(), {"--manifest", "x/manifest.json", "-o", "again.gba"});
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_TRUE(ReadBytes(Path("again.gba")) == compilation_);
+}
+
+// A link of any kind takes a name, also one to nowhere: nothing is written.
+TEST_F(OwnFilesTest, ALinkToNowhereTakesANameForExtract) {
+    std::filesystem::create_directory(Path("x"));
+    ASSERT_EQ(symlink("nowhere", Path("x/02-b.bin").c_str()), 0);
+    const RunResult run = RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "pellicor-build: error: 'x/02-b.bin' is there already: nothing was written "
+              "(--force replaces it)\n");
+    EXPECT_EQ(ListFolder(Path("x")), std::vector<std::string>{"02-b.bin"});
+    EXPECT_FALSE(Exists(Path("x/nowhere")));
+}
+
+// The names the program makes (--each outputs, --split parts) are replaced in their folder; a
+// link planted there is not followed out of it. The name the user gives with -o follows a link,
+// as other tools do.
+TEST_F(OwnFilesTest, ALinkUnderANameTheProgramMakesIsReplacedNotFollowed) {
+    std::filesystem::create_directories(Path("out"));
+    std::filesystem::create_directories(Path("elsewhere"));
+    const struct {
+        const char* what;
+        std::string link;
+        std::string pointsTo;
+        std::vector<std::string> args;
+        bool followed;
+        std::size_t length;  // of the compilation written
+    } cases[] = {
+        {"an --each output",
+         "out/a.gba",
+         "../elsewhere/notes.txt",
+         {"--each", "out", "a.ngp"},
+         false,
+         1000 + 64 + 3000},
+        {"an --each output linked to nowhere",
+         "out/b.gba",
+         "../elsewhere/new.txt",
+         {"--each", "out", "b.ngp"},
+         false,
+         1000 + 64 + 500},
+        {"a part of --split",
+         "C-1.gba",
+         "elsewhere/notes.txt",
+         {"-o", "C.gba", "--split", "4M", "a.ngp"},
+         false,
+         1000 + 64 + 3000},
+        {"a part of --split, with --verify",
+         "D-1.gba",
+         "elsewhere/notes.txt",
+         {"-o", "D.gba", "--split", "4M", "--verify", "a.ngp"},
+         false,
+         1000 + 64 + 3000},
+        {"the output of -o",
+         "mine.gba",
+         "elsewhere/notes.txt",
+         {"-o", "mine.gba", "a.ngp"},
+         true,
+         1000 + 64 + 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("elsewhere/notes.txt"), "my notes");
+        std::filesystem::remove(Path("elsewhere/new.txt"));
+        std::filesystem::remove(Path(c.link));
+        ASSERT_EQ(symlink(c.pointsTo.c_str(), Path(c.link).c_str()), 0);
+        const RunResult run = RunHere(PellicorBuild(), c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::filesystem::is_symlink(Path(c.link)), c.followed);
+        const Bytes written = ReadBytes(Path(c.link));
+        EXPECT_EQ(written.size(), c.length) << "a compilation under the name";
+        if (c.followed) {
+            EXPECT_TRUE(ReadBytes(Path("elsewhere/notes.txt")) == written);
+        } else {
+            EXPECT_EQ(ReadText(Path("elsewhere/notes.txt")), "my notes");
+            EXPECT_FALSE(Exists(Path("elsewhere/new.txt")));
+        }
+    }
+}
+
+// Every part of a split waits complete until all are, by its name alone: sixty parts need no
+// more descriptors than one.
+TEST_F(OwnFilesTest, ASplitOfSixtyPartsStaysWithinSixtyFourDescriptors) {
+    std::vector<std::string> args = {"-o", "P.gba", "--split", "4M"};
+    for (int i = 0; i < 60; ++i) {
+        // Two do not fit one part; all but a few bytes are a hole, read fast and stored in none.
+        const std::string name = "g" + std::to_string(i) + ".ngp";
+        WriteFile(Path(name), Pattern(32, static_cast<std::uint8_t>(i)));
+        std::filesystem::resize_file(Path(name), (std::uintmax_t{2} << 20) + 4096);
+        args.push_back(name);
+    }
+    const RunResult run = RunProgramIn(PellicorBuild(), args, dir(), [] {
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (int part = 1; part <= 60; ++part) {
+        EXPECT_TRUE(Exists(Path("P-" + std::to_string(part) + ".gba"))) << part;
+    }
+    EXPECT_FALSE(Exists(Path("P-61.gba")));
+    for (const std::string& name : ListFolder(dir())) {
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    }
+}
+#endif
+
+// Two runs that write a split to the same names put their sets in place one after the other:
+// while another holds the lock beside the first part, a run waits, says so, and changes no part.
+TEST_F(OwnFilesTest, ASplitWaitsForAnotherPuttingPartsOfTheSameNamesInPlace) {
+    WriteFile(Path("S-1.gba"), "older one");
+    std::error_code reason;
+    auto lock = core::fs::NameLock::Take(Path(".S-1.gba.lock"), {}, reason);
+    ASSERT_TRUE(lock) << reason.message();
+
+    std::atomic<bool> done = false;
+    RunResult run;
+    std::thread runner([&] {
+        run = RunHere(PellicorBuild(), {"-o", "S.gba", "--split", "4M", "a.ngp"});
+        done = true;
+    });
+    const std::string errors = dir() + ".stderr";
+    const auto waiting = [&] {
+        return Exists(errors) && ReadText(errors).find("waiting") != std::string::npos;
+    };
+    for (int tries = 0; tries < 3000 && !done && !waiting(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(done) << "the run did not wait for the lock";
+    EXPECT_TRUE(ReadText(Path("S-1.gba")) == "older one") << "a part was put in place";
+    lock.reset();
+    runner.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "pellicor-build: another run is putting parts of 'S.gba' in place: waiting for it "
+              "to finish\n");
+    EXPECT_EQ(ReadBytes(Path("S-1.gba")).size(), 1000u + 64 + 3000);
+    EXPECT_FALSE(Exists(Path(".S-1.gba.lock")));
+}
+
+}  // namespace
+}  // namespace cli_test
