@@ -26,7 +26,11 @@ other=$(mktemp -d "${TMPDIR:-/tmp}/pellicor-second-build.XXXXXX")
 trap 'rm -rf "$other"' EXIT
 source=$other/elsewhere/pellicor-source
 mkdir -p "$source"
-git ls-files -z | tar -c --null -T - | tar -x -C "$source"
+if git rev-parse --git-dir > /dev/null 2>&1; then
+  git ls-files -z | tar -c --null -T - | tar -x -C "$source"
+else  # a tree without git: everything but the build folders and the demo
+  tar -c --exclude='./build*' --exclude=./demo . | tar -x -C "$source"
+fi
 
 compare() {  # compare FIRST SECOND
   if cmp "$1" "$2"; then
