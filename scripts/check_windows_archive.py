@@ -67,7 +67,9 @@ def main():
                 problems.append(f"{name} has line ends without CR")
             if b"\b" in text or b"\x1b" in text:
                 problems.append(f"{name} holds overstriking or terminal codes")
-        manual = zipped.read(files["pellicor-build.txt"]).decode() if "pellicor-build.txt" in files else ""
+        manual = ""
+        if "pellicor-build.txt" in files:
+            manual = zipped.read(files["pellicor-build.txt"]).decode()
         for number, line in enumerate(manual.split("\r\n"), 1):
             words = line.strip()
             if words[-1:] == "-" and words[-2:-1].isalpha():
