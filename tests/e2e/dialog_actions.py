@@ -329,7 +329,8 @@ class GameList:
 
     def expect_selected(self, index, why):
         try:
-            wait_until(lambda: self.selected() == index, END_LIMIT, f"row {index} to be highlighted")
+            wait_until(lambda: self.selected() == index, END_LIMIT,
+                       f"row {index} to be highlighted")
         except Failure:
             self.session.screenshot("selection")
             raise Failure(f"{why}: row {index} should be highlighted, the list shows "
