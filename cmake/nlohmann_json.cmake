@@ -1,10 +1,10 @@
 # nlohmann-json, the JSON reader of the command line's manifests: header-only, from Debian's
-# nlohmann-json3-dev. The mingw-w64 find root holds no copy of it, and pointing the Windows
-# compiler at /usr/include would hand it the host's C library headers as well; so that build
-# sees only the library's own folder, through a link inside the build tree.
+# nlohmann-json3-dev. The mingw-w64 and emscripten find roots hold no copy of it, and pointing
+# their compilers at /usr/include would hand them the host's C library headers as well; so those
+# builds see only the library's own folder, through a link inside the build tree.
 set(PELLICOR_NLOHMANN_HEADERS /usr/include/nlohmann CACHE PATH
     "nlohmann-json's header folder, for builds whose find root does not hold it")
-if(WIN32 AND CMAKE_CROSSCOMPILING)
+if(CMAKE_CROSSCOMPILING)
   if(NOT EXISTS ${PELLICOR_NLOHMANN_HEADERS}/json.hpp)
     message(FATAL_ERROR "no ${PELLICOR_NLOHMANN_HEADERS}/json.hpp: install nlohmann-json3-dev")
   endif()

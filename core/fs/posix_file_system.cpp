@@ -23,6 +23,7 @@
 
 #include "base/ascii.h"
 #include "base/path.h"
+#include "base/uninitialized.h"
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "base/write_all.h"
@@ -319,7 +320,7 @@ std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_c
     }
     state->fromDisk = fast::LetGoOfCache(state->file.get());
     state->length = static_cast<std::int64_t>(info.st_size);
-    state->buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+    state->buffer = base::MakeUninitialized<std::uint8_t[]>(kChunk);
     return DiskReader(std::move(state));
 }
 
@@ -698,8 +699,9 @@ bool ParkedFile::Commit(std::error_code& reason) {
 
 bool ParkedFile::CommitNew(std::error_code& reason) {
     reason.clear();
-    // A link never replaces a name that is taken, also by a link to nowhere.
-    if (path_.empty() || link(path_.c_str(), target_.c_str()) != 0) {
+    // A link never replaces a name that is taken, also by a link to nowhere. linkat, as link()
+    // is a stub that always fails in emscripten, whose linkat the Node build makes real.
+    if (path_.empty() || linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), 0) != 0) {
         reason =
             path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
         Remove();

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "base/uninitialized.h"
+
 namespace core {
 
 ByteWindow::ByteWindow(const CompilationSource& source, std::size_t capacity)
     : source_(source),
       capacity_(std::max<std::size_t>(capacity, kEntryHeaderSize)),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+      buffer_(base::MakeUninitialized<std::uint8_t[]>(capacity_)) {}
 
 std::span<const std::uint8_t> ByteWindow::refill(std::int64_t offset, std::size_t minimum) {
     if (failed_ || offset < 0 || offset >= source_.length) {

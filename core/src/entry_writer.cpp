@@ -1,9 +1,9 @@
 // Writing the blocks of a compilation.
 #include "entry_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+
+#include "core/crc32.h"
 
 namespace core {
 namespace {
@@ -13,10 +13,11 @@ constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 constexpr std::size_t kMinimumRead = std::size_t{64} << 10;
 
 // The part of bytes read at offset within the input that the checksum covers.
-void AddToChecksum(uLong& crc, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) {
+void AddToChecksum(std::uint32_t& crc, const std::uint8_t* bytes, std::size_t count,
+                   std::int64_t offset) {
     const std::int64_t skip =
         std::clamp<std::int64_t>(kChecksumStart - offset, 0, static_cast<std::int64_t>(count));
-    crc = crc32(crc, bytes + skip, static_cast<uInt>(count - static_cast<std::size_t>(skip)));
+    crc = Crc32({bytes + skip, count - static_cast<std::size_t>(skip)}, crc);
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
                   std::shared_ptr<const std::string> path, std::int64_t limit, bool checksum) {
     Copied copied;
     output.readingFrom(std::move(path));
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     if (std::fseek(input.get(), 0, SEEK_SET) == 0) {
         while (output.ok() && copied.bytes < limit) {
             const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(
@@ -57,7 +58,7 @@ Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
     const std::size_t pad = static_cast<std::size_t>(-copied.bytes & 3);
     output.fill(0, pad);
     copied.padded = copied.bytes + static_cast<std::int64_t>(pad);
-    copied.checksum = static_cast<std::uint32_t>(crc);
+    copied.checksum = crc;
     return copied;
 }
 

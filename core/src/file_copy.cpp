@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/uninitialized.h"
 #include "core/crc32.h"
 #include "core/fs/file_system.h"
 
@@ -28,7 +29,7 @@ std::error_code WriteAt(fs::ReplacementFile& file, std::span<const std::uint8_t>
 // Copies length bytes of source from offset into file, taking their CRC-32.
 std::error_code CopyStretch(std::FILE* source, std::int64_t offset, std::int64_t length,
                             fs::ReplacementFile& file, std::uint32_t& crc) {
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyChunk);
+    const auto buffer = base::MakeUninitialized<std::uint8_t[]>(kCopyChunk);
     std::error_code reason;
     crc = 0;
     for (std::int64_t done = 0; done < length;) {

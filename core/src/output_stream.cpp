@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/uninitialized.h"
 #include "core/crc32.h"
 
 namespace core {
@@ -12,7 +13,7 @@ namespace core {
 OutputStream::OutputStream(fs::ReplacementFile& file, WriteFault fault, WriteRecord* record)
     : file_(file),
       fault_(std::move(fault)),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)),
+      buffer_(base::MakeUninitialized<std::uint8_t[]>(kBufferSize)),
       record_(record) {}
 
 void OutputStream::note(const std::uint8_t* data, std::size_t size, WrittenPiece::Source source,

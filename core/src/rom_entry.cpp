@@ -1,12 +1,12 @@
 // Game entries: checksum, padded size, default title and flags, and making an entry.
 #include "core/rom_entry.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 #include "base/path.h"
+#include "base/uninitialized.h"
 #include "base/utf8.h"
+#include "core/crc32.h"
 #include "core/fs/file_system.h"
 #include "core/settings_memory.h"
 
@@ -18,11 +18,11 @@ constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 }  // namespace
 
 std::uint32_t RomChecksum(std::FILE* file) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return static_cast<std::uint32_t>(crc);
+        return crc;
     }
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);
+    const auto buffer = base::MakeUninitialized<std::uint8_t[]>(kReadChunk);
     std::size_t toSkip = static_cast<std::size_t>(kChecksumStart);
     for (;;) {
         const std::size_t got = std::fread(buffer.get(), 1, kReadChunk, file);
@@ -31,9 +31,9 @@ std::uint32_t RomChecksum(std::FILE* file) {
         }
         const std::size_t skipped = std::min(toSkip, got);
         toSkip -= skipped;
-        crc = crc32(crc, buffer.get() + skipped, static_cast<uInt>(got - skipped));
+        crc = Crc32({buffer.get() + skipped, got - skipped}, crc);
     }
-    return static_cast<std::uint32_t>(crc);
+    return crc;
 }
 
 std::int64_t PaddedSize(std::FILE* file) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/uninitialized.h"
 #include "core/crc32.h"
 #include "core/fs/file_system.h"
 
@@ -112,7 +113,7 @@ VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
         }
         result.outcome = VerifyResult::Outcome::Differs;
         if (!meant) {
-            meant = std::make_unique_for_overwrite<std::uint8_t[]>(WriteRecord::kChunkSize);
+            meant = base::MakeUninitialized<std::uint8_t[]>(WriteRecord::kChunkSize);
         }
         const std::span<std::uint8_t> expected(meant.get(), static_cast<std::size_t>(meantLength));
         // The bytes made again are only as good as the inputs: unchanged, they have the CRC the

@@ -1,8 +1,10 @@
 // Running the command-line programs with their output captured.
 #include "tests/cli/cli_fixture.h"
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -93,6 +95,58 @@ RunResult RunProgramIn(const std::string& program, const std::vector<std::string
     result.err = ReadText(errPath);
     std::filesystem::remove(base::ToFsPath(outPath));
     std::filesystem::remove(base::ToFsPath(errPath));
+    return result;
+}
+#elif defined(__EMSCRIPTEN__)
+namespace {
+
+// The programs of the WebAssembly build are scripts: each runs under this test's own Node, in
+// the folder, with its output in files. The tests run on the real disk (NODERAWFS), so those are
+// the files they read back. (The script is C++ tokens until it is text: no "===".)
+EM_JS(int, RunUnderNode,
+      (const char* program, const char* const* argv, int argc, const char* directory,
+       const char* outPath, const char* errPath),
+      {
+          var fs = require("fs");
+          var args = [UTF8ToString(program)];
+          for (var i = 0; i < argc; ++i) {
+              args.push(UTF8ToString(HEAP32[(argv >> 2) + i]));
+          }
+          var out = fs.openSync(UTF8ToString(outPath), "w");
+          var err = fs.openSync(UTF8ToString(errPath), "w");
+          try {
+              var run = require("child_process").spawnSync(process.execPath, args, {
+                  cwd : UTF8ToString(directory),
+                  stdio : [ "inherit", out, err ]
+              });
+              return run.status == null ? -1 : run.status;
+          } finally {
+              fs.closeSync(out);
+              fs.closeSync(err);
+          }
+      });
+
+}  // namespace
+
+RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& directory, const std::function<void()>& inChild) {
+    RunResult result;
+    if (inChild) {
+        ADD_FAILURE() << "a program under Node cannot be prepared by a callback";
+        return result;
+    }
+    const std::string outPath = directory + ".stdout";
+    const std::string errPath = directory + ".stderr";
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    result.status = RunUnderNode(program.c_str(), argv.data(), static_cast<int>(argv.size()),
+                                 directory.c_str(), outPath.c_str(), errPath.c_str());
+    result.out = ReadText(outPath);
+    result.err = ReadText(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
     return result;
 }
 #else

@@ -50,6 +50,10 @@ TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
     for (const Profiled& p :
          {Profiled{"pellicor.gba", &PellicorBuild()}, Profiled{"quenmark.gba", &QuenmarkBuild()}}) {
         SCOPED_TRACE(*p.program);
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "Node hands a program its arguments as text: a file name that is no UTF-8 "
+                        "(the Latin-1 game here) cannot be given to it";
+#endif
         std::filesystem::remove_all(Path("x"));
         const RunResult built = RunHere(*p.program, {"-o",
                                                      "orig.gba",

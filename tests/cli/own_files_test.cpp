@@ -83,6 +83,9 @@ TEST_F(OwnFilesTest, ExtractNeverWritesOverTheCompilationItReads) {
 
     // A hard link to it, and another spelling of its name, which is the same file where the
     // folder ignores letter case (Windows, FAT, exFAT) and another file where it does not.
+    if (kNoHardLinks != nullptr) {
+        GTEST_SKIP() << "the rest ran; a hard link did not: " << kNoHardLinks;
+    }
     std::filesystem::remove_all(base::ToFsPath(Path("t")));
     std::filesystem::create_directory(base::ToFsPath(Path("t")));
     std::filesystem::create_hard_link(base::ToFsPath(Path("comp.gba")),
@@ -128,6 +131,9 @@ TEST_F(OwnFilesTest, AManifestBuildRefusesAFileThatIsNotTheOneExtracted) {
 // An extraction over an earlier one that fails part way (here at a file-size limit, as on a
 // full disk) leaves the folder as it was, so that it still builds the earlier compilation.
 TEST_F(OwnFilesTest, AForcedExtractionThatFailsPartWayLeavesTheFolderAsItWas) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "Node starts a program with no file-size limit of the test's";
+#endif
     ASSERT_EQ(RunHere(PellicorBuild(),
                       {"-o", "new.gba", "--title", "a", "b.ngp", "--title", "b", "c.ngp"})
                   .status,
@@ -229,6 +235,9 @@ TEST_F(OwnFilesTest, ALinkUnderANameTheProgramMakesIsReplacedNotFollowed) {
 // Every part of a split waits complete until all are, by its name alone: sixty parts need no
 // more descriptors than one.
 TEST_F(OwnFilesTest, ASplitOfSixtyPartsStaysWithinSixtyFourDescriptors) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "Node starts a program with no descriptor limit of the test's";
+#endif
     std::vector<std::string> args = {"-o", "P.gba", "--split", "4M"};
     for (int i = 0; i < 60; ++i) {
         // Two do not fit one part; all but a few bytes are a hole, read fast and stored in none.
@@ -256,6 +265,9 @@ TEST_F(OwnFilesTest, ASplitOfSixtyPartsStaysWithinSixtyFourDescriptors) {
 // Two runs that write a split to the same names put their sets in place one after the other:
 // while another holds the lock beside the first part, a run waits, says so, and changes no part.
 TEST_F(OwnFilesTest, ASplitWaitsForAnotherPuttingPartsOfTheSameNamesInPlace) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "emscripten's flock pretends to lock: programs under Node are not kept apart";
+#endif
     WriteFile(Path("S-1.gba"), "older one");
     std::error_code reason;
     auto lock = core::fs::NameLock::Take(Path(".S-1.gba.lock"), {}, reason);

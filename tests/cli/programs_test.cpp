@@ -415,8 +415,10 @@ TEST_F(ProgramsTest, FailuresAndTheirMessages) {
 // warning would be written into the compilation), and one over a file-size limit must fail the
 // write instead of dying of SIGXFSZ.
 TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
-#ifdef _WIN32
+#if defined(_WIN32)
     GTEST_SKIP() << "closed descriptors and file-size limits are played with POSIX calls";
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "Node starts a program with its standard streams open and no file-size limit";
 #else
     const auto closeStreams = [] {
         close(0);

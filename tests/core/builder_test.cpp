@@ -412,6 +412,9 @@ TEST_F(BuildTest, HeaderAgreesWithTheBytesBehindIt) {
 }
 
 TEST_F(BuildTest, FilesTooLargeForAnEntryCountAsNotOpening) {
+    if (test_support::kNoHugeFiles != nullptr) {
+        GTEST_SKIP() << test_support::kNoHugeFiles;
+    }
     AddGame("huge.ngp", Game("small for now"));
     AddGame("fine.ngp", Game("fine"));
     WriteFile(Path("hugebios.bin"), "");
@@ -432,11 +435,14 @@ TEST_F(BuildTest, OutputThatIsOneOfTheBuildsFilesIsRefused) {
     WriteFile(Path("splash.bin"), Bytes(76800, 1));
     WriteFile(Path("bios.bin"), "BIOS");
     WriteFile(settings_.path(), "[config]\nsavelist=1\n");
-    std::filesystem::create_hard_link(Path("game.ngp"), Path("hardlink.gba"));
-    std::filesystem::create_hard_link(Path("splash.bin"), Path("splash-link.gba"));
-    std::vector<std::string> outputs = {Path("game.ngp"),        Path("hardlink.gba"),
-                                        Path("splash-link.gba"), "pellicor.gba",
-                                        Path("NGP.ini"),         Path("./NGP.ini")};
+    std::vector<std::string> outputs = {Path("game.ngp"), "pellicor.gba", Path("NGP.ini"),
+                                        Path("./NGP.ini")};
+    if (test_support::kNoHardLinks == nullptr) {
+        std::filesystem::create_hard_link(Path("game.ngp"), Path("hardlink.gba"));
+        std::filesystem::create_hard_link(Path("splash.bin"), Path("splash-link.gba"));
+        outputs.push_back(Path("hardlink.gba"));
+        outputs.push_back(Path("splash-link.gba"));
+    }
 #ifndef _WIN32  // symbolic links need a privilege on Windows
     ASSERT_EQ(symlink("pellicor.gba", Path("emulator-link.gba").c_str()), 0);
     ASSERT_EQ(symlink(Path("bios.bin").c_str(), Path("bios-link.gba").c_str()), 0);
@@ -466,6 +472,10 @@ TEST_F(BuildTest, OutputThatIsOneOfTheBuildsFilesIsRefused) {
     Inputs in{.output = Path("NGP.ini"), .rememberList = true};
     EXPECT_FALSE(Build(in));
     EXPECT_FALSE(core_test::Exists(settings_.path()));
+    if (test_support::kNoHardLinks != nullptr) {
+        GTEST_SKIP() << "the other names ran; the hard links did not: "
+                     << test_support::kNoHardLinks;
+    }
 }
 
 TEST_F(BuildTest, OutputIsReplacedWholeThroughLinksKeepingItsMode) {
@@ -489,6 +499,16 @@ TEST_F(BuildTest, OutputIsReplacedWholeThroughLinksKeepingItsMode) {
     EXPECT_EQ(ReadBytes(Path("real/out.gba")), expected);
     EXPECT_EQ(core_test::ListFolder(Path("real")), std::vector<std::string>{"out.gba"});
 
+    // A folder in place of the output cannot be written, whoever runs the build.
+    ASSERT_TRUE(std::filesystem::create_directory(Path("folder.gba")));
+    Inputs folder{.output = Path("folder.gba")};
+    EXPECT_FALSE(Build(folder));
+    EXPECT_EQ(messages_, (std::vector<Message>{{"Can't write to " + Path("folder.gba") + ".", "",
+                                                MessageIcon::Error}}));
+
+    if (test_support::kNoUmask != nullptr) {
+        GTEST_SKIP() << "the rest ran; a new output's mode did not: " << test_support::kNoUmask;
+    }
     const mode_t formerMask = umask(027);
     Inputs fresh{.output = Path("new.gba")};
     const bool built = Build(fresh);
@@ -496,13 +516,6 @@ TEST_F(BuildTest, OutputIsReplacedWholeThroughLinksKeepingItsMode) {
     ASSERT_TRUE(built);
     ASSERT_EQ(stat(fresh.output.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-
-    // A folder in place of the output cannot be written, whoever runs the build.
-    ASSERT_TRUE(std::filesystem::create_directory(Path("folder.gba")));
-    Inputs folder{.output = Path("folder.gba")};
-    EXPECT_FALSE(Build(folder));
-    EXPECT_EQ(messages_, (std::vector<Message>{{"Can't write to " + Path("folder.gba") + ".", "",
-                                                MessageIcon::Error}}));
 #endif
 }
 

@@ -505,7 +505,7 @@ TEST_F(CompilationFileTest, OnlyRegularFilesAreReadAndFailuresSayWhy) {
 #ifdef _WIN32
         {"NUL", "Not a regular file"},
 #else
-        {"/dev/zero", "Not a regular file"},
+        {"/dev/urandom", "Not a regular file"},  // a device that never ends, also in memory
 #endif
         {Path("none.gba"), "No such file or directory"},
     };
@@ -520,6 +520,9 @@ TEST_F(CompilationFileTest, FilesBeyondTwoGibibytesAreRead) {
 #ifdef _WIN32
     GTEST_SKIP() << "the sparse file is written with POSIX calls";
 #else
+    if (test_support::kNoHugeFiles != nullptr) {
+        GTEST_SKIP() << test_support::kNoHugeFiles;
+    }
     // Two games of 1.1 GB behind a small emulator image, sparse: the file takes no room, and is
     // read by its headers alone.
     const std::int64_t image = 1100000000;

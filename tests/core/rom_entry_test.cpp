@@ -158,15 +158,20 @@ TEST_F(RomEntryTest, FilesThatDoNotOpenGiveNoEntry) {
     // The null device answers to its name in every folder.
     EXPECT_FALSE(core::MakeRomEntry(folder_, "NUL", memory_));
 #else
-    ASSERT_EQ(mkfifo(Path("pipe.ngp").c_str(), 0644), 0);
-    ASSERT_EQ(symlink("/dev/zero", Path("zero.ngp").c_str()), 0);
-    for (const char* name : {"pipe.ngp", "zero.ngp"}) {
-        EXPECT_FALSE(core::MakeRomEntry(folder_, name, memory_)) << name;
+    ASSERT_EQ(symlink("/dev/urandom", Path("random.ngp").c_str()), 0);
+    EXPECT_FALSE(core::MakeRomEntry(folder_, "random.ngp", memory_));
+    if (test_support::kNoFifos != nullptr) {
+        GTEST_SKIP() << "the rest ran; a pipe did not: " << test_support::kNoFifos;
     }
+    ASSERT_EQ(mkfifo(Path("pipe.ngp").c_str(), 0644), 0);
+    EXPECT_FALSE(core::MakeRomEntry(folder_, "pipe.ngp", memory_));
 #endif
 }
 
 TEST_F(RomEntryTest, FileTooLargeForTheHeaderGivesNoEntry) {
+    if (test_support::kNoHugeFiles != nullptr) {
+        GTEST_SKIP() << test_support::kNoHugeFiles;
+    }
     // Sparse, so the test writes almost nothing to disk.
     for (const std::int64_t length : {std::int64_t{0x80000000}, core::kMaxImageLength + 1}) {
         core_test::WriteFile(Path("huge.ngp"), "");

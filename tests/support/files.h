@@ -38,6 +38,26 @@ std::string NewFileLines(std::string_view text);
 // tail, and returns its canonical path; empty when none could be made.
 std::string MakeTempFolder(std::string_view stem);
 
+// What the file system under a test cannot hold, for the cases that skip by it: the reason, or
+// nullptr where it can. The WebAssembly build's tests run in memory (MEMFS, as in a browser) or
+// on the real disk through Node (NODERAWFS).
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kNoHardLinks = "emscripten's file systems make no hard links";
+inline constexpr const char* kNoFifos = "emscripten's file systems make no FIFOs";
+inline constexpr const char* kNoUmask =
+    "emscripten has no umask of its own: new files take Node's, or none in memory";
+#else
+inline constexpr const char* kNoHardLinks = nullptr;
+inline constexpr const char* kNoFifos = nullptr;
+inline constexpr const char* kNoUmask = nullptr;
+#endif
+#if PELLICOR_TEST_MEMFS
+inline constexpr const char* kNoHugeFiles =
+    "a file system in memory holds no sparse file: 2 GiB would be 2 GiB of memory";
+#else
+inline constexpr const char* kNoHugeFiles = nullptr;
+#endif
+
 // Each test gets its own folder as the current directory, and the former current directory
 // back when it ends. Tests may run in parallel.
 class TempDirTest : public ::testing::Test {
