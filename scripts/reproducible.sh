@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds each release archive a second time, from a copy of the same source in another folder
 # and at another time, and compares the two byte for byte: the Debian package (first made in
-# the preset's folder, default build-ci/) and the Windows zip (first made in build-windows/).
+# the preset's folder, default build-ci/), the Windows zip (first made in build-windows/) and the
+# npm package (first made in build-wasm/), each when its first build is there.
 # The second builds hold the release programs only, no tests. A difference fails the run and is
 # explained by diffoscope (installed from Debian when needed). Also checks that no program
 # holds the name of a build or source folder, and writes SHA256SUMS beside each archive.
-# Usage: bash scripts/reproducible.sh [preset]   (after scripts/test.sh PRESET and windows.sh)
+# Usage: bash scripts/reproducible.sh [preset]   (after scripts/test.sh PRESET, windows.sh, web.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,12 +14,14 @@ preset=${1:-ci}
 first_linux=build
 [ "$preset" = release ] || first_linux=build-$preset
 first_windows=build-windows
+first_wasm=build-wasm
 jobs=${PELLICOR_JOBS:-$(nproc)}
 fail() { echo "reproducible: $*" >&2; exit 1; }
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(bash scripts/source_date_epoch.sh)}
 version=$(sed -n 's/^project(pellicor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb=pellicor_${version}_amd64.deb
 zip=pellicor-quenmark-$version-win64.zip
+npm_tarball=pellicor-$version.tgz
 
 # The second source: the files git tracks, as they are in this tree, in a folder of another
 # name and depth.
@@ -76,5 +79,19 @@ if [ -f "$first_windows/CMakeCache.txt" ]; then
   (cd "$source" && bash scripts/windows_archive.sh build-windows > /dev/null)
   compare "$first_windows/$zip" "$source/build-windows/$zip" || status=1
   echo "reproducible: the second Windows zip took $(($(date +%s) - started)) s"
+fi
+started=$(date +%s)
+if [ -f "$first_wasm/CMakeCache.txt" ]; then
+  cmake --build "$first_wasm" --target npm_package > /dev/null
+  cmake -S "$source" -B "$source/build-wasm" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$source/cmake/emscripten.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DPELLICOR_WINDOW=OFF -DBUILD_TESTING=OFF \
+    > "$other/wasm-configure.log" || { cat "$other/wasm-configure.log"; fail "configure"; }
+  cmake --build "$source/build-wasm" -j "$jobs" --target npm_package > "$other/wasm-build.log" ||
+    { tail -30 "$other/wasm-build.log"; fail "the second WebAssembly build failed"; }
+  no_build_paths "$first_wasm"/npm/lib/*.wasm "$first_wasm"/npm/lib/*.js
+  compare "$first_wasm/$npm_tarball" "$source/build-wasm/$npm_tarball" || status=1
+  (cd "$first_wasm" && sha256sum "$npm_tarball" > SHA256SUMS)
+  echo "reproducible: the second npm package took $(($(date +%s) - started)) s"
 fi
 [ "$status" -eq 0 ] || fail "a second build differs from the first (diffoscope above)"
