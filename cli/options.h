@@ -32,6 +32,7 @@ struct GameOptions {
 struct GameArgument {
     std::string path;  // as it was typed
     GameOptions options;
+    std::size_t argument = 0;  // its place among the arguments
 };
 
 struct Options {
@@ -60,11 +61,13 @@ struct Options {
     // folder.
     std::optional<std::string> emulator;
 
-    // List and extract: the compilation.
+    // List and extract: the compilation, the one argument that is no option's value.
     std::string listFile;
     bool json = false;                            // list: one JSON document
     std::optional<std::string> extractDirectory;  // extract: where its files go
-    bool force = false;                           // extract: replace files that are there
+    // Extract: replace files that are there. Build: replace an output that is no compilation of
+    // this program.
+    bool force = false;
 };
 
 // Either the options or, for a command line that cannot be run, the reason (a usage error).
@@ -75,7 +78,7 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 
-// args: the arguments after the program's name.
+// args: the arguments after the program's name. "/?" asks for the help, as Windows programs do.
 ParseResult ParseOptions(std::span<const std::string_view> args);
 
 // Whether a title can be stored as it is: at most 31 bytes of well-formed UTF-8, so that no

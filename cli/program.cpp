@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/game_patterns.h"
 #include "cli/manifest_read.h"
 #include "cli/messages.h"
 #include "cli/options.h"
@@ -34,7 +35,7 @@ std::string OneBlank(std::string_view text) {
 void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::ostream& out) {
     out << "Usage: " << name << " -o OUT [options] [per-game options] GAME...\n"
         << "       " << name << " --each DIR [options] [per-game options] GAME...\n"
-        << "       " << name << " --manifest FILE -o OUT [--split SIZE] [--verify]\n"
+        << "       " << name << " --manifest FILE -o OUT [--split SIZE] [--verify] [--force]\n"
         << "       " << name << " --list FILE [--json] [--verify] [--emulator FILE]\n"
         << "       " << name << " --extract DIR [--force] [--emulator FILE] FILE\n"
         << "\n"
@@ -47,7 +48,8 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  --each DIR          write one compilation per game into the folder DIR, named\n"
         << "                      after the game with its extension replaced by .gba\n"
         << "  --split SIZE        with -o C.gba: as many compilations of at most SIZE (4M, 8M,\n"
-        << "                      16M or 32M) as the games need: C-1.gba, C-2.gba, ...\n"
+        << "                      16M or 32M; m and MiB alike) as the games need: C-1.gba,\n"
+        << "                      C-2.gba, ...\n"
         << "  --verify            read each output back from the disk and compare; with\n"
         << "                      --list: give each block's CRC-32\n"
         << "  --emulator FILE     the emulator image, instead of " << profile.emulatorFile
@@ -65,8 +67,10 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  --json              with --list: print its manifest, as --extract writes it\n"
         << "  --extract DIR       write every block of the compilation FILE into the folder DIR\n"
         << "                      (made if need be), with its manifest as manifest.json\n"
-        << "  --force             with --extract: replace files that are there already\n"
-        << "  -h, --help          print this help\n"
+        << "  --force             with --extract: replace files that are there already; with\n"
+        << "                      a build: replace an output that is no compilation of this\n"
+        << "                      program (one that is not is kept otherwise)\n"
+        << "  -h, --help, /?      print this help\n"
         << "  --version           print the version\n"
         << "\n"
         << "Per-game options, for the next GAME only:\n"
@@ -77,6 +81,7 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  --follow-mem        follow memory rather than the sprite\n"
         << "  --follow-value N    the follow value, 0 to 9999\n"
         << "\n"
+        << "Options come in any order, and one that takes a value is given once.\n"
         << "Every file named must be there and of a size it can have, or nothing is built.\n"
         << "An empty FILE for --splash, --bios1 or --bios2 means none.\n"
         << "Exit status: 0 on success, 1 when a build, listing or extraction failed,\n"
@@ -86,8 +91,9 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
 }  // namespace
 
 int RunProgram(const core::BuildProfile& profile, std::string_view programName,
-               std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-    const ParseResult parsed = ParseOptions(args);
+               std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+               const std::vector<bool>& literal) {
+    ParseResult parsed = ParseOptions(args);
     Reporter reporter(programName, err);
     int status = kExitSuccess;
     if (!parsed.ok()) {
@@ -108,6 +114,11 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
                 status = RunExtract(profile, parsed.options, out, reporter);
                 break;
             case Command::Build:
+                if (auto unmatched = ExpandGamePatterns(parsed.options.games, literal)) {
+                    reporter.error(*unmatched);
+                    status = kExitFailure;
+                    break;
+                }
                 status = parsed.options.manifest
                              ? RunManifestBuild(profile, parsed.options, out, reporter)
                              : RunBuild(profile, parsed.options, out, reporter);
@@ -127,10 +138,15 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
 }
 
 int Main(const core::BuildProfile& profile, std::string_view programName,
-         std::span<const std::string> arguments) {
+         std::span<const core::fs::ProgramArgument> arguments) {
     try {
-        const std::vector<std::string_view> args(arguments.begin(), arguments.end());
-        return RunProgram(profile, programName, args, std::cout, std::cerr);
+        std::vector<std::string_view> args;
+        std::vector<bool> literal;
+        for (const core::fs::ProgramArgument& argument : arguments) {
+            args.push_back(argument.text);
+            literal.push_back(argument.literal);
+        }
+        return RunProgram(profile, programName, args, std::cout, std::cerr, literal);
     } catch (const std::exception& failure) {
         std::cerr << programName << ": error: " << failure.what() << '\n';
         return kExitFailure;
