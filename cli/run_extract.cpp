@@ -58,10 +58,19 @@ bool Taken(const std::string& name) {
 
 // The extraction's files, complete and parked under their temporary names, put in place in
 // order with the manifest last. Without --force each name is taken only where nothing is, and
-// the names a failed run took are given back; with it, a failure part way removes the former
-// manifest, so that the folder never builds files of two compilations.
+// the names a failed run took are given back. With it, the former manifest is removed, on the
+// disk, before the first file takes its name: a run stopped part way, by a failure or a kill,
+// leaves no manifest that would build files of two compilations.
 bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& manifestPath,
                 bool force, Reporter& reporter) {
+    const bool hadManifest = force && Taken(manifestPath);
+    if (hadManifest) {
+        if (const std::error_code reason = core::fs::RemoveFileDurably(manifestPath)) {
+            reporter.error("can't replace " + Quoted(manifestPath) + Because(reason) +
+                           ": nothing was written");
+            return false;
+        }
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code reason;
         const std::string target = files[i].target();
@@ -74,14 +83,12 @@ bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& man
                 core::fs::RemoveFile(files[j].target());
             }
             reporter.note("Nothing was written: the files made before it were removed.");
-        } else if (i > 0) {
-            const bool removed = !core::fs::RemoveFile(manifestPath);
-            reporter.note("The files before " + Quoted(target) +
-                          " are new and the others as they were" +
-                          (removed ? "; the former " + Quoted(manifestPath) +
-                                         " was removed, so that no build takes files of both"
-                                   : std::string()) +
-                          ". Extract again.");
+        } else if (hadManifest) {
+            const std::string replaced = i == 0 ? "No file was replaced"
+                                                : "The files before " + Quoted(target) +
+                                                      " are new and the others as they were";
+            reporter.note(replaced + "; the former " + Quoted(manifestPath) +
+                          " was removed, so that no build takes files of both. Extract again.");
         }
         return false;
     }
@@ -136,6 +143,20 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
                            {{options.listFile, "the compilation being extracted"},
                             {emulator, "the emulator image it is read against"}},
                            reporter)) {
+        return kExitFailure;
+    }
+    // A rename replaces a file or a link, never a folder: with --force a folder under a name
+    // would fail the run part way, so it is refused before anything is written.
+    bool blocked = false;
+    for (const std::string& target : targets) {
+        if (options.force && !target.empty() && !core::fs::IsLink(target) &&
+            core::fs::KindOf(target) == core::fs::Kind::Folder) {
+            reporter.error(Quoted(target) + " is a folder, which --force does not replace: " +
+                           "nothing was written");
+            blocked = true;
+        }
+    }
+    if (blocked) {
         return kExitFailure;
     }
     if (!options.force) {

@@ -384,6 +384,18 @@ std::error_code RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0 ? std::error_code() : SystemError();
 }
 
+std::error_code RemoveFileDurably(const std::string& path) {
+    const Location location = LocationOf(path);
+    const base::UniqueFd folder(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        return SystemError();
+    }
+    if (unlinkat(folder.get(), location.name.c_str(), 0) != 0 || fsync(folder.get()) != 0) {
+        return SystemError();
+    }
+    return {};
+}
+
 bool IsLink(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);

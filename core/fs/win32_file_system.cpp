@@ -459,6 +459,12 @@ std::error_code RemoveFile(const std::string& path) {
     return DeleteFileW(wide->c_str()) ? std::error_code() : SystemError();
 }
 
+// NTFS journals the removal; the renames after it are made with MOVEFILE_WRITE_THROUGH, which
+// does not return before the journal holding the removal too is on the disk.
+std::error_code RemoveFileDurably(const std::string& path) {
+    return RemoveFile(path);
+}
+
 bool IsLink(const std::string& path) {
     const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES &&

@@ -154,6 +154,53 @@ TEST_F(OwnFilesTest, AForcedExtractionThatFailsPartWayLeavesTheFolderAsItWas) {
     EXPECT_TRUE(ReadBytes(Path("again.gba")) == compilation_);
 }
 
+// A forced extraction over an earlier one that is killed while its files take their names
+// leaves no manifest: the earlier one is gone from the disk before the first name is given, so
+// that even one without file_crc32 (older, or edited) cannot build a mix of the two.
+TEST_F(OwnFilesTest, AForcedExtractionKilledPartWayLeavesNoManifestThatMixes) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "Node runs no program under strace";
+#endif
+    if (!std::filesystem::exists("/usr/bin/strace")) {
+        GTEST_SKIP() << "strace, which kills the run at its third rename, is not installed";
+    }
+    ASSERT_EQ(RunHere(PellicorBuild(),
+                      {"-o", "new.gba", "--title", "a", "b.ngp", "--title", "b", "c.ngp"})
+                  .status,
+              0);
+    ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"}).status, 0);
+    std::string manifest = ReadText(Path("x/manifest.json"));
+    for (std::size_t at; (at = manifest.find(", \"file_crc32\": \"")) != std::string::npos;) {
+        manifest.erase(at, manifest.find('"', at + 17) + 1 - at);
+    }
+    WriteFile(Path("x/manifest.json"), manifest);
+    const RunResult killed = RunHere(
+        "/usr/bin/strace", {"-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+                            "inject=rename,renameat,renameat2:signal=KILL:when=3", PellicorBuild(),
+                            "--extract", "x", "--force", "new.gba"});
+    ASSERT_NE(killed.status, 0) << "the run was not stopped";
+    EXPECT_TRUE(ReadBytes(Path("x/01-a.bin")) == ReadBytes(Path("b.ngp"))) << "stopped too soon";
+    EXPECT_TRUE(ReadBytes(Path("x/02-b.bin")) == ReadBytes(Path("b.ngp"))) << "stopped too late";
+    const RunResult rebuilt =
+        RunHere(PellicorBuild(), {"--manifest", "x/manifest.json", "-o", "mixed.gba"});
+    EXPECT_EQ(rebuilt.status, 1);
+    EXPECT_FALSE(Exists(Path("mixed.gba")));
+}
+
+// A name --force cannot replace (a folder) is refused before anything is written: the earlier
+// extraction and its manifest stay as they were.
+TEST_F(OwnFilesTest, AForcedExtractionRefusesAFolderUnderANameBeforeWriting) {
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "new.gba", "c.ngp", "a.ngp"}).status, 0);
+    ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"}).status, 0);
+    std::filesystem::create_directory(base::ToFsPath(Path("x/02-a.bin")));
+    const auto before = PictureOf(Path("x"));
+    const RunResult run = RunHere(PellicorBuild(), {"--extract", "x", "--force", "new.gba"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pellicor-build: error: '" + Native("x/02-a.bin") +
+                           "' is a folder, which --force does not replace: nothing was written\n");
+    EXPECT_TRUE(PictureOf(Path("x")) == before) << "the folder changed";
+}
+
 // A link of any kind takes a name, also one to nowhere: nothing is written.
 TEST_F(OwnFilesTest, ALinkToNowhereTakesANameForExtract) {
     std::filesystem::create_directory(Path("x"));

@@ -161,6 +161,10 @@ std::error_code MakeFolder(const std::string& path);
 // it cannot.
 std::error_code RemoveFile(const std::string& path);
 
+// The same, and the removal is on the disk when it returns (the folder is flushed where the
+// system flushes folders), so that no later step reaches the disk before it.
+std::error_code RemoveFileDurably(const std::string& path);
+
 // --- Writing ------------------------------------------------------------------------------
 
 class ParkedFile;
