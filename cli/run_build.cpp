@@ -191,8 +191,7 @@ class Compilations {
         if (!options_.verify) {
             return true;
         }
-        crcs_[b] =
-            VerifyWritten(parked_[b]->path(), builds_[b].output, results_[b].record, reporter_);
+        crcs_[b] = VerifyWritten(*parked_[b], builds_[b].output, results_[b].record, reporter_);
         if (!crcs_[b]) {
             parked_[b].reset();  // the bad file goes
         }

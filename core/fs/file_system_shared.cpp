@@ -22,17 +22,20 @@ std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string&
     return CreateBeside(name, true, reason);
 }
 
-ParkedFile::ParkedFile(std::string path, std::string target)
-    : path_(std::move(path)), target_(std::move(target)) {}
+ParkedFile::ParkedFile(std::string path, std::string target, std::intptr_t handle)
+    : path_(std::move(path)), target_(std::move(target)), handle_(handle) {}
 
 ParkedFile::ParkedFile(ParkedFile&& other) noexcept
-    : path_(std::exchange(other.path_, {})), target_(std::move(other.target_)) {}
+    : path_(std::exchange(other.path_, {})),
+      target_(std::move(other.target_)),
+      handle_(std::exchange(other.handle_, -1)) {}
 
 ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
     if (this != &other) {
         Remove();
         path_ = std::exchange(other.path_, {});
         target_ = std::move(other.target_);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }

@@ -9,6 +9,7 @@
 #include <limits.h>
 #include <locale.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -301,10 +302,19 @@ DiskReader::DiskReader(DiskReader&& other) noexcept = default;
 DiskReader::~DiskReader() = default;
 
 std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    return FromDescriptor(fd, reason);
+}
+
+std::optional<DiskReader> DiskReader::FromDescriptor(int fd, std::error_code& reason) {
     auto state = std::make_unique<State>();
-    state->file = base::UniqueFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    state->file = base::UniqueFd(fd);
     struct stat info {};
-    if (!state->file || fstat(state->file.get(), &info) != 0) {
+    if (fstat(state->file.get(), &info) != 0) {
         reason = SystemError();
         return std::nullopt;
     }
@@ -655,6 +665,111 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     return named;
 }
 
+namespace {
+
+// The descriptors a process may hold: the soft limit, raised to the hard one the first time
+// it is asked for, so that as many parked files as the system allows stay unnamed.
+rlim_t DescriptorLimit() {
+    static const rlim_t limit = [] {
+        rlimit limits{};
+        if (getrlimit(RLIMIT_NOFILE, &limits) != 0) {
+            return rlim_t{0};
+        }
+        if (limits.rlim_cur != limits.rlim_max) {
+            rlimit raised = limits;
+            raised.rlim_cur = limits.rlim_max;
+            if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+                return raised.rlim_cur;
+            }
+        }
+        return limits.rlim_cur;
+    }();
+    return limit;
+}
+
+// Descriptors kept free of parked files, for what a build or an extraction still opens: its
+// inputs, the next output and its folder, a read-back, the settings file.
+constexpr rlim_t kSpareDescriptors = 32;
+
+// Whether an unnamed file with this descriptor may wait as it is: descriptors are given lowest
+// first, so its number tells how many the process holds.
+bool MayStayUnnamed(int fd) {
+    const rlim_t limit = DescriptorLimit();
+    return limit == RLIM_INFINITY ||
+           (limit > kSpareDescriptors && static_cast<rlim_t>(fd) < limit - kSpareDescriptors);
+}
+
+// The folder of a path, held open, and the name in it: every call on the name is made relative
+// to the folder, so that a path as long as the system allows for the target still works for its
+// longer temporary name.
+struct FolderAndName {
+    base::UniqueFd folder;
+    std::string name;
+};
+
+FolderAndName OpenFolderOf(const std::string& path) {
+    Location location = LocationOf(path);
+    return {base::UniqueFd(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+            std::move(location.name)};
+}
+
+// Gives the file named from in the folder the name to only where nothing has it, a link of any
+// kind included. A link is the one step that does it on most file systems; where the file
+// system has no links (exFAT, FAT: "Operation not permitted"), a rename that refuses a taken
+// name; where it has not that either (exfat-fuse answers "Invalid argument"), a placeholder
+// made only where nothing is, then renamed over: a kill between the two leaves it, empty.
+bool NameOnlyWhereFree(int folderFd, const char* from, const char* to) {
+    if (linkat(folderFd, from, folderFd, to, 0) == 0) {
+        unlinkat(folderFd, from, 0);  // the file has its name; the temporary one goes
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return false;
+    }
+    if (fast::RenameNoReplaceAt(folderFd, from, to)) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        return false;
+    }
+    const base::UniqueFd placeholder(
+        openat(folderFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!placeholder) {
+        return false;
+    }
+    if (renameat(folderFd, from, folderFd, to) != 0) {
+        const int failure = errno;
+        unlinkat(folderFd, to, 0);
+        errno = failure;
+        return false;
+    }
+    return true;
+}
+
+// Gives an unnamed file (fd) the name to in the folder, replacing what has it: the file takes a
+// hidden name only now, just before the rename, so that only a kill between the two leaves it.
+bool NameUnnamedOver(int fd, int folderFd, const std::string& to) {
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        const std::string temp = TempNameFor(to, random);
+        if (fast::NameUnnamed(fd, folderFd, temp.c_str())) {
+            if (renameat(folderFd, temp.c_str(), folderFd, to.c_str()) == 0) {
+                return true;
+            }
+            const int failure = errno;
+            unlinkat(folderFd, temp.c_str(), 0);
+            errno = failure;
+            return false;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
@@ -662,65 +777,105 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
         reason = std::make_error_code(std::errc::bad_file_descriptor);
         return std::nullopt;
     }
-    const bool named =
-        fsync(state.file.get()) == 0 && (!state.tempName.empty() || state.NameUnnamed());
-    if (!named || !state.file.reset()) {
+    if (fsync(state.file.get()) != 0) {
         reason = SystemError();
         state.Discard();
         return std::nullopt;
     }
-    ParkedFile parked(base::JoinPath(state.folderPath, state.tempName),
-                      base::JoinPath(state.folderPath, state.targetName));
-    state.tempName.clear();  // the parked file owns it now
-    state.Discard();
-    return parked;
-}
-
-namespace {
-
-// Flushes the folder that holds path, so that a name just given is on the disk too.
-void FlushFolderOf(const std::string& path) {
-    const base::UniqueFd folder(
-        open(LocationOf(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder) {
-        fsync(folder.get());
+    std::string target = base::JoinPath(state.folderPath, state.targetName);
+    if (state.tempName.empty() && MayStayUnnamed(state.file.get())) {
+        ParkedFile parked(std::string(), std::move(target), state.file.release());
+        state.Discard();
+        return parked;
     }
+    // Beyond the spare descriptors the file takes its hidden name and lets go of its own.
+    if ((!state.tempName.empty() || state.NameUnnamed()) && state.file.reset()) {
+        ParkedFile parked(base::JoinPath(state.folderPath, state.tempName), std::move(target));
+        state.tempName.clear();  // the parked file owns it now
+        state.Discard();
+        return parked;
+    }
+    reason = SystemError();
+    state.Discard();
+    return std::nullopt;
 }
-
-}  // namespace
 
 void ParkedFile::Remove() {
+    if (handle_ >= 0) {
+        close(static_cast<int>(handle_));  // an unnamed file goes with its last descriptor
+        handle_ = -1;
+    }
     if (!path_.empty()) {
-        unlink(path_.c_str());
+        if (const FolderAndName at = OpenFolderOf(path_); at.folder) {
+            unlinkat(at.folder.get(), at.name.c_str(), 0);
+        }
         path_.clear();
     }
 }
 
+std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
+    int fd = -1;
+    if (handle_ >= 0) {
+        fd = fast::ReopenForReading(static_cast<int>(handle_));
+    } else if (path_.empty()) {
+        errno = EBADF;  // a spent file
+    } else if (const FolderAndName at = OpenFolderOf(path_); at.folder) {
+        fd = openat(at.folder.get(), at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    return DiskReader::FromDescriptor(fd, reason);
+}
+
 bool ParkedFile::Commit(std::error_code& reason) {
     reason.clear();
-    if (path_.empty() || rename(path_.c_str(), target_.c_str()) != 0) {
-        reason =
-            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+    const FolderAndName at = OpenFolderOf(target_);
+    bool named = false;
+    if (!at.folder) {
+        // the system's reason is in errno
+    } else if (handle_ >= 0) {
+        named = NameUnnamedOver(static_cast<int>(handle_), at.folder.get(), at.name);
+    } else if (!path_.empty()) {
+        named = renameat(at.folder.get(), LocationOf(path_).name.c_str(), at.folder.get(),
+                         at.name.c_str()) == 0;
+    } else {
+        errno = EBADF;  // a spent file
+    }
+    if (!named) {
+        reason = SystemError();
         Remove();
         return false;
     }
     path_.clear();
-    FlushFolderOf(target_);
+    Remove();                // the descriptor of a file that is named now
+    fsync(at.folder.get());  // the rename has happened; a failure here cannot be undone
     return true;
 }
 
 bool ParkedFile::CommitNew(std::error_code& reason) {
     reason.clear();
-    // A link never replaces a name that is taken, also by a link to nowhere. linkat, as link()
-    // is a stub that always fails in emscripten, whose linkat the Node build makes real.
-    if (path_.empty() || linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), 0) != 0) {
-        reason =
-            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+    const FolderAndName at = OpenFolderOf(target_);
+    bool named = false;
+    // An unnamed file is linked straight to the target's name, which a link never replaces.
+    if (!at.folder) {
+        // the system's reason is in errno
+    } else if (handle_ >= 0) {
+        named = fast::NameUnnamed(static_cast<int>(handle_), at.folder.get(), at.name.c_str());
+    } else if (!path_.empty()) {
+        named = NameOnlyWhereFree(at.folder.get(), LocationOf(path_).name.c_str(), at.name.c_str());
+    } else {
+        errno = EBADF;  // a spent file
+    }
+    if (!named) {
+        reason = SystemError();
         Remove();
         return false;
     }
+    path_.clear();
     Remove();
-    FlushFolderOf(target_);
+    fsync(at.folder.get());
     return true;
 }
 

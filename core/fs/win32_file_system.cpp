@@ -675,6 +675,14 @@ void ParkedFile::Remove() {
     }
 }
 
+std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
+    if (path_.empty()) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
+        return std::nullopt;
+    }
+    return DiskReader::Open(path_, reason);
+}
+
 namespace {
 
 bool MoveParked(const std::string& from, const std::string& to, DWORD flags,

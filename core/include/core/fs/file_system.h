@@ -91,8 +91,11 @@ class DiskReader {
     std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset, std::error_code& reason);
 
   private:
+    friend class ParkedFile;
     struct State;
     explicit DiskReader(std::unique_ptr<State> state);
+    // The reader of a descriptor open for reading, which it takes over (POSIX).
+    static std::optional<DiskReader> FromDescriptor(int fd, std::error_code& reason);
     std::unique_ptr<State> state_;
 };
 
@@ -238,9 +241,12 @@ class ReplacementFile {
     std::unique_ptr<State> state_;
 };
 
-// A complete temporary file known by its name alone (ReplacementFile::Park): any number of them
-// can wait to be put in place together without holding a descriptor each. A kill before they
-// are put in place leaves their hidden ".name.xxxxxxxx.tmp" files behind.
+// A complete temporary file waiting to be put in place (ReplacementFile::Park). Where the
+// system makes unnamed files (Linux) it stays unnamed, held by its descriptor, for as long as
+// the process has descriptors to spare, so that a kill, an interrupt or a crash leaves nothing;
+// beyond that, and where the system makes none, it waits under its hidden ".name.xxxxxxxx.tmp"
+// name without a descriptor, so that any number of them can wait together, and a kill before
+// they are put in place leaves those names behind.
 class ParkedFile {
   public:
     ParkedFile(ParkedFile&& other) noexcept;
@@ -249,9 +255,10 @@ class ParkedFile {
     ParkedFile& operator=(const ParkedFile&) = delete;
     ~ParkedFile();  // a file not put in place is removed
 
-    // The temporary file, to read back.
-    const std::string& path() const { return path_; }
     const std::string& target() const { return target_; }
+
+    // The file as it is on the disk, to read back before it is put in place.
+    std::optional<DiskReader> ReadBack(std::error_code& reason) const;
 
     // Renames the file over its target and flushes the folder; on failure the target is as it
     // was and the temporary file is removed.
@@ -262,11 +269,12 @@ class ParkedFile {
 
   private:
     friend class ReplacementFile;
-    ParkedFile(std::string path, std::string target);
+    ParkedFile(std::string path, std::string target, std::intptr_t handle = -1);
     void Remove();
 
-    std::string path_;
+    std::string path_;  // the hidden temporary name's path; empty while unnamed
     std::string target_;
+    std::intptr_t handle_ = -1;  // the unnamed file's descriptor; -1 when it has a name or is spent
 };
 
 // An advisory lock that the processes taking it by the same name hold one at a time: the lock
