@@ -279,6 +279,62 @@ TEST_F(OwnFilesTest, ALinkUnderANameTheProgramMakesIsReplacedNotFollowed) {
     }
 }
 
+// A run interrupted while its complete files wait to be put in place (Ctrl-C during a split's
+// parts, their read-back, an extraction's files) leaves nothing: waiting files are unnamed.
+TEST_F(OwnFilesTest, AnInterruptedRunLeavesNoWaitingFileBehind) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "Node runs no program under strace";
+#endif
+    if (!PELLICOR_LINUX_FAST_PATHS) {
+        GTEST_SKIP() << "only Linux's unnamed files vanish with the process";
+    }
+    if (!std::filesystem::exists("/usr/bin/strace")) {
+        GTEST_SKIP() << "strace, which interrupts the run at a chosen flush, is not installed";
+    }
+    std::vector<std::string> games;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "g" + std::to_string(i) + ".ngp";
+        WriteFile(Path(name), Pattern(32, static_cast<std::uint8_t>(i)));
+        std::filesystem::resize_file(Path(name), (std::uintmax_t{2} << 20) + 4096);
+        games.push_back(name);
+    }
+    const struct {
+        const char* what;
+        const char* when;  // the flush interrupted
+        std::vector<std::string> args;
+    } cases[] = {
+        {"a split, its fourth part complete", "4", {"-o", "P.gba", "--split", "4M"}},
+        {"a split being read back", "9", {"-o", "P.gba", "--split", "4M", "--verify"}},
+        {"an output being read back", "2", {"-o", "P.gba", "--verify"}},
+        {"an extraction", "3", {"--extract", "x", "comp.gba"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-f",
+                                         "-o",
+                                         "/dev/null",
+                                         "-e",
+                                         std::string("inject=fsync:signal=INT:when=") + c.when,
+                                         "-e",
+                                         "inject=syncfs:signal=INT",
+                                         PellicorBuild()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args.front() == "-o") {
+            args.insert(args.end(), games.begin(), games.end());
+        }
+        const RunResult run = RunHere("/usr/bin/strace", args);
+        EXPECT_NE(run.status, 0) << "not interrupted";
+        for (const std::string& folder : {dir(), Path("x")}) {
+            for (const std::string& name : Exists(folder) ? ListFolder(folder)
+                                                          : std::vector<std::string>{}) {
+                EXPECT_FALSE(name.ends_with(".tmp")) << name;
+                EXPECT_FALSE(name.starts_with("P")) << name;
+            }
+        }
+        EXPECT_TRUE(!Exists(Path("x")) || ListFolder(Path("x")).empty());
+    }
+}
+
 // Every part of a split waits complete until all are, by its name alone: sixty parts need no
 // more descriptors than one.
 TEST_F(OwnFilesTest, ASplitOfSixtyPartsStaysWithinSixtyFourDescriptors) {
