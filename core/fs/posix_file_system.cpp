@@ -879,12 +879,17 @@ bool ParkedFile::CommitNew(std::error_code& reason) {
     return true;
 }
 
+// What a lock file of this program holds, so that a file of the lock's name that someone else
+// put there is told apart, used as it is and never removed.
+constexpr std::string_view kLockText = "lock of the files being put in place\n";
+
 struct NameLock::State {
     base::UniqueFd file;
     std::string path;
+    bool ours = false;  // made by a run of this program: removed as the lock goes
 
     ~State() {
-        if (file) {
+        if (file && ours) {
             unlink(path.c_str());  // before the lock goes, so that no one takes a removed file
         }
     }
@@ -894,6 +899,19 @@ NameLock::NameLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NameLock::NameLock(NameLock&& other) noexcept = default;
 NameLock::~NameLock() = default;
 
+namespace {
+
+// Whether the file is a lock file of this program's: made by it, or left by a run that was
+// killed holding it.
+bool HoldsLockText(int fd) {
+    char text[kLockText.size() + 1];
+    const ssize_t got = pread(fd, text, sizeof text, 0);
+    return got == static_cast<ssize_t>(kLockText.size()) &&
+           std::string_view(text, kLockText.size()) == kLockText;
+}
+
+}  // namespace
+
 std::optional<NameLock> NameLock::Take(const std::string& path,
                                        const std::function<void()>& beforeWaiting,
                                        std::error_code& reason) {
@@ -901,10 +919,27 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
     for (;;) {
         auto state = std::make_unique<State>();
         state->path = path;
-        state->file.reset(
-            open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
-        if (!state->file) {
+        // Made only where nothing is; a file already there is opened as it is, for reading,
+        // which is all a lock needs.
+        state->file.reset(open(
+            path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
+        if (state->file) {
+            state->ours =
+                base::WriteAllAt(state->file.get(), kLockText.data(), kLockText.size(), 0);
+        } else if (errno == EEXIST) {
+            state->file.reset(
+                open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+            if (!state->file && errno == ENOENT) {
+                continue;  // let go of and removed meanwhile
+            }
+        }
+        struct stat held {};
+        if (!state->file || fstat(state->file.get(), &held) != 0) {
             reason = SystemError();
+            return std::nullopt;
+        }
+        if (!S_ISREG(held.st_mode)) {
+            reason = MakeErrorCode(FileProblem::NotRegularFile);
             return std::nullopt;
         }
         int locked = flock(state->file.get(), LOCK_EX | LOCK_NB);
@@ -925,10 +960,10 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
         }
         // The holder before removes the file as it lets go: a lock on a file that has lost its
         // name is no lock, and the name is tried again.
-        struct stat held {};
         struct stat named {};
-        if (fstat(state->file.get(), &held) == 0 && lstat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            state->ours = state->ours || HoldsLockText(state->file.get());
             return NameLock(std::move(state));
         }
         state->file.reset();

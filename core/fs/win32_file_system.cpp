@@ -723,8 +723,9 @@ bool ParkedFile::CommitNew(std::error_code& reason) {
     return true;
 }
 
-// The lock is the lock file itself, opened to share nothing and to go when it is closed: a
-// second opener is refused until the first has closed it.
+// The lock is the lock file itself, opened to share nothing: a second opener is refused until
+// the first has closed it. A file the lock makes goes when it is closed, also when the process
+// is killed; a file of that name that was there before is used as it is and kept.
 struct NameLock::State {
     UniqueHandle file;
 };
@@ -743,27 +744,42 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
     }
     constexpr DWORD kPause = 20;  // milliseconds between tries while another holds it
     // A file whose last holder has just closed it is refused as "access denied" for as long
-    // as its removal is pending: a moment, unlike a folder the user may not write.
+    // as its removal is pending: a moment, unlike a folder or a read-only file.
     constexpr int kDeniedTries = 250;
     bool told = false;
     for (int denied = 0;;) {
         auto state = std::make_unique<State>();
         state->file = Hold(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                       nullptr, OPEN_ALWAYS,
+                                       nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        DWORD error = state->file ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_FILE_EXISTS) {
+            state->file = Hold(CreateFileW(wide->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+            error = state->file ? ERROR_SUCCESS : GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                continue;  // let go of and removed meanwhile
+            }
+        }
         if (state->file) {
             return NameLock(std::move(state));
         }
-        const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION &&
-            (error != ERROR_ACCESS_DENIED || ++denied > kDeniedTries)) {
+        const DWORD attributes = GetFileAttributesW(wide->c_str());
+        const bool mayPass =
+            error == ERROR_SHARING_VIOLATION ||
+            (error == ERROR_ACCESS_DENIED && ++denied <= kDeniedTries &&
+             (attributes == INVALID_FILE_ATTRIBUTES ||
+              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0));
+        if (!mayPass) {
+            SetLastError(error);  // as the failed open left it
             reason = SystemError();
             return std::nullopt;
         }
-        if (!told && beforeWaiting) {
+        // Only a file another run holds is waited for aloud; a removal pending passes unsaid.
+        if (error == ERROR_SHARING_VIOLATION && !told && beforeWaiting) {
             beforeWaiting();
+            told = true;
         }
-        told = true;
         Sleep(kPause);
     }
 }

@@ -325,8 +325,8 @@ TEST_F(OwnFilesTest, AnInterruptedRunLeavesNoWaitingFileBehind) {
         const RunResult run = RunHere("/usr/bin/strace", args);
         EXPECT_NE(run.status, 0) << "not interrupted";
         for (const std::string& folder : {dir(), Path("x")}) {
-            for (const std::string& name : Exists(folder) ? ListFolder(folder)
-                                                          : std::vector<std::string>{}) {
+            for (const std::string& name :
+                 Exists(folder) ? ListFolder(folder) : std::vector<std::string>{}) {
                 EXPECT_FALSE(name.ends_with(".tmp")) << name;
                 EXPECT_FALSE(name.starts_with("P")) << name;
             }
@@ -364,6 +364,52 @@ TEST_F(OwnFilesTest, ASplitOfSixtyPartsStaysWithinSixtyFourDescriptors) {
     }
 }
 #endif
+
+// A file of the lock's name that the program did not make is someone else's: the lock uses it
+// and keeps it, also when it is read-only; a folder there is no lock, and no other run is
+// waited for.
+TEST_F(OwnFilesTest, AFileOfTheLocksNameIsKeptAndAFolderThereIsNotWaitedFor) {
+    const struct {
+        const char* what;
+        bool folder;
+        bool readOnly;
+    } cases[] = {
+        {"a file", false, false},
+        {"a read-only file", false, true},
+        {"a folder", true, false},
+    };
+    const std::string lockName = Path(".s-1.gba.lock");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(base::ToFsPath(lockName));
+        if (c.folder) {
+            std::filesystem::create_directory(base::ToFsPath(lockName));
+        } else {
+            WriteFile(lockName, "notes");
+        }
+        if (c.readOnly) {
+            std::filesystem::permissions(base::ToFsPath(lockName),
+                                         std::filesystem::perms::owner_read);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const RunResult run = RunHere(PellicorBuild(), {"-o", "s.gba", "--split", "4M", "a.ngp"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadBytes(Path("s-1.gba")).size(), 1000u + 64 + 3000);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+        EXPECT_EQ(run.err.find("waiting"), std::string::npos) << run.err;
+        if (c.folder) {
+            EXPECT_NE(run.err.find("warning: can't take the lock '.s-1.gba.lock'"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_TRUE(std::filesystem::is_directory(base::ToFsPath(lockName)));
+        } else {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(ReadText(lockName), "notes");
+            std::filesystem::permissions(base::ToFsPath(lockName),
+                                         std::filesystem::perms::owner_all);
+        }
+    }
+}
 
 // Two runs that write a split to the same names put their sets in place one after the other:
 // while another holds the lock beside the first part, a run waits, says so, and changes no part.

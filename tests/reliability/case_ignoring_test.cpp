@@ -158,9 +158,8 @@ TEST_P(CaseIgnoringTest, AnExtractionWithoutForceTakesFreeNamesAndRefusesTakenOn
     const std::vector<std::string_view> extract = {"--extract", "x", "comp.gba"};
     EXPECT_EQ(cli::RunProgram(core::kPellicorProfile, "pellicor-build", extract, out, err), 0)
         << err.str();
-    EXPECT_EQ(NamesIn(Card("x")),
-              (std::set<std::string>{"00-EMULATOR.GBA", "01-GAME.BIN", "02-DEEP.BIN",
-                                     "MANIFEST.JSON"}));
+    EXPECT_EQ(NamesIn(Card("x")), (std::set<std::string>{"00-EMULATOR.GBA", "01-GAME.BIN",
+                                                         "02-DEEP.BIN", "MANIFEST.JSON"}));
     EXPECT_EQ(reliability_test::ReadBytes("x/01-game.bin"), Pattern(1000, 1));
     const auto before = PictureOf(card_);
     std::ostringstream again;
