@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     core::fs::PrepareProcess();
-    const std::vector<std::string> arguments = core::fs::ProgramArguments(argc, argv);
+    const std::vector<core::fs::ProgramArgument> arguments = core::fs::ProgramArguments(argc, argv);
     return cli::Main(core::kPellicorProfile, "pellicor-build", arguments);
 }

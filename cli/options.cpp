@@ -387,8 +387,12 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         // "-" alone is a file name, as it is for most programs.
+        if (!optionsEnded && arg == "/?") {
+            result.options.command = Command::Help;
+            return result;
+        }
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            result.options.games.push_back({std::string(arg), pending});
+            result.options.games.push_back({std::string(arg), pending, i});
             pending = {};
             lastPerGame.clear();
             continue;

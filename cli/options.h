@@ -32,6 +32,7 @@ struct GameOptions {
 struct GameArgument {
     std::string path;  // as it was typed
     GameOptions options;
+    std::size_t argument = 0;  // its place among the arguments
 };
 
 struct Options {
@@ -75,7 +76,7 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 
-// args: the arguments after the program's name.
+// args: the arguments after the program's name. "/?" asks for the help, as Windows programs do.
 ParseResult ParseOptions(std::span<const std::string_view> args);
 
 // Whether a title can be stored as it is: at most 31 bytes of well-formed UTF-8, so that no

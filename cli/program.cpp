@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/game_patterns.h"
 #include "cli/manifest_read.h"
 #include "cli/messages.h"
 #include "cli/options.h"
@@ -66,7 +67,7 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
         << "  --extract DIR       write every block of the compilation FILE into the folder DIR\n"
         << "                      (made if need be), with its manifest as manifest.json\n"
         << "  --force             with --extract: replace files that are there already\n"
-        << "  -h, --help          print this help\n"
+        << "  -h, --help, /?      print this help\n"
         << "  --version           print the version\n"
         << "\n"
         << "Per-game options, for the next GAME only:\n"
@@ -86,8 +87,9 @@ void PrintHelp(const core::BuildProfile& profile, std::string_view name, std::os
 }  // namespace
 
 int RunProgram(const core::BuildProfile& profile, std::string_view programName,
-               std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-    const ParseResult parsed = ParseOptions(args);
+               std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+               const std::vector<bool>& literal) {
+    ParseResult parsed = ParseOptions(args);
     Reporter reporter(programName, err);
     int status = kExitSuccess;
     if (!parsed.ok()) {
@@ -108,6 +110,11 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
                 status = RunExtract(profile, parsed.options, out, reporter);
                 break;
             case Command::Build:
+                if (auto unmatched = ExpandGamePatterns(parsed.options.games, literal)) {
+                    reporter.error(*unmatched);
+                    status = kExitFailure;
+                    break;
+                }
                 status = parsed.options.manifest
                              ? RunManifestBuild(profile, parsed.options, out, reporter)
                              : RunBuild(profile, parsed.options, out, reporter);
@@ -127,10 +134,15 @@ int RunProgram(const core::BuildProfile& profile, std::string_view programName,
 }
 
 int Main(const core::BuildProfile& profile, std::string_view programName,
-         std::span<const std::string> arguments) {
+         std::span<const core::fs::ProgramArgument> arguments) {
     try {
-        const std::vector<std::string_view> args(arguments.begin(), arguments.end());
-        return RunProgram(profile, programName, args, std::cout, std::cerr);
+        std::vector<std::string_view> args;
+        std::vector<bool> literal;
+        for (const core::fs::ProgramArgument& argument : arguments) {
+            args.push_back(argument.text);
+            literal.push_back(argument.literal);
+        }
+        return RunProgram(profile, programName, args, std::cout, std::cerr, literal);
     } catch (const std::exception& failure) {
         std::cerr << programName << ": error: " << failure.what() << '\n';
         return kExitFailure;

@@ -3,14 +3,15 @@
 # the Windows programs and their tests into build-windows/, runs the tests under Wine (in
 # prefixes inside build-windows/, never in the home folder; the real windows on Xvfb when a
 # Linux build's end-to-end helpers are there), and makes the release archive
-# build-windows/pellicor-quenmark-VERSION-win64.zip.
+# build-windows/pellicor-quenmark-VERSION-win64.zip and, beside it, the installer
+# pellicor-quenmark-VERSION-win64-setup.exe, checked under Wine (scripts/windows_installer.sh).
 # Usage: bash scripts/windows.sh [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
-  wine wine64 googletest groff-base nlohmann-json3-dev
+  wine wine64 googletest groff-base nlohmann-json3-dev nsis
 )
 bash scripts/install_packages.sh "${packages[@]}"
 
@@ -46,3 +47,9 @@ if missing:
     sys.exit(f"{sys.argv[1]} lacks {sorted(missing)}")
 print("made", sys.argv[1], "with", ", ".join(sorted(names)))
 CHECK
+# The installer needs the licence for its licence page.
+if [ -f LICENSE ]; then
+  bash scripts/windows_installer.sh build-windows "$archive"
+else
+  echo "windows.sh: no LICENSE at the top of the tree: the installer is not made" >&2
+fi

@@ -390,6 +390,29 @@ std::error_code MakeFolder(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 ? std::error_code() : SystemError();
 }
 
+std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder) {
+    struct Closer {
+        void operator()(DIR* dir) const { closedir(dir); }
+    };
+    const std::unique_ptr<DIR, Closer> dir(opendir(folder.empty() ? "." : folder.c_str()));
+    if (!dir) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        // A link is taken for what it names, as opening it would.
+        const Kind kind = KindOf(folder.empty() ? std::string(name) : base::JoinPath(folder, name));
+        if (kind != Kind::Folder && kind != Kind::Missing) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
 std::error_code RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0 ? std::error_code() : SystemError();
 }
@@ -1086,8 +1109,16 @@ void PrepareProcess() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+std::vector<ProgramArgument> ProgramArguments(int argc, char** argv) {
+    std::vector<ProgramArgument> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back({argv[i], true});
+    }
+    return arguments;
+}
+
+std::string FromSettingsText(std::string value) {
+    return value;
 }
 
 }  // namespace core::fs

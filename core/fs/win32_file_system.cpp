@@ -20,6 +20,7 @@
 #include "base/path.h"
 #include "base/utf8.h"
 #include "core/fs/temp_name.h"
+#include "core/fs/win32_long_path.h"
 #include "core/fs/win32_narrow.h"
 
 namespace core::fs {
@@ -38,6 +39,16 @@ std::optional<std::wstring> Widen(std::string_view text) {
     }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+// A path as it is handed to the system: in UTF-16, and in the extended-length form when it is too
+// long for the system's ordinary paths.
+std::optional<std::wstring> SystemPath(std::string_view text) {
+    auto wide = Widen(text);
+    if (wide) {
+        *wide = ExtendedLengthPath(std::move(*wide));
+    }
     return wide;
 }
 
@@ -69,7 +80,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 // A handle for asking about a file or folder, not for reading it.
 UniqueHandle OpenForQuery(const std::string& path) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     if (!wide) {
         return nullptr;
     }
@@ -121,7 +132,7 @@ std::optional<std::string> FullPathOf(const std::string& path) {
 }
 
 DWORD AttributesOf(const std::string& path) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     return wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
 }
 
@@ -173,7 +184,7 @@ UniqueFile OpenForReading(const std::string& path) {
 }
 
 UniqueFile OpenForReading(const std::string& path, std::error_code& reason) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     if (!wide || wide->empty()) {
         reason = std::make_error_code(std::errc::no_such_file_or_directory);
         return nullptr;
@@ -267,7 +278,7 @@ DiskReader::DiskReader(DiskReader&& other) noexcept = default;
 DiskReader::~DiskReader() = default;
 
 std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     if (!wide || wide->empty()) {
         reason = std::make_error_code(std::errc::no_such_file_or_directory);
         return std::nullopt;
@@ -433,7 +444,7 @@ bool IsWritableFile(const std::string& path) {
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         return false;
     }
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     const UniqueHandle handle = Hold(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return handle && GetFileType(handle.get()) == FILE_TYPE_DISK;
@@ -444,15 +455,40 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
 }
 
 std::error_code MakeFolder(const std::string& path) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     if (!wide) {
         return std::make_error_code(std::errc::invalid_argument);
     }
     return CreateDirectoryW(wide->c_str(), nullptr) ? std::error_code() : SystemError();
 }
 
+std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder) {
+    std::string pattern = folder;
+    if (!pattern.empty() && !base::IsPathSeparator(pattern.back()) && pattern.back() != ':') {
+        pattern += base::kPathSeparator;
+    }
+    const auto wide = SystemPath(pattern + '*');
+    if (!wide) {
+        return std::nullopt;
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        FindFirstFileExW(wide->c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.push_back(Narrow(found.cFileName));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
 std::error_code RemoveFile(const std::string& path) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     if (!wide) {
         return std::make_error_code(std::errc::invalid_argument);
     }
@@ -510,7 +546,7 @@ ReplacementFile::~ReplacementFile() = default;
 std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
                                                              bool linkIsName,
                                                              std::error_code& reason) {
-    const auto wideTarget = Widen(target);
+    const auto wideTarget = SystemPath(target);
     if (!wideTarget || wideTarget->empty()) {
         reason = std::make_error_code(std::errc::invalid_argument);
         return std::nullopt;
@@ -529,7 +565,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string temp = TempNameFor(name, random);
-        const auto wideTemp = Widen(split ? base::JoinPath(split->directory, temp) : temp);
+        const auto wideTemp = SystemPath(split ? base::JoinPath(split->directory, temp) : temp);
         if (!wideTemp) {
             reason = std::make_error_code(std::errc::invalid_argument);
             return std::nullopt;
@@ -659,8 +695,8 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
     if (!state.Finish(reason)) {
         return std::nullopt;
     }
-    const auto path = Narrow(state.tempPath);
-    const auto target = Narrow(state.targetPath);
+    const auto path = Narrow(WithoutLongPrefix(state.tempPath));
+    const auto target = Narrow(WithoutLongPrefix(state.targetPath));
     ParkedFile parked(path, target);
     state.tempPath.clear();  // the parked file owns it now
     return parked;
@@ -668,7 +704,7 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
 
 void ParkedFile::Remove() {
     if (!path_.empty()) {
-        if (const auto wide = Widen(path_)) {
+        if (const auto wide = SystemPath(path_)) {
             DeleteFileW(wide->c_str());
         }
         path_.clear();
@@ -687,8 +723,8 @@ namespace {
 
 bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
                 std::error_code& reason) {
-    const auto wideFrom = Widen(from);
-    const auto wideTo = Widen(to);
+    const auto wideFrom = SystemPath(from);
+    const auto wideTo = SystemPath(to);
     if (from.empty() || !wideFrom || !wideTo) {
         reason = std::make_error_code(std::errc::invalid_argument);
         return false;
@@ -737,7 +773,7 @@ NameLock::~NameLock() = default;
 std::optional<NameLock> NameLock::Take(const std::string& path,
                                        const std::function<void()>& beforeWaiting,
                                        std::error_code& reason) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     if (!wide || wide->empty()) {
         reason = std::make_error_code(std::errc::invalid_argument);
         return std::nullopt;
@@ -785,7 +821,7 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
 }
 
 bool RewriteInPlace(const std::string& path, std::string_view content) {
-    const auto wide = Widen(path);
+    const auto wide = SystemPath(path);
     if (!wide || !IsWritableFile(path)) {
         return false;
     }
@@ -827,6 +863,35 @@ void PrepareProcess() {
     SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+namespace {
+
+// The ANSI code page of the system, the one programs without our manifest run in: CP_ACP is
+// UTF-8 in our own processes, which declare it.
+UINT SystemAnsiCodePage() {
+    DWORD page = 0;
+    const int got = GetLocaleInfoEx(LOCALE_NAME_SYSTEM_DEFAULT,
+                                    LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                    reinterpret_cast<LPWSTR>(&page), sizeof page / sizeof(WCHAR));
+    return got > 0 && page != 0 ? page : 1252;
+}
+
+}  // namespace
+
+std::string FromSettingsText(std::string value) {
+    if (value.empty() || base::IsValidUtf8(value)) {
+        return value;
+    }
+    const UINT page = SystemAnsiCodePage();
+    const int size = static_cast<int>(value.size());
+    const int length = MultiByteToWideChar(page, 0, value.data(), size, nullptr, 0);
+    if (page == CP_UTF8 || length <= 0) {
+        return value;  // no other reading: the bytes are kept
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(page, 0, value.data(), size, wide.data(), length);
+    return Narrow(wide);
 }
 
 }  // namespace core::fs

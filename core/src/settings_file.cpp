@@ -118,7 +118,8 @@ std::int32_t SettingsFile::readInt(std::string_view section, std::string_view ke
 std::string SettingsFile::readString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue, std::size_t capacity) const {
     auto value = ReadValue(path_, section, key, capacity);
-    return value ? std::move(*value) : CutIniValue(defaultValue, capacity);
+    return value ? CutIniValue(fs::FromSettingsText(std::move(*value)), capacity)
+                 : CutIniValue(defaultValue, capacity);
 }
 
 void SettingsFile::writeString(std::string_view section, std::string_view key,
@@ -190,7 +191,7 @@ std::vector<std::string> ReadRememberedList(const SettingsFile& settings) {
     std::vector<std::string> list;
     list.reserve(paths.size());
     for (auto& [position, path] : paths) {
-        list.push_back(std::move(path));
+        list.push_back(CutIniValue(fs::FromSettingsText(std::move(path)), kPathCapacity));
     }
     return list;
 }

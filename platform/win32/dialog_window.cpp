@@ -123,6 +123,11 @@ DialogWindow::~DialogWindow() {
     for (const auto& [key, icon] : icons_) {
         DestroyIcon(icon);
     }
+    for (const Child& child : children_) {
+        if (child.image != nullptr) {
+            ImageList_Destroy(child.image);
+        }
+    }
     if (font_ != nullptr) {
         DeleteObject(font_);
     }
@@ -386,6 +391,9 @@ void DialogWindow::PlaceChildren() {
         SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         MoveWindow(child.window, Scale(place.left), Scale(place.top),
                    Scale(place.right - place.left), Scale(place.bottom - place.top), TRUE);
+        if (child.image != nullptr) {
+            ShowImage(child);  // its margin follows the font
+        }
     }
     DeleteObject(old);
 }

@@ -10,6 +10,7 @@
 // rename the layer's own names (see layer_view.h).
 #include <windows.h>
 // After windows.h, whose types it uses.
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <optional>
@@ -60,7 +61,8 @@ class DialogWindow {
     struct Child {
         Control* control = nullptr;
         HWND window = nullptr;
-        std::wstring shownText;  // an edit's text as last shown or accepted
+        std::wstring shownText;      // an edit's text as last shown or accepted
+        HIMAGELIST image = nullptr;  // the picture of a button that shows text beside it
     };
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -87,7 +89,7 @@ class DialogWindow {
     void ShowCheck(const Child& child);
     void ShowList(const Child& child, ControlChange change);
     void ShowSelection(const Child& child);
-    void ShowImage(const Child& child);
+    void ShowImage(Child& child);
     void ShowVolatileState();
     void ApplyFocus();
 

@@ -3,6 +3,8 @@
 // with notifications ignored: a program's change notifies nobody.
 #include "platform/win32/dialog_window.h"
 
+#include <algorithm>
+
 #include "platform/win32/layer_view.h"
 #include "platform/win32/text_utf16.h"
 
@@ -146,14 +148,63 @@ void DialogWindow::ShowSelection(const Child& child) {
     }
 }
 
-void DialogWindow::ShowImage(const Child& child) {
+void DialogWindow::ShowImage(Child& child) {
     const auto* button = dynamic_cast<const Button*>(child.control);
     if (button == nullptr || button->image() == 0) {
         return;
     }
-    if (HICON icon = Icon(button->image(), 16)) {
-        SendMessageW(child.window, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    HICON icon = Icon(button->image(), 16);
+    if (icon == nullptr) {
+        return;
     }
+    if (LookOf(*child.control).iconOnly) {
+        SendMessageW(child.window, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+        return;
+    }
+    // A picture beside a text, given through an image list, whose margins place it: the
+    // button draws an image set by BM_SETIMAGE against its text. Picture and text are centred
+    // together, parted by the space a check box keeps between its box and its text (half the
+    // width of a digit in the button's font), so that both grow with the font at every density.
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    if (list == nullptr || ImageList_AddIcon(list, icon) < 0) {
+        if (list != nullptr) {
+            ImageList_Destroy(list);
+        }
+        SendMessageW(child.window, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+        return;
+    }
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(child.window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(child.window, text.data(), static_cast<int>(text.size()))));
+    int digit = 0;
+    SIZE textSize{};
+    HDC context = GetDC(child.window);
+    HGDIOBJ former = SelectObject(context, font_);
+    if (!GetCharWidth32W(context, L'0', L'0', &digit)) {
+        digit = Scale(6);
+    }
+    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &textSize);
+    SelectObject(context, former);
+    ReleaseDC(child.window, context);
+    const int gap = std::max(1, digit / 2);
+    // The label's room: the client area less the frame (2 pixels each side) and the text's own
+    // margin of 1 pixel, as the button lays it out.
+    RECT client{};
+    GetClientRect(child.window, &client);
+    const int room = client.right - client.left - 4 - 2;
+    const int left = std::max(0, (room - 16 - gap - static_cast<int>(textSize.cx)) / 2);
+    // The text then follows the picture, left-aligned, rather than centred in what is left.
+    const LONG_PTR style = GetWindowLongPtrW(child.window, GWL_STYLE);
+    if ((style & BS_CENTER) != BS_LEFT) {
+        SetWindowLongPtrW(child.window, GWL_STYLE, (style & ~BS_CENTER) | BS_LEFT);
+    }
+    BUTTON_IMAGELIST image{list, {left, 0, gap, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+    SendMessageW(child.window, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&image));
+    InvalidateRect(child.window, nullptr, TRUE);
+    if (child.image != nullptr) {
+        ImageList_Destroy(child.image);
+    }
+    child.image = list;
 }
 
 // After each of a person's actions the native controls show the layer's state again, whether

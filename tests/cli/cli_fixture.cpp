@@ -58,17 +58,23 @@ HANDLE OutputFile(const std::string& path) {
 
 RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
                        const std::string& directory, const std::function<void()>& inChild) {
-    RunResult result;
     if (inChild) {
         ADD_FAILURE() << "a child process cannot be prepared by a callback on Windows";
-        return result;
+        return {};
     }
+    std::wstring arguments;
+    for (const std::string& arg : args) {
+        arguments += L" " + Quoted(Wide(arg));
+    }
+    return RunCommandLineIn(program, arguments, directory);
+}
+
+RunResult RunCommandLineIn(const std::string& program, const std::wstring& arguments,
+                           const std::string& directory) {
+    RunResult result;
     const std::string outPath = directory + ".stdout";
     const std::string errPath = directory + ".stderr";
-    std::wstring commandLine = Quoted(Wide(program));
-    for (const std::string& arg : args) {
-        commandLine += L" " + Quoted(Wide(arg));
-    }
+    std::wstring commandLine = Quoted(Wide(program)) + arguments;
     const HANDLE out = OutputFile(outPath);
     const HANDLE err = OutputFile(errPath);
     STARTUPINFOW startup{};

@@ -29,6 +29,13 @@ std::string Native(std::string path);
 RunResult RunProgramIn(const std::string& program, const std::vector<std::string>& args,
                        const std::string& directory, const std::function<void()>& inChild = {});
 
+#ifdef _WIN32
+// Runs a program with the command line after its quoted name as it stands (arguments: " a b"),
+// as a shell hands it over: only the program parts it into arguments.
+RunResult RunCommandLineIn(const std::string& program, const std::wstring& arguments,
+                           const std::string& directory);
+#endif
+
 // The built programs, as the build handed them to the tests.
 const std::string& PellicorBuild();
 const std::string& QuenmarkBuild();

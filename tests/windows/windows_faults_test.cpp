@@ -133,9 +133,10 @@ TEST_F(WindowsFaultsTest, NamesBeyondAsciiForEveryFileOfABuild) {
     }
 }
 
-// NGP.ini holds its paths as UTF-8. A path in another encoding, as an older tool writes it in
-// the ANSI code page ("caf\xE9" for "café"), names no file, though the file is there.
-TEST_F(WindowsFaultsTest, APathInTheSettingsThatIsNotUtf8DoesNotOpen) {
+// NGP.ini written by an older tool holds its paths in the ANSI code page ("caf\xE9" for "café"):
+// read as such, the path names the file. A name the program is handed inside is UTF-8, so the
+// same bytes given directly name no file.
+TEST_F(WindowsFaultsTest, APathInTheSettingsInTheAnsiCodePageNamesItsFile) {
     const std::string utf8 = "caf\xC3\xA9.ngp";
     const std::string ansi = "caf\xE9.ngp";
     WriteFile(Path(utf8), Pattern(100, 5));
@@ -143,7 +144,7 @@ TEST_F(WindowsFaultsTest, APathInTheSettingsThatIsNotUtf8DoesNotOpen) {
               "[romlist]\r\ncount=2\r\n0=" + Path(ansi) + "\r\n1=" + Path(utf8) + "\r\n");
     const std::vector<std::string> list =
         core::ReadRememberedList(core::SettingsFile(Path("NGP.ini")));
-    EXPECT_EQ(list, (std::vector<std::string>{Path(ansi), Path(utf8)}));
+    EXPECT_EQ(list, (std::vector<std::string>{Path(utf8), Path(utf8)}));
     const auto folder = std::make_shared<const std::string>(dir());
     EXPECT_FALSE(core::MakeRomEntry(folder, ansi, memory_));
     EXPECT_TRUE(core::MakeRomEntry(folder, utf8, memory_));

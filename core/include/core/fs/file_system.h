@@ -153,6 +153,10 @@ bool IsWritableFile(const std::string& path);
 // that (no links followed); nothing when the current folder cannot be named.
 std::optional<std::string> AbsolutePath(const std::string& path);
 
+// The names of the files in a folder (not its folders, nor "." and ".."), in the order the file
+// system lists them; nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder);
+
 // The process's current folder; nothing when it is gone or cannot be named.
 std::optional<std::string> CurrentDirectory();
 
@@ -314,8 +318,22 @@ bool RewriteInPlace(const std::string& path, std::string_view content);
 // beyond the file-size limit fail with an error instead of ending the process.
 void PrepareProcess();
 
+// One argument of the program, and whether it stands for itself. On Windows each program expands
+// the wildcards of its own operands, as the shell does not, and one written in double quotes
+// stands for itself; elsewhere every argument does, as the shell has expanded them already.
+struct ProgramArgument {
+    std::string text;
+    bool literal = true;
+};
+
 // The program's arguments after its own name, as UTF-8 (on Windows read from the wide command
 // line, whatever the code page).
-std::vector<std::string> ProgramArguments(int argc, char** argv);
+std::vector<ProgramArgument> ProgramArguments(int argc, char** argv);
+
+// A value of a settings file as the UTF-8 the program holds. On Windows, older programs wrote
+// their settings in the system's ANSI code page (cp1252 in Western Europe and America): a value
+// that is not valid UTF-8 is read in that page (the system's, not the process's, which is UTF-8
+// in our programs). Elsewhere the bytes are names and stay as they are.
+std::string FromSettingsText(std::string value);
 
 }  // namespace core::fs
