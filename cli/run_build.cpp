@@ -96,13 +96,6 @@ void WarnOfDuplicates(const Inputs& inputs, const std::vector<core::WrittenGame>
     }
 }
 
-// The name of the lock that two runs writing parts of one name take in turn: a hidden file
-// beside the first part.
-std::string LockNameOf(const std::string& firstPart) {
-    const std::size_t nameStart = base::FileNameStart(firstPart);
-    return firstPart.substr(0, nameStart) + "." + firstPart.substr(nameStart) + ".lock";
-}
-
 // The planned compilations, built one after another. Each is put in place as it is complete,
 // once it is read back with --verify; the parts of a split are put in place together once every
 // part is complete (and read back), so that a part that fails leaves every file of those names
@@ -220,7 +213,7 @@ class Compilations {
         }
         // Two runs that write parts of the same names put their sets in place one after the
         // other, so that the names never hold parts of both.
-        const std::string lockName = LockNameOf(builds_.front().output);
+        const std::string lockName = core::fs::NameLock::NameFor(builds_.front().output);
         std::error_code reason;
         const auto lock = core::fs::NameLock::Take(
             lockName,

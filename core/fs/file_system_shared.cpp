@@ -5,6 +5,9 @@
 
 #include <utility>
 
+#include "base/path.h"
+#include "core/fs/temp_name.h"
+
 namespace core::fs {
 
 std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
@@ -20,6 +23,12 @@ std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target
 std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string& name,
                                                               std::error_code& reason) {
     return CreateBeside(name, true, reason);
+}
+
+std::string NameLock::NameFor(const std::string& path) {
+    const std::size_t nameStart = base::FileNameStart(path);
+    return path.substr(0, nameStart) + "." +
+           std::string(StemOf(std::string_view(path).substr(nameStart))) + ".lock";
 }
 
 ParkedFile::ParkedFile(std::string path, std::string target, std::intptr_t handle)

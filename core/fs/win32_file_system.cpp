@@ -657,6 +657,30 @@ bool ReplacementFile::State::Finish(std::error_code& reason) {
     return true;
 }
 
+namespace {
+
+// Moves a complete file to its name. Another process that only looks at the target (a second
+// run checking what its output names, an indexer, a virus scanner) holds it open for a moment
+// without delete sharing, which refuses the move as denied or shared: the move is tried again
+// for up to about a second before the refusal stands.
+bool MoveIntoPlace(const wchar_t* from, const wchar_t* to, DWORD flags) {
+    constexpr int kTries = 50;
+    constexpr DWORD kPause = 20;  // milliseconds
+    for (int tries = 1;; ++tries) {
+        if (MoveFileExW(from, to, flags | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || tries == kTries) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(kPause);
+    }
+}
+
+}  // namespace
+
 bool ReplacementFile::Commit(std::error_code& reason) {
     reason.clear();
     State& state = *state_;
@@ -665,8 +689,8 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // A file another program holds open without delete sharing cannot be replaced: the move
     // fails and the temporary file is removed when the state goes.
-    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(state.tempPath.c_str(), state.targetPath.c_str(),
+                       MOVEFILE_REPLACE_EXISTING)) {
         reason = SystemError();
         return false;
     }
@@ -681,7 +705,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         return false;
     }
     // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
-    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(state.tempPath.c_str(), state.targetPath.c_str(), 0)) {
         reason = SystemError();
         return false;
     }
@@ -729,7 +753,7 @@ bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
         reason = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
-    if (!MoveFileExW(wideFrom->c_str(), wideTo->c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(wideFrom->c_str(), wideTo->c_str(), flags)) {
         reason = SystemError();
         return false;
     }

@@ -365,6 +365,37 @@ TEST_F(OwnFilesTest, ASplitOfSixtyPartsStaysWithinSixtyFourDescriptors) {
 }
 #endif
 
+// Names the program derives from a long output name (the hidden temporary name, the split's
+// lock) are shortened to fit the folder, and cut only where a character starts.
+TEST_F(OwnFilesTest, LongOutputNamesGetTemporaryAndLockNamesThatFit) {
+    std::string wide;  // 67 characters of three bytes each: 201 bytes
+    for (int i = 0; i < 67; ++i) {
+        wide += "\xe6\xbc\xa2";
+    }
+    WriteFile(Path(wide + ".ngp"), Pattern(700, 9));
+    const std::string longest(247, 'p');  // its first part's lock name was 259 bytes
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string written;
+    } cases[] = {
+        {"-o", {"-o", wide + ".gba", "a.ngp"}, wide + ".gba"},
+        {"--each", {"--each", "e", wide + ".ngp"}, "e/" + wide + ".gba"},
+        {"--split", {"-o", longest + ".gba", "--split", "4M", "a.ngp"}, longest + "-1.gba"},
+    };
+    std::filesystem::create_directory(base::ToFsPath(Path("e")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunHere(PellicorBuild(), c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Exists(Path(c.written)));
+    }
+    for (const std::string& name : ListFolder(dir())) {
+        EXPECT_FALSE(name.ends_with(".tmp") || name.ends_with(".lock")) << name;
+    }
+}
+
 // A file of the lock's name that the program did not make is someone else's: the lock uses it
 // and keeps it, also when it is read-only; a folder there is no lock, and no other run is
 // waited for.

@@ -286,6 +286,10 @@ class ParkedFile {
 // is held by nobody else's leave, as if taken.
 class NameLock {
   public:
+    // The name of the lock for the files named path: ".name.lock" beside it, its stem shortened
+    // as a temporary name's is, so that it is a name the folder takes for any name it takes.
+    static std::string NameFor(const std::string& path);
+
     // Takes the lock named path, waiting for whoever holds it; beforeWaiting is called once,
     // before the wait, when the lock is held by another. Nothing, with the reason, when the lock
     // file cannot be made.
