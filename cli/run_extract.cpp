@@ -14,8 +14,9 @@
 namespace cli {
 namespace {
 
-// The folder the files go into, made when it is not there yet (its parent must be).
-bool PrepareFolder(const std::string& folder, Reporter& reporter) {
+// The folder the files go into, made when it is not there yet (its parent must be); made is
+// set when this run made it.
+bool PrepareFolder(const std::string& folder, bool& made, Reporter& reporter) {
     switch (core::fs::KindOf(folder)) {
         case core::fs::Kind::Folder:
             return true;
@@ -24,6 +25,7 @@ bool PrepareFolder(const std::string& folder, Reporter& reporter) {
                 reporter.error("can't make the folder " + Quoted(folder) + Because(reason));
                 return false;
             }
+            made = true;
             return true;
         default:
             reporter.error("can't write into " + Quoted(folder) +
@@ -33,15 +35,17 @@ bool PrepareFolder(const std::string& folder, Reporter& reporter) {
 }
 
 // Whether any name the extraction writes is one of the files it reads: the compilation, or the
-// emulator image it is read against. By identity (hard links, links to it) and by spelling
-// where the folder ignores letter case, as a build's output is checked; each clash is told.
+// emulator image it is read against. By identity (hard links, a folder reached through a link)
+// and by spelling where the folder ignores letter case, as a build's output is checked; each
+// clash is told. A link under a name is no clash: the name is replaced, not what it points to.
 bool ReplacesWhatIsRead(const std::vector<std::string>& names,
                         const std::vector<std::pair<std::string, std::string>>& read,
                         Reporter& reporter) {
     bool clash = false;
     for (const std::string& name : names) {
         for (const auto& [path, what] : read) {
-            if (!name.empty() && core::fs::NamesSameFile(name, path)) {
+            // A link under a name is replaced as a name: the file it points to is not written.
+            if (!name.empty() && !core::fs::IsLink(name) && core::fs::NamesSameFile(name, path)) {
                 reporter.error(Quoted(name) + " would replace " + Quoted(path) + ", " + what +
                                ": nothing was written");
                 clash = true;
@@ -50,6 +54,19 @@ bool ReplacesWhatIsRead(const std::vector<std::string>& names,
     }
     return clash;
 }
+
+// A folder this run made, removed again when the run fails: it goes after the run's own
+// temporary files (declared before them, so destroyed after them), and only when empty.
+struct MadeFolder {
+    std::string path;  // empty when the folder was there before
+    bool kept = false;
+
+    ~MadeFolder() {
+        if (!path.empty() && !kept) {
+            core::fs::RemoveEmptyFolder(path);
+        }
+    }
+};
 
 // Whether a name is taken: by a file, a folder, or a link of any kind, also one to nowhere.
 bool Taken(const std::string& name) {
@@ -173,9 +190,11 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
             return kExitFailure;
         }
     }
-    if (!PrepareFolder(folder, reporter)) {
+    bool made = false;
+    if (!PrepareFolder(folder, made, reporter)) {
         return kExitFailure;
     }
+    MadeFolder madeFolder{made ? folder : std::string()};
 
     // Every file is made complete before any takes its name; the manifest, with the CRC-32 of
     // each file, comes last.
@@ -220,6 +239,7 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
     if (!PutInPlace(files, manifestPath, options.force, reporter)) {
         return kExitFailure;
     }
+    madeFolder.kept = true;
     const std::size_t written = files.size() - 1;
     out << folder << ": " << written << (written == 1 ? " file" : " files") << " and "
         << kManifestName << " from " << options.listFile << '\n';

@@ -417,6 +417,10 @@ std::error_code RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0 ? std::error_code() : SystemError();
 }
 
+std::error_code RemoveEmptyFolder(const std::string& path) {
+    return rmdir(path.c_str()) == 0 ? std::error_code() : SystemError();
+}
+
 std::error_code RemoveFileDurably(const std::string& path) {
     const Location location = LocationOf(path);
     const base::UniqueFd folder(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -495,6 +495,14 @@ std::error_code RemoveFile(const std::string& path) {
     return DeleteFileW(wide->c_str()) ? std::error_code() : SystemError();
 }
 
+std::error_code RemoveEmptyFolder(const std::string& path) {
+    const auto wide = SystemPath(path);
+    if (!wide) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return RemoveDirectoryW(wide->c_str()) ? std::error_code() : SystemError();
+}
+
 // NTFS journals the removal; the renames after it are made with MOVEFILE_WRITE_THROUGH, which
 // does not return before the journal holding the removal too is on the disk.
 std::error_code RemoveFileDurably(const std::string& path) {

@@ -201,6 +201,33 @@ TEST_F(OwnFilesTest, AForcedExtractionRefusesAFolderUnderANameBeforeWriting) {
     EXPECT_TRUE(PictureOf(Path("x")) == before) << "the folder changed";
 }
 
+// A failed extraction into a folder it made leaves no folder either: nothing was written.
+TEST_F(OwnFilesTest, AFailedExtractionRemovesTheFolderItMade) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "Node starts a program with no file-size limit of the test's";
+#endif
+    ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "big.gba", "a.ngp", "c.ngp"}).status, 0);
+    const RunResult run = RunProgramIn(PellicorBuild(), {"--extract", "n", "big.gba"}, dir(), [] {
+        const rlimit limit{4096, 4096};  // c.ngp is 5000 bytes
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pellicor-build: error: can't write 'n/02-c.bin': File too large\n");
+    EXPECT_FALSE(Exists(Path("n")));
+}
+
+// A link under a name --force replaces is replaced as a name: the file it points to, also the
+// compilation being read, is neither refused nor written.
+TEST_F(OwnFilesTest, AForcedExtractionReplacesALinkToTheCompilationAsAName) {
+    std::filesystem::create_directory(Path("t"));
+    ASSERT_EQ(symlink("../comp.gba", Path("t/01-a.bin").c_str()), 0);
+    const RunResult run = RunHere(PellicorBuild(), {"--extract", "t", "--force", "comp.gba"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::is_symlink(Path("t/01-a.bin")));
+    EXPECT_TRUE(ReadBytes(Path("t/01-a.bin")) == ReadBytes(Path("a.ngp")));
+    EXPECT_TRUE(ReadBytes(Path("comp.gba")) == compilation_);
+}
+
 // A link of any kind takes a name, also one to nowhere: nothing is written.
 TEST_F(OwnFilesTest, ALinkToNowhereTakesANameForExtract) {
     std::filesystem::create_directory(Path("x"));

@@ -168,6 +168,9 @@ std::error_code MakeFolder(const std::string& path);
 // it cannot.
 std::error_code RemoveFile(const std::string& path);
 
+// Removes a folder that is empty; the system's reason when it cannot (also when it is not).
+std::error_code RemoveEmptyFolder(const std::string& path);
+
 // The same, and the removal is on the disk when it returns (the folder is flushed where the
 // system flushes folders), so that no later step reaches the disk before it.
 std::error_code RemoveFileDurably(const std::string& path);
