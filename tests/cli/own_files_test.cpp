@@ -423,6 +423,40 @@ TEST_F(OwnFilesTest, LongOutputNamesGetTemporaryAndLockNamesThatFit) {
     }
 }
 
+// Two runs writing the same names at once both succeed, one set after the other: the checks one
+// makes of its outputs before building (which open them for a moment, also on Windows) never
+// make the other's move into place fail.
+TEST_F(OwnFilesTest, TwoRunsWritingTheSameNamesAtOnceBothSucceed) {
+    const struct {
+        const char* what;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        std::string checked;
+    } cases[] = {
+        {"two splits",
+         {"-o", "../s.gba", "--split", "4M", "../a.ngp"},
+         {"-o", "s.gba", "--split", "4M", "c.ngp"},
+         "s-1.gba"},
+        {"two outputs", {"-o", "../o.gba", "../a.ngp"}, {"-o", "o.gba", "c.ngp"}, "o.gba"},
+    };
+    // The first run works from a folder of its own, so that each has its own captured output.
+    std::filesystem::create_directory(base::ToFsPath(Path("sub")));
+    WriteFile(Path("sub/pellicor.gba"), ReadBytes(Path("pellicor.gba")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 6; ++round) {
+            RunResult other;
+            std::thread runner([&] { other = RunProgramIn(PellicorBuild(), c.second, dir()); });
+            const RunResult run = RunProgramIn(PellicorBuild(), c.first, Path("sub"));
+            runner.join();
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(other.status, 0) << other.err;
+            const std::size_t length = ReadBytes(Path(c.checked)).size();
+            EXPECT_TRUE(length == 1000u + 64 + 3000 || length == 1000u + 64 + 5000) << length;
+        }
+    }
+}
+
 // A file of the lock's name that the program did not make is someone else's: the lock uses it
 // and keeps it, also when it is read-only; a folder there is no lock, and no other run is
 // waited for.
