@@ -1,4 +1,4 @@
-// Reading UTF-8: where a well-formed sequence starts and how long it is.
+// Reading UTF-8: where a well-formed sequence starts, how long it is, and which characters hide.
 #include "base/utf8.h"
 
 namespace base {
@@ -45,6 +45,19 @@ bool IsValidUtf8(std::string_view text) {
         at += length;
     }
     return true;
+}
+
+bool IsInvisibleFormatCharacter(std::string_view character) {
+    if (character.size() == 2) {
+        return character == "\xD8\x9C";  // U+061C
+    }
+    if (character.size() != 3) {
+        return false;
+    }
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    const unsigned code = (at(0) & 0x0Fu) << 12 | (at(1) & 0x3Fu) << 6 | (at(2) & 0x3Fu);
+    return (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) ||
+           code == 0x2060 || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
 }
 
 }  // namespace base

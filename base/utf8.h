@@ -23,6 +23,12 @@ constexpr bool IsControlCharacter(std::string_view character) {
     return lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
+// Whether one well-formed character is invisible and changes how the text around it is shown:
+// the bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which
+// can move the text after them to before them on the screen, and the zero-width characters
+// (U+200B to U+200D, U+2060, U+FEFF), which hide a difference between two texts.
+bool IsInvisibleFormatCharacter(std::string_view character);
+
 // Whether a byte continues a UTF-8 sequence (10xxxxxx) rather than starting one.
 constexpr bool IsUtf8Continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;

@@ -60,10 +60,14 @@ bool ReadSettings(const std::string& typedPath, Inputs& inputs, Reporter& report
     }
     // Entries start with their defaults, as at the window's start: nothing is remembered yet.
     for (const std::string& path : core::ReadRememberedList(settings)) {
-        if (!base::SplitPath(path)) {
-            continue;  // the window skips a remembered name without a folder
-        }
         ++inputs.rememberedCount;
+        // The window skips a remembered name without a folder without a word; here it is told,
+        // for such is every path of a settings file made on Windows read on another system.
+        if (!base::SplitPath(path)) {
+            reporter.warning(Quoted(path) + " is not found here: it names no folder " +
+                             "(a game the settings remember, left out)");
+            continue;
+        }
         if (auto entry = MeasureEntry(path, reason)) {
             inputs.games.push_back({std::move(*entry), path});
         } else {

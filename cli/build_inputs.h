@@ -33,7 +33,7 @@ struct Inputs {
     std::string settingsPath;  // absolute; empty when no settings file was named
     std::string manifestPath;  // the manifest built from, as given; empty for none
     std::vector<Game> games;
-    std::size_t rememberedCount = 0;  // paths the settings file remembered, opened or not
+    std::size_t rememberedCount = 0;  // paths the settings file remembered, used or not
     std::map<std::string, std::string> shownNames;  // a path the core is given -> as typed
 
     std::string Shown(const std::string& path) const {

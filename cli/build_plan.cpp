@@ -1,9 +1,11 @@
 // Planning a build's compilations.
 #include "cli/build_plan.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/path.h"
+#include "cli/output_check.h"
 #include "cli/run_build.h"
 #include "cli/split_plan.h"
 #include "core/format.h"
@@ -154,17 +156,8 @@ std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emul
     return builds;
 }
 
-}  // namespace
-
-std::optional<std::vector<PlannedBuild>> PlanBuilds(const Options& options,
-                                                    const std::string& emulator,
-                                                    const Inputs& inputs, Reporter& reporter) {
-    if (options.eachDirectory) {
-        return PlanEachBuilds(emulator, *options.eachDirectory, inputs, reporter);
-    }
-    if (options.splitSize) {
-        return PlanSplitBuilds(emulator, *options.output, *options.splitSize, inputs, reporter);
-    }
+std::optional<std::vector<PlannedBuild>> PlanOneBuild(const Options& options, const Inputs& inputs,
+                                                      Reporter& reporter) {
     // The builder refuses to replace a file it reads; the manifest it does not read.
     if (ReplacesBuildFile(*options.output, {{inputs.manifestPath, inputs.manifestPath}},
                           reporter)) {
@@ -176,6 +169,51 @@ std::optional<std::vector<PlannedBuild>> PlanBuilds(const Options& options,
         build.listIndexes.push_back(i);
     }
     return std::vector<PlannedBuild>{std::move(build)};
+}
+
+// Without --force, every output that holds a file other than a compilation of this program
+// keeps it, and nothing is built. An output that is one of the build's own files is left to the
+// refusal that names it as such.
+bool OutputsMayBeReplaced(const core::BuildProfile& profile, const std::string& emulator,
+                          const std::vector<PlannedBuild>& builds, bool ownNames,
+                          const Inputs& inputs, Reporter& reporter) {
+    std::optional<std::int64_t> emulatorLength;
+    if (const core::fs::UniqueFile file = core::fs::OpenForReading(emulator)) {
+        if (const std::int64_t length = core::fs::LengthOf(file.get()); length >= 0) {
+            emulatorLength = core::PaddedLength(length);
+        }
+    }
+    const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
+    bool all = true;
+    for (const PlannedBuild& build : builds) {
+        const bool ownFile = std::any_of(
+            buildFiles.begin(), buildFiles.end(),
+            [&](const auto& file) { return core::fs::NamesSameFile(build.output, file.first); });
+        if (!ownFile &&
+            !MayReplaceOutput(profile, build.output, ownNames, emulatorLength, reporter)) {
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+std::optional<std::vector<PlannedBuild>> PlanBuilds(const core::BuildProfile& profile,
+                                                    const Options& options,
+                                                    const std::string& emulator,
+                                                    const Inputs& inputs, Reporter& reporter) {
+    auto builds =
+        options.eachDirectory ? PlanEachBuilds(emulator, *options.eachDirectory, inputs, reporter)
+        : options.splitSize
+            ? PlanSplitBuilds(emulator, *options.output, *options.splitSize, inputs, reporter)
+            : PlanOneBuild(options, inputs, reporter);
+    if (builds && !options.force &&
+        !OutputsMayBeReplaced(profile, emulator, *builds,
+                              options.eachDirectory || options.splitSize, inputs, reporter)) {
+        return std::nullopt;
+    }
+    return builds;
 }
 
 void WarnOfStaleParts(const std::string& output, std::size_t parts, Reporter& reporter) {

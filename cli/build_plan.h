@@ -1,5 +1,6 @@
 // Which compilations a build makes: one, one per game (--each) or the parts of --split, each
-// with its games; refused as a whole when an output would replace a file the build reads.
+// with its games; refused as a whole when an output would replace a file the build reads, or
+// without --force one that is no compilation of this program.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "cli/build_inputs.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "core/build_profile.h"
 
 namespace cli {
 
@@ -20,7 +22,10 @@ struct PlannedBuild {
 };
 
 // The compilations the options ask for, every problem told; nothing when none may be built.
-std::optional<std::vector<PlannedBuild>> PlanBuilds(const Options& options,
+// Without --force an output that holds a file other than a compilation of profile's program is
+// such a problem.
+std::optional<std::vector<PlannedBuild>> PlanBuilds(const core::BuildProfile& profile,
+                                                    const Options& options,
                                                     const std::string& emulator,
                                                     const Inputs& inputs, Reporter& reporter);
 

@@ -18,6 +18,7 @@ std::string SafeNamePart(std::string_view title) {
         const std::string_view character = title.substr(at, length == 0 ? 1 : length);
         at += character.size();
         const bool safe = length != 0 && !base::IsControlCharacter(character) &&
+                          !base::IsInvisibleFormatCharacter(character) &&
                           (length > 1 || kRefusedInNames.find(character[0]) == std::string::npos);
         name += safe ? character : "_";
     }

@@ -10,7 +10,8 @@
 namespace cli {
 
 // A title as a part of a file name that is safe on any file system a card is formatted with:
-// every byte that is not part of a printable UTF-8 character, and every character that FAT or
+// every byte that is not part of a printable UTF-8 character, every bidirectional control and
+// zero-width character (a name that shows otherwise than it is), and every character that FAT or
 // NTFS refuses in a name ('/', '\', ':', '*', '?', '"', '<', '>', '|'), becomes '_', as do a
 // leading dot or dash and a trailing dot or blank. Empty for an empty title.
 std::string SafeNamePart(std::string_view title);

@@ -62,9 +62,10 @@ std::string FlagNames(std::uint16_t flags) {
 
 // Stored bytes shown on a terminal: every byte that is not part of a printable UTF-8 character
 // is shown as \xHH, so that one entry stays one line and no title can send the terminal a
-// command. That is each byte of a control character and each byte of a malformed sequence (cut
-// short, overlong, a surrogate, past U+10FFFF, a stray byte); the bytes after a malformed
-// sequence's first are looked at anew.
+// command. That is each byte of a control character, of a bidirectional control or zero-width
+// character (which would let a title move the text after it on the screen, or hide itself), and
+// each byte of a malformed sequence (cut short, overlong, a surrogate, past U+10FFFF, a stray
+// byte); the bytes after a malformed sequence's first are looked at anew.
 std::string Escape(std::string_view bytes, std::string_view guarded) {
     std::string escaped;
     for (std::size_t at = 0; at < bytes.size();) {
@@ -76,7 +77,7 @@ std::string Escape(std::string_view bytes, std::string_view guarded) {
         }
         const std::string_view character = bytes.substr(at, length);
         at += length;
-        if (base::IsControlCharacter(character)) {
+        if (base::IsControlCharacter(character) || base::IsInvisibleFormatCharacter(character)) {
             AppendEscaped(escaped, character);
             continue;
         }

@@ -20,8 +20,8 @@ std::string FormatBlock(const core::Block& block);
 std::string FlagNames(std::uint16_t flags);
 
 // Bytes as text that is safe on a terminal and stays one line: each byte that is not part of a
-// printable UTF-8 character as \xHH, a backslash and each character of guarded after a
-// backslash.
+// printable UTF-8 character (a control, a bidirectional control or a zero-width character, or a
+// malformed sequence) as \xHH, a backslash and each character of guarded after a backslash.
 std::string Escape(std::string_view bytes, std::string_view guarded);
 
 // A title's bytes as text that is safe on a terminal and stays one line: each byte that is not

@@ -36,12 +36,27 @@ bool IsSlotHeader(const core::EntryHeader& header, std::uint16_t flags) {
 
 }  // namespace
 
+namespace {
+
+std::size_t NumberWidth(std::size_t count) {
+    return std::max<std::size_t>(2, std::to_string(count == 0 ? 0 : count - 1).size());
+}
+
+}  // namespace
+
 BlockPlacer::BlockPlacer(std::size_t count, std::function<bool(const core::Block&)> plainEmptySlot)
-    : width_(std::max<std::size_t>(2, std::to_string(count == 0 ? 0 : count - 1).size())),
-      plainEmptySlot_(std::move(plainEmptySlot)) {}
+    : count_(count), width_(NumberWidth(count)), plainEmptySlot_(std::move(plainEmptySlot)) {}
 
 void BlockPlacer::add(const core::Block& block,
                       const std::function<void(const PlacedBlock&)>& emit) {
+    if (number_ == 0 && !pending_ && block.kind != core::BlockKind::LeadingBlock &&
+        block.kind != core::BlockKind::EmulatorImage) {
+        // A compilation built with an empty emulator image starts with its splash or first
+        // entry. Its manifest still starts with the emulator image, of no bytes, so that a build
+        // from it gives the same compilation again rather than one with this folder's image.
+        width_ = NumberWidth(count_ + 1);
+        place({0, 0, core::BlockKind::EmulatorImage, {}}, false, emit);
+    }
     if (pending_) {
         place(*pending_, false, emit);
     }

@@ -33,8 +33,9 @@ struct PlacedBlock {
 // block is a BIOS slot only where a build puts one (first slot before the second, both before
 // every game, with the header a build writes), and the empty slot only as the last block, behind
 // a BIOS slot, with its header and bytes as a build writes them. Anything else an entry holds
-// is built as a game of its own. It hands on each block one behind the reader, once it knows
-// whether another follows.
+// is built as a game of its own. A compilation that starts with no emulator image (one built
+// with an empty image) gets an emulator image of no bytes in front. It hands on each block one
+// behind the reader, once it knows whether another follows.
 class BlockPlacer {
   public:
     // count: how many blocks the compilation holds, for the width of the files' numbers;
@@ -48,6 +49,7 @@ class BlockPlacer {
     void place(const core::Block& block, bool last,
                const std::function<void(const PlacedBlock&)>& emit);
 
+    std::size_t count_;
     std::size_t width_;
     std::function<bool(const core::Block&)> plainEmptySlot_;
     std::optional<core::Block> pending_;

@@ -23,6 +23,10 @@ std::string Quoted(std::string_view name) {
     return "'" + Escape(name, base::kPathSeparator == '\\' ? "'" : "'\\") + "'";
 }
 
+std::string Unquoted(std::string_view name) {
+    return Escape(name, base::kPathSeparator == '\\' ? "" : "\\");
+}
+
 std::string Because(const std::error_code& reason) {
     return reason ? ": " + reason.message() : std::string();
 }

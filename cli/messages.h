@@ -35,6 +35,10 @@ class Reporter {
 // message stays one line and a name cannot send the terminal a command.
 std::string Quoted(std::string_view name);
 
+// A file name as a summary line on standard output shows it: escaped as Quoted escapes it, a
+// backslash and nothing else guarded, without the quotes.
+std::string Unquoted(std::string_view name);
+
 // ": " and the reason's text, or nothing when there is no reason.
 std::string Because(const std::error_code& reason);
 

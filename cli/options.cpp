@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "base/utf8.h"
 #include "cli/listing.h"
+#include "cli/messages.h"
 #include "cli/split_plan.h"
 #include "core/format.h"
 
@@ -48,7 +50,9 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {"output", 'o', OptionId::Output, true},
     {"each", 0, OptionId::Each, true},
-    {"list", 0, OptionId::List, true},
+    // A mode, not an option with a value: its FILE is the one argument that is no option's
+    // value, wherever it stands ("--list=FILE" names it too).
+    {"list", 0, OptionId::List, false},
     {"extract", 0, OptionId::Extract, true},
     {"emulator", 0, OptionId::Emulator, true},
     {"json", 0, OptionId::Json, false},
@@ -173,7 +177,7 @@ ReadOptionResult ReadOption(std::span<const std::string_view> args, std::size_t&
         } else {
             read.value = args[++i];
         }
-    } else if (!read.spec->takesValue && read.value) {
+    } else if (!read.spec->takesValue && read.value && read.spec->id != OptionId::List) {
         read.error = "option " + read.shown + " takes no value";
     }
     return read;
@@ -204,11 +208,7 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
             options.eachDirectory = text;
             break;
         case OptionId::List:
-            if (text.empty()) {
-                return "option --list needs a file name";
-            }
-            options.listFile = text;
-            break;
+            break;  // its FILE is taken from the arguments once all are read
         case OptionId::Extract:
             if (text.empty()) {
                 return "option --extract needs a folder";
@@ -230,7 +230,7 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
         case OptionId::Split:
             options.splitSize = ParseSplitSize(text);
             if (!options.splitSize) {
-                return "--split \"" + text + "\": use 4M, 8M, 16M or 32M (or 4MiB ... 32MiB)";
+                return "--split \"" + text + "\": use 4M, 8M, 16M or 32M (m and MiB alike)";
             }
             break;
         case OptionId::Verify:
@@ -323,10 +323,14 @@ std::optional<std::string> CheckCommand(Options& options, const Seen& seen,
         return "--list and --extract cannot be used together";
     }
     if (seen.list) {
-        if (seen.build || seen.force || !options.games.empty()) {
-            return "--list takes no other option than --emulator, --json and --verify, and no "
-                   "GAME";
+        if (seen.build || seen.force) {
+            return "--list takes no other option than --emulator, --json and --verify";
         }
+        if (options.games.size() != 1) {
+            return "--list takes one FILE: the compilation to list";
+        }
+        options.listFile = options.games.front().path;
+        options.games.clear();
         options.command = Command::List;
         return std::nullopt;
     }
@@ -345,12 +349,10 @@ std::optional<std::string> CheckCommand(Options& options, const Seen& seen,
     if (seen.json) {
         return "--json goes with --list";
     }
-    if (seen.force) {
-        return "--force goes with --extract";
-    }
     if (seen.manifest) {
         if (seen.besideManifest || !options.games.empty()) {
-            return "--manifest takes no other option than -o, --split and --verify, and no GAME";
+            return "--manifest takes no other option than -o, --split, --verify and --force, and "
+                   "no GAME";
         }
         if (!options.output) {
             return "say where to write: -o OUT";
@@ -383,6 +385,10 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
     std::string lastPerGame;  // the per-game option still waiting for its GAME
     Seen seen;
     bool optionsEnded = false;
+    // The options of one value given so far, as written and with that value; the per-game ones
+    // for the GAME still to come.
+    std::map<OptionId, std::pair<std::string, std::string>> firstGiven;
+    std::map<OptionId, std::pair<std::string, std::string>> pendingGiven;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -394,6 +400,7 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             result.options.games.push_back({std::string(arg), pending, i});
             pending = {};
+            pendingGiven.clear();
             lastPerGame.clear();
             continue;
         }
@@ -420,9 +427,35 @@ ParseResult ParseOptions(std::span<const std::string_view> args) {
                       id != OptionId::Force && id != OptionId::Emulator && id != OptionId::Verify);
         seen.manifest = seen.manifest || id == OptionId::Manifest;
         seen.besideManifest =
-            seen.besideManifest || (id != OptionId::Manifest && id != OptionId::Output &&
-                                    id != OptionId::Split && id != OptionId::Verify);
+            seen.besideManifest ||
+            (id != OptionId::Manifest && id != OptionId::Output && id != OptionId::Split &&
+             id != OptionId::Verify && id != OptionId::Force);
         const std::string text = read.value ? std::string(*read.value) : std::string();
+        if (id == OptionId::List && read.value) {
+            if (text.empty()) {
+                result.error = "option --list needs a file name";
+                return result;
+            }
+            result.options.games.push_back({text, {}, i});  // --list=FILE
+            continue;
+        }
+        // One value each: the second of two would otherwise silently win, and a forgotten
+        // name can make a file of the build its output.
+        if (read.spec->takesValue) {
+            const bool perGame = IsPerGame(id);
+            const OptionId slot = id == OptionId::TitleEscaped ? OptionId::Title : id;
+            auto& given = perGame ? pendingGiven : firstGiven;
+            if (const auto earlier = given.find(slot); earlier != given.end()) {
+                const auto& [firstShown, firstText] = earlier->second;
+                result.error = (firstShown == read.shown
+                                    ? read.shown + " is given twice"
+                                    : firstShown + " and " + read.shown + " are both given") +
+                               (perGame ? " for one GAME" : "") + " (" + Quoted(firstText) +
+                               " and " + Quoted(text) + "): it takes one value";
+                return result;
+            }
+            given.emplace(slot, std::pair(read.shown, text));
+        }
         if (auto error = ApplyOption(id, read.shown, text, result.options, pending)) {
             result.error = std::move(*error);
             return result;

@@ -61,11 +61,13 @@ struct Options {
     // folder.
     std::optional<std::string> emulator;
 
-    // List and extract: the compilation.
+    // List and extract: the compilation, the one argument that is no option's value.
     std::string listFile;
     bool json = false;                            // list: one JSON document
     std::optional<std::string> extractDirectory;  // extract: where its files go
-    bool force = false;                           // extract: replace files that are there
+    // Extract: replace files that are there. Build: replace an output that is no compilation of
+    // this program.
+    bool force = false;
 };
 
 // Either the options or, for a command line that cannot be run, the reason (a usage error).

@@ -17,7 +17,8 @@ std::string Hex(std::int64_t offset) {
     return text;
 }
 
-// The program that reads the file when this one does not: a compilation of another profile.
+}  // namespace
+
 const ProfileProgram* OtherProgramFor(const std::string& path, const core::BuildProfile& profile) {
     for (const ProfileProgram& other : kProfilePrograms) {
         if (other.profile->entryMagic == profile.entryMagic) {
@@ -32,6 +33,8 @@ const ProfileProgram* OtherProgramFor(const std::string& path, const core::Build
     }
     return nullptr;
 }
+
+namespace {
 
 void TellWhyNot(const ReadingCommand& command, const core::ReadResult& result,
                 const std::string& emulator, std::int64_t emulatorLength, Reporter& reporter) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/messages.h"
+#include "cli/profile_programs.h"
 #include "core/build_profile.h"
 #include "core/compilation_reader.h"
 
@@ -18,6 +19,10 @@ struct ReadingCommand {
     std::optional<std::string> emulator;  // --emulator, as typed
     std::string_view option;              // "--list" or "--extract", to send the user on
 };
+
+// The program that reads the file at path when profile's does not: that of another profile whose
+// compilation it is, or nothing.
+const ProfileProgram* OtherProgramFor(const std::string& path, const core::BuildProfile& profile);
 
 // Hands every block to the sink and returns what was read, or tells the reporter why the file
 // cannot be read and returns nothing. The emulator image named with --emulator must be the one

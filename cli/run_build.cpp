@@ -62,7 +62,7 @@ void Summarize(const PlannedBuild& build, const core::BuildResult& result,
         reporter.warning(Quoted(build.output) +
                          " is larger than 32 MiB, the most a GBA cartridge can address");
     }
-    out << build.output << ": " << result.entries
+    out << Unquoted(build.output) << ": " << result.entries
         << (result.entries == 1 ? " entry, " : " entries, ") << result.bytes / 1024 << " KiB";
     if (verifiedCrc) {
         out << ", verified (CRC-32 " << CrcText(*verifiedCrc) << ")";
@@ -70,7 +70,7 @@ void Summarize(const PlannedBuild& build, const core::BuildResult& result,
     out << '\n';
     if (split) {
         for (const std::size_t index : build.listIndexes) {
-            out << "  " << inputs.games[index].shownPath << '\n';
+            out << "  " << Unquoted(inputs.games[index].shownPath) << '\n';
         }
     }
 }
@@ -323,11 +323,17 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
         return kExitUsage;
     }
     if (inputs.games.empty() && !options.manifest) {
-        reporter.error("none of the games the settings remember can be opened");
+        // Each of them has been told, with its name and what became of it.
+        reporter.error(
+            "no GAME given, and " +
+            (inputs.rememberedCount == 1
+                 ? "the one game " + Quoted(*options.settings) + " remembers cannot be opened here"
+                 : "none of the " + std::to_string(inputs.rememberedCount) + " games " +
+                       Quoted(*options.settings) + " remembers can be opened here"));
         return kExitFailure;
     }
 
-    const auto planned = PlanBuilds(options, emulator, inputs, reporter);
+    const auto planned = PlanBuilds(profile, options, emulator, inputs, reporter);
     if (!planned) {
         return kExitFailure;
     }

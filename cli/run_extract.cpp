@@ -241,8 +241,8 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
     }
     madeFolder.kept = true;
     const std::size_t written = files.size() - 1;
-    out << folder << ": " << written << (written == 1 ? " file" : " files") << " and "
-        << kManifestName << " from " << options.listFile << '\n';
+    out << Unquoted(folder) << ": " << written << (written == 1 ? " file" : " files") << " and "
+        << kManifestName << " from " << Unquoted(options.listFile) << '\n';
     return kExitSuccess;
 }
 

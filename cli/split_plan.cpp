@@ -1,6 +1,7 @@
 // Cutting a list of games into compilations of a chosen size.
 #include "cli/split_plan.h"
 
+#include "base/ascii.h"
 #include "base/path.h"
 
 namespace cli {
@@ -8,7 +9,13 @@ namespace cli {
 std::optional<std::int64_t> ParseSplitSize(std::string_view text) {
     for (const std::int64_t mebibytes : {4, 8, 16, 32}) {
         const std::string number = std::to_string(mebibytes);
-        if (text == number + "M" || text == number + "MiB") {
+        if (!text.starts_with(number)) {
+            continue;
+        }
+        // The unit as people write it: a cartridge is never counted in millions of bytes, so
+        // "m" cannot mean anything else.
+        const std::string_view unit = text.substr(number.size());
+        if (base::EqualIgnoringAsciiCase(unit, "M") || base::EqualIgnoringAsciiCase(unit, "MiB")) {
             return mebibytes << 20;
         }
     }

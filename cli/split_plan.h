@@ -11,7 +11,8 @@
 
 namespace cli {
 
-// SIZE as --split takes it: 4M, 8M, 16M or 32M, or the same with MiB; nothing for anything else.
+// SIZE as --split takes it: 4, 8, 16 or 32 followed by M or MiB in any letter case (32M, 32m,
+// 32MiB, 32mib); nothing for anything else.
 std::optional<std::int64_t> ParseSplitSize(std::string_view text);
 
 struct SplitPlan {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "ini_reader.h"
 #include "ini_text.h"
-#include "fuzz_input.h"
 #include "scratch_folder.h"
 
 #include "core/fs/file_system.h"

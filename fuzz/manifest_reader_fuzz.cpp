@@ -1,7 +1,10 @@
 // Fuzzing manifests: any bytes as the manifest --manifest reads. Reading never fails but with a
 // message and a usage or input status; a manifest that is taken names only files inside its own
-// folder, every one of which opens, and tells nothing on the way.
+// folder, every one of which opens, and tells nothing on the way. It is then built as --manifest
+// builds it, through every check a build makes: the build succeeds or says why not, the manifest
+// is never replaced, and what is written is a compilation of as many entries as it names.
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -10,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli/manifest_read.h"
 #include "core/build_profile.h"
+#include "core/compilation_reader.h"
 #include "fuzz_input.h"
 #include "scratch_folder.h"
 
@@ -19,6 +23,7 @@ namespace {
 void MakeFiles() {
     static const bool made = [] {
         fuzz::WriteScratchFile("emu.gba", std::string(1001, 'e'));
+        fuzz::WriteScratchFile("empty.gba", "");
         fuzz::WriteScratchFile("splash.bin", std::string(76800, 's'));
         fuzz::WriteScratchFile("bios.bin", std::string(64, 'b'));
         fuzz::WriteScratchFile("a.bin", std::string(100, 'a'));
@@ -79,5 +84,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!game.options.title || game.options.title->find('\0') == std::string::npos);
     }
     FUZZ_CHECK(!options.biosGames || options.bios1 || options.bios2);
+
+    cli::Options build;
+    build.manifest = path;
+    build.output = fuzz::ScratchFolder() + "/built.gba";
+    build.force = (size & 1) != 0;  // a file left by an earlier input is a compilation, or kept
+    std::filesystem::remove(*build.output);
+    std::ostringstream out;
+    std::ostringstream buildMessages;
+    cli::Reporter buildReporter("pellicor-build", buildMessages);
+    const int built = cli::RunManifestBuild(core::kPellicorProfile, build, out, buildReporter);
+    FUZZ_CHECK(built == cli::kExitSuccess || built == cli::kExitFailure);
+    FUZZ_CHECK((built == cli::kExitSuccess) == buildMessages.str().empty() ||
+               buildMessages.str().find(": warning: ") != std::string::npos);
+    FUZZ_CHECK(fuzz::ReadWholeFile(path) ==
+               std::string_view(reinterpret_cast<const char*>(data), size));
+    if (built == cli::kExitSuccess) {
+        std::size_t expected = options.games.size() + (options.bios1 ? 1 : 0) +
+                               (options.bios2 ? 1 : 0) + (options.biosGames ? 1 : 0);
+        const core::ReadResult read = core::ReadCompilationFile(
+            *build.output, {core::kPellicorProfile.entryMagic, std::nullopt},
+            [](const core::Block&) { return true; });
+        // A compilation of no entry is no compilation the reader finds.
+        FUZZ_CHECK(expected == 0 ? !read.ok() : read.ok() && read.entries == expected);
+    }
     return 0;
 }

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "ini_text.h"
 #include "core/settings_file.h"
 #include "fuzz_input.h"
+#include "ini_text.h"
 #include "scratch_folder.h"
 
 namespace {

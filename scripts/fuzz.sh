@@ -17,7 +17,7 @@ cmake --preset fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(settings_file ini_reader default_title remembered_list compilation_reader
-           manifest_reader)
+           manifest_reader extract)
 fi
 cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
@@ -27,7 +27,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN
 # Inputs larger than these say nothing new about their format and only slow the run.
 declare -A max_len=([settings_file]=2048 [ini_reader]=512 [default_title]=512
                     [remembered_list]=4096 [compilation_reader]=20000
-                    [manifest_reader]=4096)
+                    [manifest_reader]=4096 [extract]=20000)
 
 status=0
 for target in "${targets[@]}"; do

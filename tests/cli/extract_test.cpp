@@ -55,6 +55,9 @@ TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
                         "(the Latin-1 game here) cannot be given to it";
 #endif
         std::filesystem::remove_all(Path("x"));
+        // The other program's compilations, which this one keeps.
+        std::filesystem::remove(Path("orig.gba"));
+        std::filesystem::remove(Path("again.gba"));
         const RunResult built = RunHere(*p.program, {"-o",
                                                      "orig.gba",
                                                      "--splash",

@@ -75,6 +75,30 @@ TEST(ListingTest, TitleBytesThatAreNoPrintableCharacterAreEscaped) {
         {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         {"bytes never in UTF-8", "\xF5\xFF", "\\xF5\\xFF"},
         {"quote and backslash", "\"\\", "\\\"\\\\"},
+        // Invisible characters that reorder or hide what follows: "crc32=" after the title
+        // must stay where it is on the screen.
+        {"U+202E, right-to-left override",
+         "a\xE2\x80\xAE"
+         "b",
+         "a\\xE2\\x80\\xAEb"},
+        {"U+202A, first embedding", "\xE2\x80\xAA", "\\xE2\\x80\\xAA"},
+        {"U+2066 and U+2069, isolates",
+         "\xE2\x81\xA6"
+         "x"
+         "\xE2\x81\xA9",
+         "\\xE2\\x81\\xA6x\\xE2\\x81\\xA9"},
+        {"U+200E and U+200F, marks", "\xE2\x80\x8E\xE2\x80\x8F", "\\xE2\\x80\\x8E\\xE2\\x80\\x8F"},
+        {"U+061C, Arabic letter mark", "\xD8\x9C", "\\xD8\\x9C"},
+        {"U+200B, zero-width space",
+         "a\xE2\x80\x8B"
+         "b",
+         "a\\xE2\\x80\\x8Bb"},
+        {"U+200D, zero-width joiner", "\xE2\x80\x8D", "\\xE2\\x80\\x8D"},
+        {"U+2060, word joiner", "\xE2\x81\xA0", "\\xE2\\x81\\xA0"},
+        {"U+FEFF, zero-width no-break space", "\xEF\xBB\xBF", "\\xEF\\xBB\\xBF"},
+        {"U+2029, just past the embeddings, and U+2065", "\xE2\x80\xA9\xE2\x81\xA5",
+         "\xE2\x80\xA9\xE2\x81\xA5"},
+        {"U+200A, a visible hair space", "\xE2\x80\x8A", "\xE2\x80\x8A"},
     };
     for (const auto& c : cases) {
         core::EntryHeader header;
@@ -124,10 +148,14 @@ TEST(ListingTest, NamesInMessagesAreQuotedAndEscaped) {
 #endif
         {"caf\xE9/x\x1B[2J", "'caf\\xE9/x\\x1B[2J'"},
         {"line\nbreak", "'line\\x0Abreak'"},
+        {"\xE2\x80\xAEgpj.ngp", "'\\xE2\\x80\\xAEgpj.ngp'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Quoted(c.name), c.shown) << c.name;
     }
+    // A summary line shows a name without the quotes, escaped alike.
+    EXPECT_EQ(Unquoted("a\nb: 9 entries, 1 KiB"), "a\\x0Ab: 9 entries, 1 KiB");
+    EXPECT_EQ(Unquoted("it's \xE2\x80\xAE.gba"), "it's \\xE2\\x80\\xAE.gba");
 }
 
 TEST(ListingTest, BlocksAsManifestLines) {
@@ -279,6 +307,10 @@ TEST(ListingTest, ExtractedFilesAreNamedSafely) {
         {game("esc\x1B[2J\xC2\x9Bx"), 10, "10-esc_[2J_x.bin"},
         {game("caf\xE9 cr\xC3\xA8me"), 11, "11-caf_ cr\xC3\xA8me.bin"},
         {game("ends with dot."), 123, "123-ends with dot_.bin"},
+        {game("x\xE2\x80\xAEnib.exe"), 12, "12-x_nib.exe.bin"},
+        {game("a\xE2\x80\x8B"
+              "b"),
+         13, "13-a_b.bin"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BlockFileName(c.block, c.number, 2), c.name) << c.block.header.title;

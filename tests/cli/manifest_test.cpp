@@ -85,6 +85,9 @@ TEST_F(ManifestTest, EveryKindOfBlockRoundTripsThroughExtractInBothProfiles) {
     for (const std::string* program : {&PellicorBuild(), &QuenmarkBuild()}) {
         SCOPED_TRACE(*program);
         std::filesystem::remove_all(Path("x"));
+        // The other program's compilations, which this one keeps.
+        std::filesystem::remove(Path("orig.gba"));
+        std::filesystem::remove(Path("again.gba"));
         const RunResult built = Build(*program, "m/manifest.json", "orig.gba");
         ASSERT_EQ(built.status, 0) << built.err;
         EXPECT_EQ(built.err, "");

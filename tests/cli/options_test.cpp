@@ -98,13 +98,85 @@ TEST(OptionsTest, ListAndExtractTakeTheEmulatorImageAndTheirOwnOptions) {
     EXPECT_EQ(result.options.emulator, "e.gba");
 }
 
+// --list, --extract DIR and --manifest FILE are modes: the compilation they read is the one
+// argument that is no option's value, wherever it stands among the options.
+TEST(OptionsTest, ModesTakeTheirFileWhereverItStands) {
+    const struct {
+        std::vector<std::string_view> args;
+        Command command;
+        std::string_view file;
+        bool json;
+    } cases[] = {
+        {{"--list", "c.gba", "--json"}, Command::List, "c.gba", true},
+        {{"--list", "--json", "c.gba"}, Command::List, "c.gba", true},
+        {{"c.gba", "--list"}, Command::List, "c.gba", false},
+        {{"--json", "--verify", "--list", "c.gba"}, Command::List, "c.gba", true},
+        {{"--list", "--emulator", "e.gba", "c.gba"}, Command::List, "c.gba", false},
+        {{"--list", "--", "-c.gba"}, Command::List, "-c.gba", false},
+        {{"--force", "c.gba", "--extract", "d"}, Command::Extract, "c.gba", false},
+        {{"--extract=d", "c.gba", "--force"}, Command::Extract, "c.gba", false},
+    };
+    for (const auto& c : cases) {
+        const ParseResult result = Parse(c.args);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.options.command, c.command) << c.file;
+        EXPECT_EQ(result.options.listFile, c.file);
+        EXPECT_EQ(result.options.json, c.json) << c.file;
+        EXPECT_TRUE(result.options.games.empty());
+    }
+    const ParseResult manifest = Parse({"--verify", "-o", "o.gba", "--force", "--manifest", "m"});
+    ASSERT_TRUE(manifest.ok()) << manifest.error;
+    EXPECT_EQ(manifest.options.manifest, "m");
+    EXPECT_TRUE(manifest.options.force);
+    const ParseResult build = Parse({"--force", "-o", "o.gba", "g"});
+    ASSERT_TRUE(build.ok()) << build.error;
+    EXPECT_TRUE(build.options.force);
+}
+
+// An option of one value given twice is a usage error: the second would silently win, and a
+// forgotten name turns a game into the output. A per-game option counts once per GAME.
+TEST(OptionsTest, AnOptionOfOneValueGivenTwiceIsAUsageError) {
+    const struct {
+        std::vector<std::string_view> args;
+        std::string_view error;
+    } cases[] = {
+        {{"-o", "a.gba", "-o", "b.gba", "g"}, "-o is given twice ('a.gba' and 'b.gba')"},
+        {{"-oa.gba", "--output=b.gba", "g"}, "-o and --output are both given ('a.gba' and"},
+        {{"--each", "d", "--each", "e", "g"}, "--each is given twice"},
+        {{"-o", "o", "--splash", "s", "--splash=", "g"}, "--splash is given twice ('s' and '')"},
+        {{"-o", "o", "--bios1", "a", "--bios1", "b", "g"}, "--bios1 is given twice"},
+        {{"-o", "o", "--emulator", "a", "--emulator", "b", "g"}, "--emulator is given twice"},
+        {{"-o", "o", "--settings", "a", "--settings", "a", "g"}, "--settings is given twice"},
+        {{"-o", "o", "--split", "4M", "--split", "8M", "g"}, "--split is given twice"},
+        {{"--manifest", "a", "--manifest", "b", "-o", "o"}, "--manifest is given twice"},
+        {{"--extract", "d", "--extract", "e", "c.gba"}, "--extract is given twice"},
+        {{"-o", "o", "--title", "A", "--title", "B", "g"}, "--title is given twice for one GAME"},
+        {{"-o", "o", "--title=x", "--title-escaped=y", "g"},
+         "--title and --title-escaped are both given for one GAME"},
+        {{"-o", "o", "--machine", "sms", "--machine", "gamegear", "g"},
+         "--machine is given twice for one GAME"},
+        {{"-o", "o", "--follow-value", "1", "--follow-value", "2", "g"},
+         "--follow-value is given twice for one GAME ('1' and '2'): it takes one value"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult result = Parse(c.args);
+        EXPECT_FALSE(result.ok()) << c.error;
+        EXPECT_NE(result.error.find(c.error), std::string::npos)
+            << "got \"" << result.error << "\", expected it to hold \"" << c.error << "\"";
+    }
+    // The same per-game option for two GAMEs, and options without a value given twice, are fine.
+    EXPECT_TRUE(Parse({"-o", "o", "--title", "A", "a", "--title", "B", "b"}).ok());
+    EXPECT_TRUE(Parse({"-o", "o", "--bios-games", "--bios-games", "--pal", "--pal", "g"}).ok());
+    EXPECT_TRUE(Parse({"--list", "--json", "--json", "c.gba"}).ok());
+}
+
 TEST(OptionsTest, EscapedTitlesTakeAnyBytes) {
-    const ParseResult result = Parse({"-o", "o", "--title-escaped", "caf\\xE9 \\\"q\\\" \\\\", "a",
-                                      "--title=x", "--title-escaped=y", "b"});
+    const ParseResult result = Parse(
+        {"-o", "o", "--title-escaped", "caf\\xE9 \\\"q\\\" \\\\", "a", "--title-escaped=y", "b"});
     ASSERT_TRUE(result.ok()) << result.error;
     ASSERT_EQ(result.options.games.size(), 2u);
     EXPECT_EQ(result.options.games[0].options.title, "caf\xE9 \"q\" \\");
-    EXPECT_EQ(result.options.games[1].options.title, "y");  // the last title given counts
+    EXPECT_EQ(result.options.games[1].options.title, "y");
     const std::string thirtyOne = "\\xFF" + std::string(30, 'x');
     EXPECT_TRUE(Parse({"-o", "o", "--title-escaped", thirtyOne, "g"}).ok());
 }
@@ -171,7 +243,10 @@ TEST(OptionsTest, UsageErrors) {
         {{"-o", "o", "--follow-value", "99999999999999999999", "g"}, "0 to 9999"},
         {{"--output=", "g"}, "needs a file name"},
         {{"--list", "c.gba", "--pal"}, "--list takes no other option"},
-        {{"--list", "c.gba", "g.ngp"}, "--list takes no other option"},
+        {{"--list", "c.gba", "g.ngp"}, "--list takes one FILE"},
+        {{"--list"}, "--list takes one FILE"},
+        {{"--list=c.gba", "g.ngp"}, "--list takes one FILE"},
+        {{"--list="}, "option --list needs a file name"},
         {{"-o", "o", "--list", "c.gba"}, "--list takes no other option"},
         {{"--list", "c.gba", "--force"}, "--list takes no other option"},
         {{"--list", "c.gba", "--extract", "d"}, "cannot be used together"},
@@ -189,7 +264,6 @@ TEST(OptionsTest, UsageErrors) {
         {{"--manifest", "m.json", "-o", "o", "--emulator", "e"}, "--manifest takes no other"},
         {{"--manifest", "m.json", "-o", "o", "--bios-games"}, "--manifest takes no other"},
         {{"--list", "c.gba", "--manifest", "m.json"}, "--list takes no other option"},
-        {{"-o", "o", "--force", "g"}, "--force goes with --extract"},
         {{"-o", "o", "--title-escaped", "\\x00", "g"}, "\\x00 ends no title"},
         {{"-o", "o", "--title-escaped", "a\\q", "g"}, "a backslash starts"},
         {{"-o", "o", "--title-escaped", thirtyTwoEscaped, "g"}, "at most 31 bytes"},

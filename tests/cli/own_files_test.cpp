@@ -282,7 +282,7 @@ TEST_F(OwnFilesTest, ALinkUnderANameTheProgramMakesIsReplacedNotFollowed) {
         {"the output of -o",
          "mine.gba",
          "elsewhere/notes.txt",
-         {"-o", "mine.gba", "a.ngp"},
+         {"-o", "mine.gba", "--force", "a.ngp"},  // the notes are no compilation
          true,
          1000 + 64 + 3000},
     };
@@ -517,7 +517,7 @@ TEST_F(OwnFilesTest, ASplitWaitsForAnotherPuttingPartsOfTheSameNamesInPlace) {
     std::atomic<bool> done = false;
     RunResult run;
     std::thread runner([&] {
-        run = RunHere(PellicorBuild(), {"-o", "S.gba", "--split", "4M", "a.ngp"});
+        run = RunHere(PellicorBuild(), {"-o", "S.gba", "--force", "--split", "4M", "a.ngp"});
         done = true;
     });
     const std::string errors = dir() + ".stderr";

@@ -105,9 +105,9 @@ TEST_F(ProgramsTest, BuildEqualsTheCoresBytesInBothProfiles) {
                               Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
         WriteFile(Path("out.gba"), "an older file, to be replaced");
         const RunResult run =
-            RunHere(*p.program,
-                    {"-o", "out.gba", "--splash", "splash.bin", "--bios1=bios1.bin", "--bios2",
-                     Path("bios2.bin"), "--bios-games", "one.ngp", "Two (Japan).gg", "three.ngp"});
+            RunHere(*p.program, {"-o", "out.gba", "--force", "--splash", "splash.bin",
+                                 "--bios1=bios1.bin", "--bios2", Path("bios2.bin"), "--bios-games",
+                                 "one.ngp", "Two (Japan).gg", "three.ngp"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, Summary("out.gba", 6));
@@ -153,7 +153,10 @@ TEST_F(ProgramsTest, SettingsGiveThePathsAndTheRememberedListAndStayUntouched) {
                                               "bios2.bin", "three.ngp"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
-              "pellicor-build: warning: can't open '" + Path("missing.ngp") +
+              "pellicor-build: warning: 'three.ngp' is not found here: it names no folder (a "
+              "game the settings remember, left out)\n"
+              "pellicor-build: warning: can't open '" +
+                  Path("missing.ngp") +
                   "': No such file or directory (a game the settings remember, left out)\n");
     EXPECT_TRUE(ReadBytes(Path("out.gba")) ==
                 Expected(core::kPellicorProfile, {"one.ngp", "Two (Japan).gg", "three.ngp"},
@@ -189,8 +192,9 @@ TEST_F(ProgramsTest, SettingsWithoutARememberedListNeedAGame) {
 TEST_F(ProgramsTest, EachGameGetsItsOwnCompilation) {
     std::filesystem::create_directory(Path("out"));
     WriteFile(Path("out/one.gba"), "an older file, to be replaced");
-    const RunResult run = RunHere(PellicorBuild(), {"--each", "out", "--bios1", "bios1.bin",
-                                                    "one.ngp", "--pal", "Two (Japan).gg"});
+    const RunResult run = RunHere(
+        PellicorBuild(),
+        {"--each", "out", "--force", "--bios1", "bios1.bin", "one.ngp", "--pal", "Two (Japan).gg"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               Summary(Native("out/one.gba"), 2) + Summary(Native("out/Two (Japan).gba"), 2));
@@ -208,8 +212,8 @@ TEST_F(ProgramsTest, EachGoesOnAfterAFailedBuild) {
     std::filesystem::create_directory(Path("out"));
     WriteFile(Path("out/one.gba"), "read-only");
     ASSERT_EQ(chmod(Path("out/one.gba").c_str(), 0444), 0);
-    const RunResult run =
-        RunHere(PellicorBuild(), {"--each", "out", "one.ngp", "Two (Japan).gg", "three.ngp"});
+    const RunResult run = RunHere(
+        PellicorBuild(), {"--each", "out", "--force", "one.ngp", "Two (Japan).gg", "three.ngp"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pellicor-build: error: can't write '" + Native("out/one.gba") +
                            "': Permission denied\n"
@@ -429,6 +433,9 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
     // build and after it.
     WriteFile(Path("NGP.ini"), "[config]\nsplashfile=" + Path("missing.raw") + "\n");
     for (const std::string* program : {&PellicorBuild(), &QuenmarkBuild()}) {
+        // The other program's compilations, which this one keeps.
+        std::filesystem::remove(Path("open.gba"));
+        std::filesystem::remove(Path("closed.gba"));
         const std::vector<std::string> args = {"--settings", "NGP.ini", "one.ngp", "one.ngp"};
         const auto with = [&](const char* output) {
             std::vector<std::string> all = {"-o", output};
@@ -445,8 +452,8 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
         const rlimit limit{2048, 2048};  // less than the compilation of one.ngp
         setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const RunResult run =
-        RunProgramIn(PellicorBuild(), {"-o", "taken.gba", "one.ngp"}, dir(), limitFileSize);
+    const RunResult run = RunProgramIn(PellicorBuild(), {"-o", "taken.gba", "--force", "one.ngp"},
+                                       dir(), limitFileSize);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pellicor-build: error: can't write 'taken.gba': File too large\n");
     EXPECT_TRUE(ReadBytes(Path("taken.gba")) == ToBytes("keep me"));

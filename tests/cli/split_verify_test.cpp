@@ -68,11 +68,18 @@ TEST(SplitPlanTest, PartsAreFilledInOrderUpToTheLimit) {
 }
 
 TEST(SplitPlanTest, SizesAndNames) {
-    for (const auto& [text, size] : std::vector<std::pair<std::string, std::int64_t>>{
-             {"4M", 4 << 20}, {"8MiB", 8 << 20}, {"16M", 16 << 20}, {"32MiB", 32 << 20}}) {
+    for (const auto& [text, size] :
+         std::vector<std::pair<std::string, std::int64_t>>{{"4M", 4 << 20},
+                                                           {"8MiB", 8 << 20},
+                                                           {"16M", 16 << 20},
+                                                           {"32MiB", 32 << 20},
+                                                           {"32m", 32 << 20},
+                                                           {"4mib", 4 << 20},
+                                                           {"16MIB", 16 << 20}}) {
         EXPECT_EQ(cli::ParseSplitSize(text), size) << text;
     }
-    for (const char* text : {"", "32", "33554432", "2M", "64M", "32m", "32MB", "32 M", "032M"}) {
+    for (const char* text :
+         {"", "32", "33554432", "2M", "64M", "32MB", "32 M", "032M", "32Mi", "32mb", "M"}) {
         EXPECT_EQ(cli::ParseSplitSize(text), std::nullopt) << text;
     }
     const std::pair<std::string, std::string> names[] = {
@@ -237,8 +244,8 @@ TEST_F(SplitVerifyTest, APartThatFailsLeavesEveryOlderPartAsItWas) {
         }
         return write(data, size, offset);
     };
-    const RunResult run = BuildHere({"-o", "C.gba", "--split", "4M", "--bios1", "bios.bin",
-                                     "--bios-games", "a.ngp", "over.ngp"},
+    const RunResult run = BuildHere({"-o", "C.gba", "--force", "--split", "4M", "--bios1",
+                                     "bios.bin", "--bios-games", "a.ngp", "over.ngp"},
                                     secondPartFails);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -276,7 +283,7 @@ TEST_F(SplitVerifyTest, SplitOptionsThatCannotBeRun) {
         std::string err;
     } cases[] = {
         {{"-o", "C.gba", "--split", "5M", "a.ngp"},
-         "--split \"5M\": use 4M, 8M, 16M or 32M (or 4MiB ... 32MiB)"},
+         "--split \"5M\": use 4M, 8M, 16M or 32M (m and MiB alike)"},
         {{"-o", "C.gba", "--split", "a.ngp"}, "--split \"a.ngp\": use 4M, 8M, 16M or 32M"},
         {{"--each", ".", "--split", "8M", "a.ngp"},
          "--split goes with -o: --each makes one compilation per game already"},
@@ -301,6 +308,7 @@ constexpr bool kReadsPastTheCache = false;
 TEST_F(SplitVerifyTest, VerifyReadsTheBuildBackAndGivesItsCrc) {
     for (const Profiled& program : {Profiled{&core::kPellicorProfile, &PellicorBuild()},
                                     Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
+        std::filesystem::remove(Path("out.gba"));  // the other program's, which it keeps
         const RunResult run = RunHere(*program.program, {"-o", "out.gba", "--verify", "--bios1",
                                                          "bios.bin", "a.ngp", "small.ngp"});
         EXPECT_EQ(run.status, 0) << run.err;
@@ -368,9 +376,9 @@ TEST_F(SplitVerifyTest, VerifyFindsAByteChangedOnItsWayToTheDiskAndKeepsTheOldOu
         *starts += offset == 0 ? 1 : 0;
         return *starts == 2 ? fault(write, data, size, offset) : write(data, size, offset);
     };
-    const std::vector<std::string> split = {"-o",       "C.gba",   "--split",  "4M",
-                                            "--verify", "--bios1", "bios.bin", "--bios-games",
-                                            "a.ngp",    "over.ngp"};
+    const std::vector<std::string> split = {"-o",           "C.gba",    "--force", "--split",
+                                            "4M",           "--verify", "--bios1", "bios.bin",
+                                            "--bios-games", "a.ngp",    "over.ngp"};
     const RunResult parts = BuildHere(split, secondPartChanges);
     EXPECT_EQ(parts.status, 1);
     EXPECT_EQ(parts.out, "");

@@ -222,6 +222,19 @@ TEST_F(ChoosersTest, ANameWithoutExtensionGetsGbaAndTheDefaultIsGoneAfterwards) 
     EXPECT_TRUE(dialog->isEnded());
 }
 
+// The command line keeps an output that is no compilation unless told otherwise; the save
+// chooser is the person's own choice of a file to replace, so the window writes over any file.
+TEST_F(ChoosersTest, TheChosenOutputIsReplacedWhateverItHeld) {
+    MakeFile("pellicor.gba", 256);
+    MakeFile("notes.txt", 3000, 'n');
+    OpenWithGame();
+    QueueChosen({Path("notes.txt")});
+    host.click(IDC_SAVE);
+    ASSERT_EQ(host.messageBoxes().back().text, "Done!");
+    EXPECT_EQ(fs::file_size(folder / "notes.txt"), 256u + 64u + 100u);
+    EXPECT_TRUE(dialog->isEnded());
+}
+
 TEST_F(ChoosersTest, AFailedBuildKeepsEveryChoiceAndTheNextSaveCloses) {
     MakeFile("splash.raw", 76800);
     WriteSettings("[config]\nsmsbios=" + Path("gone/bios.ngp") +
