@@ -458,47 +458,46 @@ class ManifestChecker {
     std::vector<NamedFile> files_;
 };
 
-// The CRC-32 of a whole file.
-std::optional<std::uint32_t> CrcOfFile(const std::string& path, std::int64_t length,
-                                       std::error_code& reason) {
-    const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
-    return file ? core::Crc32OfStretch(file.get(), 0, length, reason) : std::nullopt;
-}
-
 // Every file opens, has a length its block can hold and, where the manifest gives its CRC-32,
-// holds the bytes that were extracted, before anything is built.
+// holds the bytes that were extracted, before anything is built. The length is checked first,
+// so that a file no block can hold is not read whole only to be refused; each file is opened
+// once, for both.
 bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
     const int before = checker.errors();
     for (const NamedFile& named : files) {
         std::error_code reason;
-        std::int64_t length = -1;
-        if (const core::fs::UniqueFile file = core::fs::OpenForReading(named.path, reason)) {
-            length = core::fs::LengthOf(file.get());
-            if (length < 0) {
-                reason = std::make_error_code(std::errc::io_error);
-            }
+        const core::fs::UniqueFile file = core::fs::OpenForReading(named.path, reason);
+        const std::int64_t length = file ? core::fs::LengthOf(file.get()) : -1;
+        if (file && length < 0) {
+            reason = std::make_error_code(std::errc::io_error);
         }
         if (length < 0) {
             checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
-        } else if (const auto crc =
-                       named.crc ? CrcOfFile(named.path, length, reason) : std::nullopt;
-                   named.crc && crc != named.crc) {
-            checker.fail(named.crcWhere,
-                         crc ? Quoted(named.path) +
-                                   " is not the file that was extracted: its "
-                                   "CRC-32 is " +
-                                   CrcText(*crc) + ", not " + CrcText(*named.crc) +
-                                   " (remove file_crc32 to build from another file)"
-                             : "can't read " + Quoted(named.path) + Because(reason));
-        } else if (named.stage == Stage::Splash &&
-                   core::PaddedLength(length) != core::kSplashSize) {
+            continue;
+        }
+        if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
             checker.fail(named.where, Quoted(named.path) + " is " + std::to_string(length) +
                                           " bytes long, not a splash screen of " +
                                           std::to_string(core::kSplashSize));
-        } else if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
-                   !core::FitsEntry(length)) {
+            continue;
+        }
+        if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
+            !core::FitsEntry(length)) {
             checker.fail(named.where, "can't open " + Quoted(named.path) +
                                           Because(std::make_error_code(std::errc::file_too_large)));
+            continue;
+        }
+        if (!named.crc) {
+            continue;
+        }
+        const auto crc = core::Crc32OfStretch(file.get(), 0, length, reason);
+        if (!crc) {
+            checker.fail(named.crcWhere, "can't read " + Quoted(named.path) + Because(reason));
+        } else if (*crc != *named.crc) {
+            checker.fail(named.crcWhere, Quoted(named.path) +
+                                             " is not the file that was extracted: its CRC-32 is " +
+                                             CrcText(*crc) + ", not " + CrcText(*named.crc) +
+                                             " (remove file_crc32 to build from another file)");
         }
     }
     return checker.errors() == before;

@@ -127,6 +127,21 @@ TEST_F(OwnFilesTest, AManifestBuildRefusesAFileThatIsNotTheOneExtracted) {
     EXPECT_FALSE(Exists(Path("mixed.gba")));
 }
 
+// A file no block can hold is refused for its size, before its CRC-32 would be taken of it:
+// a game file of 6 GiB (a hole, read fast) is "File too large", not a CRC-32 that differs.
+TEST_F(OwnFilesTest, AManifestBuildRefusesAFileTooLargeBeforeReadingIt) {
+    ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"}).status, 0);
+    std::filesystem::resize_file(base::ToFsPath(Path("x/01-a.bin")), std::uintmax_t{6} << 30);
+    const RunResult run =
+        RunHere(PellicorBuild(), {"--manifest", Native("x/manifest.json"), "-o", "big.gba"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("can't open '" + Native("x/01-a.bin") + "': File too large"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("CRC-32"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(Path("big.gba")));
+}
+
 #ifndef _WIN32
 // An extraction over an earlier one that fails part way (here at a file-size limit, as on a
 // full disk) leaves the folder as it was, so that it still builds the earlier compilation.
