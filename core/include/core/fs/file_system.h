@@ -285,8 +285,9 @@ class ParkedFile {
 };
 
 // An advisory lock that the processes taking it by the same name hold one at a time: the lock
-// file is made for it and removed when it is let go of. Where the file system keeps no locks it
-// is held by nobody else's leave, as if taken.
+// file is made for it and removed when it is let go of (a file of that name that was there
+// before, and is not a lock file of this program's, is used as the lock and kept). Where the
+// file system keeps no locks, Take succeeds at once without keeping anyone out.
 class NameLock {
   public:
     // The name of the lock for the files named path: ".name.lock" beside it, its stem shortened
