@@ -741,22 +741,23 @@ FolderAndName OpenFolderOf(const std::string& path) {
 }
 
 // Gives the file named from in the folder the name to only where nothing has it, a link of any
-// kind included. A link is the one step that does it on most file systems; where the file
-// system has no links (exFAT, FAT: "Operation not permitted"), a rename that refuses a taken
-// name; where it has not that either (exfat-fuse answers "Invalid argument"), a placeholder
-// made only where nothing is, then renamed over: a kill between the two leaves it, empty.
+// kind included. A rename that refuses a taken name does it in one step where the system has
+// it (Linux); a link where not (and on file systems that refuse that rename); where the file
+// system has no links either (exFAT through FUSE answers "Invalid argument", then "Operation
+// not permitted"), a placeholder made only where nothing is, then renamed over: a kill between
+// the two leaves it, empty.
 bool NameOnlyWhereFree(int folderFd, const char* from, const char* to) {
+    if (fast::RenameNoReplaceAt(folderFd, from, to)) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        return false;
+    }
     if (linkat(folderFd, from, folderFd, to, 0) == 0) {
         unlinkat(folderFd, from, 0);  // the file has its name; the temporary one goes
         return true;
     }
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) {
-        return false;
-    }
-    if (fast::RenameNoReplaceAt(folderFd, from, to)) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
         return false;
     }
     const base::UniqueFd placeholder(

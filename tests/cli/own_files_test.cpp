@@ -442,6 +442,10 @@ TEST_F(OwnFilesTest, LongOutputNamesGetTemporaryAndLockNamesThatFit) {
 // makes of its outputs before building (which open them for a moment, also on Windows) never
 // make the other's move into place fail.
 TEST_F(OwnFilesTest, TwoRunsWritingTheSameNamesAtOnceBothSucceed) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP()
+        << "the tests under Node start no threads, and emscripten's flock keeps no one out";
+#endif
     const struct {
         const char* what;
         std::vector<std::string> first;
