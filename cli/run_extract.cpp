@@ -1,4 +1,5 @@
 // --extract: every block of a compilation back as a file, and its manifest as manifest.json.
+#include <algorithm>
 #include <vector>
 
 #include "base/path.h"
@@ -34,6 +35,13 @@ bool PrepareFolder(const std::string& folder, bool& made, Reporter& reporter) {
     }
 }
 
+// A path as typed, in the system's own separators, as the names it is told beside are joined:
+// on Windows "'x\manifest.json' would replace 'x\MANIFEST.JSON'", not "... 'x/MANIFEST.JSON'".
+std::string InSystemSeparators(std::string path) {
+    std::replace(path.begin(), path.end(), '/', base::kPathSeparator);
+    return path;
+}
+
 // Whether any name the extraction writes is one of the files it reads: the compilation, or the
 // emulator image it is read against. By identity (hard links, a folder reached through a link)
 // and by spelling where the folder ignores letter case, as a build's output is checked; each
@@ -46,8 +54,8 @@ bool ReplacesWhatIsRead(const std::vector<std::string>& names,
         for (const auto& [path, what] : read) {
             // A link under a name is replaced as a name: the file it points to is not written.
             if (!name.empty() && !core::fs::IsLink(name) && core::fs::NamesSameFile(name, path)) {
-                reporter.error(Quoted(name) + " would replace " + Quoted(path) + ", " + what +
-                               ": nothing was written");
+                reporter.error(Quoted(name) + " would replace " + Quoted(InSystemSeparators(path)) +
+                               ", " + what + ": nothing was written");
                 clash = true;
             }
         }

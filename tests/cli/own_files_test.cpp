@@ -58,10 +58,12 @@ TEST_F(OwnFilesTest, ExtractNeverWritesOverTheCompilationItReads) {
         std::string folder;  // as typed
         std::string copy;    // where the compilation is put to be read
         std::string refused;
+        bool typedNatively = true;  // else with '/', which the message gives in the system's way
     } cases[] = {
         {"named as the manifest", "t", "t/manifest.json", "t/manifest.json"},
         {"named as the emulator image's file", "t", "t/00-emulator.gba", "t/00-emulator.gba"},
         {"through another spelling of the folder", "t/../t", "t/01-a.bin", "t/../t/01-a.bin"},
+        {"typed with '/'", "t", "t/manifest.json", "t/manifest.json", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,7 +72,9 @@ TEST_F(OwnFilesTest, ExtractNeverWritesOverTheCompilationItReads) {
         WriteFile(Path(c.copy), compilation_);
         const auto before = PictureOf(Path("t"));
         const RunResult run =
-            RunHere(PellicorBuild(), {"--extract", Native(c.folder), "--force", Native(c.copy)});
+            c.typedNatively ? RunHere(PellicorBuild(),
+                                      {"--extract", Native(c.folder), "--force", Native(c.copy)})
+                            : RunHere(PellicorBuild(), {"--extract", c.folder, "--force", c.copy});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(
             run.err.find("error: '" + Native(c.refused) + "' would replace '" + Native(c.copy) +
