@@ -1,6 +1,6 @@
 // The parts of the file-system seam that are the same on every system: the ways to make a
-// replacement file, and a parked file's two names moved along (removing and renaming it are each
-// system's own).
+// replacement file, a parked file's two names moved along (removing and renaming it are each
+// system's own), and a held file told apart from a name.
 #include "core/fs/file_system.h"
 
 #include <utility>
@@ -37,7 +37,8 @@ ParkedFile::ParkedFile(std::string path, std::string target, std::intptr_t handl
 ParkedFile::ParkedFile(ParkedFile&& other) noexcept
     : path_(std::exchange(other.path_, {})),
       target_(std::move(other.target_)),
-      handle_(std::exchange(other.handle_, -1)) {}
+      handle_(std::exchange(other.handle_, -1)),
+      deferSync_(other.deferSync_) {}
 
 ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
     if (this != &other) {
@@ -45,12 +46,21 @@ ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
         path_ = std::exchange(other.path_, {});
         target_ = std::move(other.target_);
         handle_ = std::exchange(other.handle_, -1);
+        deferSync_ = other.deferSync_;
     }
     return *this;
 }
 
 ParkedFile::~ParkedFile() {
     Remove();
+}
+
+bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,
+                   const std::function<std::string()>& filePath) {
+    const FileFacts& facts = file.facts();
+    return facts.identity == pathFacts.identity ||
+           (facts.identity.volume == pathFacts.identity.volume &&
+            facts.length == pathFacts.length && NamesSameFile(path, filePath()));
 }
 
 }  // namespace core::fs

@@ -14,7 +14,8 @@ namespace core::fs::fast {
 int OpenUnnamed(int folderFd) {
     // The file is named later through /proc, so without /proc the named way is taken from the
     // start.
-    if (access("/proc/self/fd", X_OK) != 0) {
+    static const bool hasProc = access("/proc/self/fd", X_OK) == 0;
+    if (!hasProc) {
         return -1;
     }
     return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -33,6 +34,14 @@ int ReopenForReading(int fd) {
 
 bool RenameNoReplaceAt(int folderFd, const char* from, const char* to) {
     return renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0;
+}
+
+bool CanSyncFileSystem() {
+    return true;
+}
+
+bool SyncFileSystem(int folderFd) {
+    return syncfs(folderFd) == 0;
 }
 
 void StartWriteback(int fd, off_t offset, off_t length) {

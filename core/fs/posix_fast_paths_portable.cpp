@@ -35,6 +35,15 @@ bool RenameNoReplaceAt(int /*folderFd*/, const char* /*from*/, const char* /*to*
 
 void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
 
+bool CanSyncFileSystem() {
+    return false;
+}
+
+bool SyncFileSystem(int /*folderFd*/) {
+    errno = ENOSYS;
+    return false;
+}
+
 bool TakeRoom(int fd, off_t from, off_t length) {
     // Zeros written past the end take the room as fallocate would; a disk too full for them is
     // cut back to the file's own length, so the file is as it was.

@@ -376,14 +376,8 @@ Kind KindOf(const std::string& path) {
 }
 
 std::optional<std::string> AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == base::kPathSeparator) {
-        return path;
-    }
-    const auto here = CurrentDirectory();
-    if (!here) {
-        return std::nullopt;
-    }
-    return *here == "/" ? "/" + path : base::JoinPath(*here, path);
+    const bool absolute = !path.empty() && path.front() == base::kPathSeparator;
+    return AbsolutePath(path, absolute ? std::nullopt : CurrentDirectory());
 }
 
 std::error_code MakeFolder(const std::string& path) {
@@ -511,8 +505,15 @@ struct ReplacementFile::State {
     std::string tempName;    // in the folder; empty while the file has no name
     std::string targetName;  // in the folder
     std::string folderPath;  // the folder as the target named it, for a parked file
+    bool deferSync = false;  // DeferSync: the disk is waited for once, by SyncFolder
 
     ~State() { Discard(); }
+
+    // The file's bytes on the disk before it is named; with DeferSync, where one call later
+    // syncs the whole file system, that call puts them there instead.
+    bool FlushFile() const {
+        return (deferSync && fast::CanSyncFileSystem()) || fsync(file.get()) == 0;
+    }
 
     void Discard() {
         file.reset();
@@ -525,7 +526,7 @@ struct ReplacementFile::State {
 
     // An unnamed file gets a hidden temporary name.
     bool NameUnnamed() {
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(this);
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
             if (fast::NameUnnamed(file.get(), folder.get(), name.c_str())) {
@@ -574,7 +575,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     state->file.reset(fast::OpenUnnamed(state->folder.get()));
     if (!state->file) {
         // File systems without unnamed files: a named one, which a kill leaves behind.
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(state.get());
         for (int attempt = 0; attempt < kTempAttempts && !state->file; ++attempt) {
             std::string name = TempNameFor(location.name, random);
             state->file.reset(openat(state->folder.get(), name.c_str(),
@@ -636,7 +637,7 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
-    const bool synced = fsync(state.file.get()) == 0;
+    const bool synced = state.FlushFile();
     const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
     if (!named) {
         reason = SystemError();
@@ -655,7 +656,9 @@ bool ReplacementFile::Commit(std::error_code& reason) {
         return false;
     }
     state.tempName.clear();
-    fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    if (!state.deferSync) {
+        fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    }
     state.Discard();
     return true;
 }
@@ -670,7 +673,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     // A link never replaces a name that exists, so it is the one step that names the file
     // only where nothing is: an unnamed file as the fast path names it, a named one beside its
     // temporary name, which then goes.
-    bool named = fsync(state.file.get()) == 0;
+    bool named = state.FlushFile();
     if (named && state.tempName.empty()) {
         named = fast::NameUnnamed(state.file.get(), state.folder.get(), state.targetName.c_str());
     } else if (named) {
@@ -685,7 +688,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         unlinkat(state.folder.get(), state.targetName.c_str(), 0);
         named = false;
     }
-    if (named) {
+    if (named && !state.deferSync) {
         fsync(state.folder.get());
     }
     state.Discard();  // the temporary name, if any; the file keeps the target's name
@@ -777,7 +780,7 @@ bool NameOnlyWhereFree(int folderFd, const char* from, const char* to) {
 // Gives an unnamed file (fd) the name to in the folder, replacing what has it: the file takes a
 // hidden name only now, just before the rename, so that only a kill between the two leaves it.
 bool NameUnnamedOver(int fd, int folderFd, const std::string& to) {
-    std::mt19937 random(std::random_device{}());
+    auto random = TempNameRandom(&to);
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string temp = TempNameFor(to, random);
         if (fast::NameUnnamed(fd, folderFd, temp.c_str())) {
@@ -798,6 +801,22 @@ bool NameUnnamedOver(int fd, int folderFd, const std::string& to) {
 
 }  // namespace
 
+void ReplacementFile::DeferSync() {
+    state_->deferSync = true;
+}
+
+std::error_code SyncFolder(const std::string& folder, bool namesOnly) {
+    const base::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        return SystemError();
+    }
+    // Where the file system cannot be synced at once, the files were flushed one by one as
+    // they were parked: only their names are left, in the folder.
+    const bool whole = !namesOnly && fast::CanSyncFileSystem();
+    const bool synced = whole ? fast::SyncFileSystem(fd.get()) : fsync(fd.get()) == 0;
+    return synced ? std::error_code() : SystemError();
+}
+
 std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
@@ -805,7 +824,7 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
         reason = std::make_error_code(std::errc::bad_file_descriptor);
         return std::nullopt;
     }
-    if (fsync(state.file.get()) != 0) {
+    if (!state.FlushFile()) {
         reason = SystemError();
         state.Discard();
         return std::nullopt;
@@ -813,12 +832,14 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
     std::string target = base::JoinPath(state.folderPath, state.targetName);
     if (state.tempName.empty() && MayStayUnnamed(state.file.get())) {
         ParkedFile parked(std::string(), std::move(target), state.file.release());
+        parked.deferSync_ = state.deferSync;
         state.Discard();
         return parked;
     }
     // Beyond the spare descriptors the file takes its hidden name and lets go of its own.
     if ((!state.tempName.empty() || state.NameUnnamed()) && state.file.reset()) {
         ParkedFile parked(base::JoinPath(state.folderPath, state.tempName), std::move(target));
+        parked.deferSync_ = state.deferSync;
         state.tempName.clear();  // the parked file owns it now
         state.Discard();
         return parked;
@@ -877,8 +898,10 @@ bool ParkedFile::Commit(std::error_code& reason) {
         return false;
     }
     path_.clear();
-    Remove();                // the descriptor of a file that is named now
-    fsync(at.folder.get());  // the rename has happened; a failure here cannot be undone
+    Remove();  // the descriptor of a file that is named now
+    if (!deferSync_) {
+        fsync(at.folder.get());  // the rename has happened; a failure here cannot be undone
+    }
     return true;
 }
 
@@ -903,7 +926,9 @@ bool ParkedFile::CommitNew(std::error_code& reason) {
     }
     path_.clear();
     Remove();
-    fsync(at.folder.get());
+    if (!deferSync_) {
+        fsync(at.folder.get());
+    }
     return true;
 }
 
