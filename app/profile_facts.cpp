@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         std::string entry = entryTemplate;
         Replace(entry, "@TITLE@", row->profile.windowTitle);
         Replace(entry, "@PROGRAM@", row->windowProgram);
+        Replace(entry, "@EMULATOR@", row->profile.emulatorFile);
         const std::string path = std::string(argv[3]) + "/" + argv[i] + ".desktop";
         if (!WriteFile(path, entry)) {
             std::fprintf(stderr, "profile_facts: can't write %s\n", path.c_str());

@@ -46,18 +46,21 @@ installed=$(dpkg-query -W -f='${Version}' pellicor)
 [ "$installed" = "$version" ] || fail "installed version is $installed, not $version"
 /usr/bin/pellicor-build --version | grep -q "$version" || fail "/usr/bin/pellicor-build --version"
 
-# Each profile of the build's list brings its two programs, desktop entry, icons and pages.
+# Each profile of the build's list brings its two programs, desktop entry, pages and the
+# program icon at every size a desktop asks for.
 mapfile -t profiles < "$build/profiles.txt"
 programs=()
-expected=(/usr/share/doc/pellicor/copyright /usr/share/doc/pellicor/changelog.gz)
+expected=(/usr/share/doc/pellicor/copyright /usr/share/doc/pellicor/changelog.gz
+          /usr/share/lintian/overrides/pellicor)
 for profile in "${profiles[@]}"; do
   programs+=("$profile" "$profile-build")
   expected+=(
     "/usr/bin/$profile" "/usr/bin/$profile-build" "/usr/share/applications/$profile.desktop"
-    "/usr/share/icons/hicolor/16x16/apps/$profile.png"
-    "/usr/share/icons/hicolor/32x32/apps/$profile.png"
     "/usr/share/man/man1/$profile.1.gz" "/usr/share/man/man1/$profile-build.1.gz"
   )
+  for size in 16 24 32 48 64 128 256; do
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$profile.png")
+  done
   "/usr/bin/$profile-build" --version > /dev/null || fail "/usr/bin/$profile-build does not run"
 done
 listed=$(dpkg -L pellicor)

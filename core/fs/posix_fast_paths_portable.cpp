@@ -23,12 +23,17 @@ bool NameUnnamed(int /*fd*/, int /*folderFd*/, const char* /*name*/) {
     return false;
 }
 
-void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
+int ReopenForReading(int /*fd*/) {
+    errno = ENOTSUP;  // OpenUnnamed made no file to read back
+    return -1;
+}
 
-bool RenameNoReplace(const char* /*from*/, const char* /*to*/) {
+bool RenameNoReplaceAt(int /*folderFd*/, const char* /*from*/, const char* /*to*/) {
     errno = ENOSYS;
     return false;
 }
+
+void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
 
 bool CanSyncFileSystem() {
     return false;

@@ -73,6 +73,7 @@ class DialogWindow {
     // Making and placing (dialog_window.cpp).
     void makeChildren();
     void createChild(Child& child);
+    void addToolTips();
     SIZE outerSize() const;
     HFONT makeFont() const;
     void placeChildren();
