@@ -1,6 +1,6 @@
 // The POSIX file layer's fast paths where the system has none of them (macOS, the BSDs,
-// emscripten, or a Linux build made to test this path): named temporary files only, writeback
-// left to fsync, room taken by writing it, and the cache kept.
+// emscripten, or a Linux build made to test this path): named temporary files only, room taken
+// by writing it, and the cache kept. The early writeback is in posix_writeback_*.cpp.
 #include "posix_fast_paths.h"
 
 #include <unistd.h>
@@ -22,8 +22,6 @@ bool NameUnnamed(int /*fd*/, int /*folderFd*/, const char* /*name*/) {
     errno = ENOTSUP;  // OpenUnnamed made no file to name
     return false;
 }
-
-void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
 
 bool TakeRoom(int fd, off_t from, off_t length) {
     // Zeros written past the end take the room as fallocate would; a disk too full for them is
