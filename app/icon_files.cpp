@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/icon_pixels.h"
+#include "res/icon_pixels.h"
 #include "res/resource.h"
 
 namespace {
 
-using platform::win32::IconPixels;
+using res::IconPixels;
 
 void Put16(std::string& out, std::uint32_t value) {
     out += static_cast<char>(value & 0xFF);
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const int ids[] = {res::IDR_MAINFRAME, res::IDI_ADD, res::IDI_REMOVE, res::IDI_SAVE};
     for (const int id : ids) {
-        std::vector<IconPixels> images{platform::win32::LoadIconPixels(id, false)};
-        const IconPixels small = platform::win32::LoadIconPixels(id, true);
+        std::vector<IconPixels> images{res::LoadIconPixels(id, false)};
+        const IconPixels small = res::LoadIconPixels(id, true);
         if (!small.argb.empty()) {
             images.push_back(small);
         }

@@ -146,3 +146,5 @@ cmp -s "$check/native.out" "$check/node.out" || fail "--verify reports differ un
   fail "--verify warns otherwise under Node: $(cat "$check/node.err")"
 same_files v.gba
 echo "web: the npm package in a fresh prefix ran $runs command lines as the native programs do"
+# The page of both programs, end to end in the browsers (scripts/web-page.sh).
+bash scripts/web-page.sh

@@ -4,13 +4,18 @@
 #include "platform/win32/dialog_window.h"
 
 #include "platform/win32/density.h"
-#include "platform/win32/icon_pixels.h"
 #include "platform/win32/layer_view.h"
 #include "platform/win32/text_utf16.h"
+#include "res/icon_pixels.h"
 
 #include <commctrl.h>
 
 namespace platform::win32 {
+
+using res::IconPixels;
+using res::LoadIconPixels;
+using res::TopLeft;
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"PellicorDialog";

@@ -23,6 +23,7 @@ ALLOWED = [
     ("core/", {"base", "core"}),
     ("platform/wx/", {"base", "platform", "res"}),
     ("platform/win32/", {"base", "platform", "res"}),
+    ("platform/web/", {"base", "platform", "res"}),
     ("platform/scripted/", {"base", "platform"}),
     ("platform/", {"base", "platform"}),
     ("res/", {"base", "platform", "res"}),

@@ -94,9 +94,9 @@ TEST_P(LongPathBuildTest, BuildsVerifiesAndListsThere) {
     WriteFile(in("splash.bin"), Pattern(76800, 6));
     WriteFile(in("out.gba"), "an older compilation");
     const RunResult build =
-        RunHere(PellicorBuild(),
-                {"-o", in("out.gba"), "--emulator", in("pellicor.gba"), "--bios1", in("bios.bin"),
-                 "--splash", in("splash.bin"), "--verify", in("one.ngp"), in("two.ngp")});
+        RunHere(PellicorBuild(), {"-o", in("out.gba"), "--force", "--emulator", in("pellicor.gba"),
+                                  "--bios1", in("bios.bin"), "--splash", in("splash.bin"),
+                                  "--verify", in("one.ngp"), in("two.ngp")});
     ASSERT_EQ(build.status, 0) << build.err;
     const RunResult list =
         RunHere(PellicorBuild(), {"--list", in("out.gba"), "--emulator", in("pellicor.gba")});
@@ -105,9 +105,10 @@ TEST_P(LongPathBuildTest, BuildsVerifiesAndListsThere) {
     EXPECT_EQ(ReadBytes(in("out.gba")).size(), 1004 + 76800 + 64 + 256 + 64 + 3000 + 64 + 516);
 
     // The output in use by the build is still refused there: identities work at that length.
-    const RunResult self = RunHere(
-        PellicorBuild(), {"-o", in("one.ngp"), "--emulator", in("pellicor.gba"), in("one.ngp")});
+    const RunResult self = RunHere(PellicorBuild(), {"-o", in("one.ngp"), "--force", "--emulator",
+                                                     in("pellicor.gba"), in("one.ngp")});
     EXPECT_EQ(self.status, 1);
+    EXPECT_NE(self.err.find("in use by this build"), std::string::npos) << self.err;
 
     // NGP.ini is replaced there whole, through a temporary file beside it.
     const core::SettingsFile settings(in("NGP.ini"));

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "platform/win32/icon_pixels.h"
+#include "res/icon_pixels.h"
 #include "platform/win32/text_utf16.h"
 #include "res/resource.h"
 
 namespace {
 
-using platform::win32::IconPixels;
-using platform::win32::LoadIconPixels;
-using platform::win32::TopLeft;
+using res::IconPixels;
+using res::LoadIconPixels;
+using res::TopLeft;
 using platform::win32::Utf16;
 using platform::win32::Utf8;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::win32 {
+namespace res {
 
 struct IconPixels {
     int width = 0;
@@ -19,4 +19,4 @@ IconPixels LoadIconPixels(int id, bool small);
 // The top-left corner of an image (the 16 x 16 picture the button icons carry).
 IconPixels TopLeft(const IconPixels& image, int size);
 
-}  // namespace platform::win32
+}  // namespace res

@@ -1,5 +1,5 @@
 // Reads the XPM images of res/icons.cpp: a header line, the colour lines, then the rows.
-#include "platform/win32/icon_pixels.h"
+#include "res/icon_pixels.h"
 
 #include <cstdio>
 #include <map>
@@ -8,7 +8,7 @@
 
 #include "res/icons.h"
 
-namespace platform::win32 {
+namespace res {
 namespace {
 
 IconPixels Parse(const char* const* xpm) {
@@ -71,4 +71,4 @@ IconPixels TopLeft(const IconPixels& image, int size) {
     return corner;
 }
 
-}  // namespace platform::win32
+}  // namespace res

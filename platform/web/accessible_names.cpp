@@ -1,0 +1,33 @@
+// The accessible names of the dialog's captionless controls, by identifier.
+#include "platform/web/accessible_names.h"
+
+#include "res/resource.h"
+
+namespace platform::web {
+
+std::string_view AccessibleName(int controlId) {
+    switch (controlId) {
+        case res::IDC_GAMELIST:
+            return "Games";
+        case res::IDC_ADD:
+            return "Add files...";
+        case res::IDC_REMOVE:
+            return "Remove game";
+        case res::IDC_MOVE:
+            return "Move game up or down";
+        case res::IDC_TITLE:
+            return "Title";
+        case res::IDC_FOLLOWVALUE:
+            return "Follow value";
+        case res::IDC_FILENAME:
+            return "File name";
+        case res::IDC_SIZE:
+            return "Size";
+        case res::IDC_TOTAL:
+            return "Total size";
+        default:
+            return {};
+    }
+}
+
+}  // namespace platform::web
