@@ -14,8 +14,8 @@
 // never taken by another file while a request for it waits. While the program runs on, Node
 // answers no request: a file keeps its one extra descriptor until the program ends.
 EM_JS(void, pellicor_start_node_writeback, (int fd), {
-    var stream = FS.getStream(fd);
-    if (!stream || typeof stream.nfd != "number" || !stream.path) {
+    var stream = typeof FS == "object" ? FS.getStream(fd) : null;
+    if (!stream || typeof stream.nfd != "number" || !stream.path || typeof require != "function") {
         return;
     }
     var fs = require("fs");
