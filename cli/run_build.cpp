@@ -351,6 +351,10 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
     const core::SettingsFile settings(inputs.settingsPath);
     core::BuildOptions buildOptions;
     buildOptions.emulatorPath = emulator;
+    buildOptions.emulatorFile = inputs.emulator;
+    buildOptions.splashFile = inputs.splash.file;
+    buildOptions.bios1File = inputs.bios1.file;
+    buildOptions.bios2File = inputs.bios2.file;
     buildOptions.strict = true;
     buildOptions.checksumWhileWriting = true;
     buildOptions.record = options.verify;

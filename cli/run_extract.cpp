@@ -36,12 +36,22 @@ bool PrepareFolder(const std::string& folder, Reporter& reporter) {
 // emulator image it is read against. By identity (hard links, links to it) and by spelling
 // where the folder ignores letter case, as a build's output is checked; each clash is told.
 bool ReplacesWhatIsRead(const std::vector<std::string>& names,
+                        const std::vector<core::fs::Kind>& kinds,
                         const std::vector<std::pair<std::string, std::string>>& read,
                         Reporter& reporter) {
     bool clash = false;
-    for (const std::string& name : names) {
-        for (const auto& [path, what] : read) {
-            if (!name.empty() && core::fs::NamesSameFile(name, path)) {
+    std::vector<bool> readExists;
+    for (const auto& entry : read) {
+        readExists.push_back(core::fs::KindOf(entry.first) != core::fs::Kind::Missing);
+    }
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::string& name = names[n];
+        for (std::size_t r = 0; r < read.size(); ++r) {
+            const auto& [path, what] = read[r];
+            // A name that is not there is no other name of a file that is: only where both are
+            // there, or neither, is the file system asked.
+            const bool mayClash = kinds[n] != core::fs::Kind::Missing || !readExists[r];
+            if (!name.empty() && mayClash && core::fs::NamesSameFile(name, path)) {
                 reporter.error(Quoted(name) + " would replace " + Quoted(path) + ", " + what +
                                ": nothing was written");
                 clash = true;
@@ -51,9 +61,10 @@ bool ReplacesWhatIsRead(const std::vector<std::string>& names,
     return clash;
 }
 
-// Whether a name is taken: by a file, a folder, or a link of any kind, also one to nowhere.
-bool Taken(const std::string& name) {
-    return core::fs::IsLink(name) || core::fs::KindOf(name) != core::fs::Kind::Missing;
+// Whether a name is taken: by a file, a folder, or a link of any kind, also one to nowhere;
+// kind is what the name holds, links followed.
+bool Taken(const std::string& name, core::fs::Kind kind) {
+    return kind != core::fs::Kind::Missing || core::fs::IsLink(name);
 }
 
 // The extraction's files, complete and parked under their temporary names, put in place in
@@ -65,7 +76,12 @@ bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& man
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code reason;
         const std::string target = files[i].target();
-        if (force ? files[i].Commit(reason) : files[i].CommitNew(reason)) {
+        // The files' names were given without waiting for the disk: they reach it, in one flush
+        // of the folder, before the manifest that names them takes its own.
+        if (i + 1 == files.size() && i > 0) {
+            reason = core::fs::SyncFolder(base::FolderOf(manifestPath), true);
+        }
+        if (!reason && (force ? files[i].Commit(reason) : files[i].CommitNew(reason))) {
             continue;
         }
         reporter.error("can't write " + Quoted(target) + Because(reason));
@@ -132,7 +148,12 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
 
     const std::string emulator =
         options.emulator ? *options.emulator : std::string(profile.emulatorFile);
-    if (ReplacesWhatIsRead(targets,
+    // What each name holds, looked up once for the checks below.
+    std::vector<core::fs::Kind> kinds;
+    for (const std::string& target : targets) {
+        kinds.push_back(target.empty() ? core::fs::Kind::Missing : core::fs::KindOf(target));
+    }
+    if (ReplacesWhatIsRead(targets, kinds,
                            {{options.listFile, "the compilation being extracted"},
                             {emulator, "the emulator image it is read against"}},
                            reporter)) {
@@ -140,8 +161,9 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
     }
     if (!options.force) {
         bool taken = false;
-        for (const std::string& target : targets) {
-            if (!target.empty() && Taken(target)) {
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const std::string& target = targets[i];
+            if (!target.empty() && Taken(target, kinds[i])) {
                 reporter.error(Quoted(target) +
                                " is there already: nothing was written (--force "
                                "replaces it)");
@@ -166,8 +188,9 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         std::uint32_t fileCrc = 0;
         std::optional<std::uint32_t> crc;
         if (!targets[i].empty()) {
-            auto file =
-                core::ParkFileFrom(compilation.get(), offset, length, targets[i], fileCrc, reason);
+            // Parked without waiting for the disk: it is waited for once, for every file.
+            auto file = core::ParkFileFrom(compilation.get(), offset, length, targets[i], fileCrc,
+                                           reason, false);
             if (!file) {
                 reporter.error("can't write " + Quoted(targets[i]) + Because(reason));
                 return kExitFailure;
@@ -189,6 +212,11 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
                                   targets[i].empty() ? std::string() : CrcText(fileCrc));
     }
     manifest += ManifestClosing(read->entries, read->length);
+    // Every file's bytes on the disk, in one sync, before any file takes its name.
+    if (const std::error_code failure = core::fs::SyncFolder(folder)) {
+        reporter.error("can't write into " + Quoted(folder) + Because(failure));
+        return kExitFailure;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(manifest.data());
     auto manifestFile = core::ParkFileOf({bytes, manifest.size()}, manifestPath, reason);
     if (!manifestFile) {

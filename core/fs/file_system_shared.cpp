@@ -1,6 +1,6 @@
 // The parts of the file-system seam that are the same on every system: the ways to make a
-// replacement file, and a parked file's two names moved along (removing and renaming it are each
-// system's own).
+// replacement file, a parked file's two names moved along (removing and renaming it are each
+// system's own), and a held file told apart from a name.
 #include "core/fs/file_system.h"
 
 #include <utility>
@@ -26,19 +26,30 @@ ParkedFile::ParkedFile(std::string path, std::string target)
     : path_(std::move(path)), target_(std::move(target)) {}
 
 ParkedFile::ParkedFile(ParkedFile&& other) noexcept
-    : path_(std::exchange(other.path_, {})), target_(std::move(other.target_)) {}
+    : path_(std::exchange(other.path_, {})),
+      target_(std::move(other.target_)),
+      deferSync_(other.deferSync_) {}
 
 ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
     if (this != &other) {
         Remove();
         path_ = std::exchange(other.path_, {});
         target_ = std::move(other.target_);
+        deferSync_ = other.deferSync_;
     }
     return *this;
 }
 
 ParkedFile::~ParkedFile() {
     Remove();
+}
+
+bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,
+                   const std::function<std::string()>& filePath) {
+    const FileFacts& facts = file.facts();
+    return facts.identity == pathFacts.identity ||
+           (facts.identity.volume == pathFacts.identity.volume &&
+            facts.length == pathFacts.length && NamesSameFile(path, filePath()));
 }
 
 }  // namespace core::fs

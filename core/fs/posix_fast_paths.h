@@ -26,6 +26,18 @@ void StartWriteback(int fd, off_t offset, off_t length);
 // the caller writes them.
 bool TakeRoom(int fd, off_t from, off_t length);
 
+// Renames from to to only if no file (or link) has that name, in one step: false with errno set
+// (EEXIST when the name is taken, ENOSYS or EINVAL where the system or file system has no such
+// rename, and the caller links and unlinks instead).
+bool RenameNoReplace(const char* from, const char* to);
+
+// Whether SyncFileSystem can put every file of a file system on the disk in one call.
+bool CanSyncFileSystem();
+
+// Puts every written byte and name of the file system that holds the folder on the disk: false
+// with errno set when it fails, or where the system has no such call.
+bool SyncFileSystem(int folderFd);
+
 // Asks the system to let go of the cached bytes of the file, whose dirty bytes are already on
 // the disk: true when later reads then come from the disk.
 bool LetGoOfCache(int fd);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace core::fs::fast {
@@ -13,7 +14,8 @@ namespace core::fs::fast {
 int OpenUnnamed(int folderFd) {
     // The file is named later through /proc, so without /proc the named way is taken from the
     // start.
-    if (access("/proc/self/fd", X_OK) != 0) {
+    static const bool hasProc = access("/proc/self/fd", X_OK) == 0;
+    if (!hasProc) {
         return -1;
     }
     return openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -22,6 +24,18 @@ int OpenUnnamed(int folderFd) {
 bool NameUnnamed(int fd, int folderFd, const char* name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool RenameNoReplace(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+}
+
+bool CanSyncFileSystem() {
+    return true;
+}
+
+bool SyncFileSystem(int folderFd) {
+    return syncfs(folderFd) == 0;
 }
 
 void StartWriteback(int fd, off_t offset, off_t length) {

@@ -23,6 +23,20 @@ bool NameUnnamed(int /*fd*/, int /*folderFd*/, const char* /*name*/) {
     return false;
 }
 
+bool RenameNoReplace(const char* /*from*/, const char* /*to*/) {
+    errno = ENOSYS;
+    return false;
+}
+
+bool CanSyncFileSystem() {
+    return false;
+}
+
+bool SyncFileSystem(int /*folderFd*/) {
+    errno = ENOSYS;
+    return false;
+}
+
 bool TakeRoom(int fd, off_t from, off_t length) {
     // Zeros written past the end take the room as fallocate would; a disk too full for them is
     // cut back to the file's own length, so the file is as it was.

@@ -366,14 +366,8 @@ Kind KindOf(const std::string& path) {
 }
 
 std::optional<std::string> AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == base::kPathSeparator) {
-        return path;
-    }
-    const auto here = CurrentDirectory();
-    if (!here) {
-        return std::nullopt;
-    }
-    return *here == "/" ? "/" + path : base::JoinPath(*here, path);
+    const bool absolute = !path.empty() && path.front() == base::kPathSeparator;
+    return AbsolutePath(path, absolute ? std::nullopt : CurrentDirectory());
 }
 
 std::error_code MakeFolder(const std::string& path) {
@@ -485,8 +479,15 @@ struct ReplacementFile::State {
     std::string tempName;    // in the folder; empty while the file has no name
     std::string targetName;  // in the folder
     std::string folderPath;  // the folder as the target named it, for a parked file
+    bool deferSync = false;  // DeferSync: the disk is waited for once, by SyncFolder
 
     ~State() { Discard(); }
+
+    // The file's bytes on the disk before it is named; with DeferSync, where one call later
+    // syncs the whole file system, that call puts them there instead.
+    bool FlushFile() const {
+        return (deferSync && fast::CanSyncFileSystem()) || fsync(file.get()) == 0;
+    }
 
     void Discard() {
         file.reset();
@@ -499,7 +500,7 @@ struct ReplacementFile::State {
 
     // An unnamed file gets a hidden temporary name.
     bool NameUnnamed() {
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(this);
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
             if (fast::NameUnnamed(file.get(), folder.get(), name.c_str())) {
@@ -548,7 +549,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     state->file.reset(fast::OpenUnnamed(state->folder.get()));
     if (!state->file) {
         // File systems without unnamed files: a named one, which a kill leaves behind.
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(state.get());
         for (int attempt = 0; attempt < kTempAttempts && !state->file; ++attempt) {
             std::string name = TempNameFor(location.name, random);
             state->file.reset(openat(state->folder.get(), name.c_str(),
@@ -610,7 +611,7 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
-    const bool synced = fsync(state.file.get()) == 0;
+    const bool synced = state.FlushFile();
     const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
     if (!named) {
         reason = SystemError();
@@ -629,7 +630,9 @@ bool ReplacementFile::Commit(std::error_code& reason) {
         return false;
     }
     state.tempName.clear();
-    fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    if (!state.deferSync) {
+        fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    }
     state.Discard();
     return true;
 }
@@ -644,7 +647,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     // A link never replaces a name that exists, so it is the one step that names the file
     // only where nothing is: an unnamed file as the fast path names it, a named one beside its
     // temporary name, which then goes.
-    bool named = fsync(state.file.get()) == 0;
+    bool named = state.FlushFile();
     if (named && state.tempName.empty()) {
         named = fast::NameUnnamed(state.file.get(), state.folder.get(), state.targetName.c_str());
     } else if (named) {
@@ -659,11 +662,27 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         unlinkat(state.folder.get(), state.targetName.c_str(), 0);
         named = false;
     }
-    if (named) {
+    if (named && !state.deferSync) {
         fsync(state.folder.get());
     }
     state.Discard();  // the temporary name, if any; the file keeps the target's name
     return named;
+}
+
+void ReplacementFile::DeferSync() {
+    state_->deferSync = true;
+}
+
+std::error_code SyncFolder(const std::string& folder, bool namesOnly) {
+    const base::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        return SystemError();
+    }
+    // Where the file system cannot be synced at once, the files were flushed one by one as
+    // they were parked: only their names are left, in the folder.
+    const bool whole = !namesOnly && fast::CanSyncFileSystem();
+    const bool synced = whole ? fast::SyncFileSystem(fd.get()) : fsync(fd.get()) == 0;
+    return synced ? std::error_code() : SystemError();
 }
 
 std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
@@ -673,8 +692,7 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
         reason = std::make_error_code(std::errc::bad_file_descriptor);
         return std::nullopt;
     }
-    const bool named =
-        fsync(state.file.get()) == 0 && (!state.tempName.empty() || state.NameUnnamed());
+    const bool named = state.FlushFile() && (!state.tempName.empty() || state.NameUnnamed());
     if (!named || !state.file.reset()) {
         reason = SystemError();
         state.Discard();
@@ -682,6 +700,7 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
     }
     ParkedFile parked(base::JoinPath(state.folderPath, state.tempName),
                       base::JoinPath(state.folderPath, state.targetName));
+    parked.deferSync_ = state.deferSync;
     state.tempName.clear();  // the parked file owns it now
     state.Discard();
     return parked;
@@ -716,22 +735,30 @@ bool ParkedFile::Commit(std::error_code& reason) {
         return false;
     }
     path_.clear();
-    FlushFolderOf(target_);
+    if (!deferSync_) {
+        FlushFolderOf(target_);
+    }
     return true;
 }
 
 bool ParkedFile::CommitNew(std::error_code& reason) {
     reason.clear();
-    // A link never replaces a name that is taken, also by a link to nowhere. linkat, as link()
-    // is a stub that always fails in emscripten, whose linkat the Node build makes real.
-    if (path_.empty() || linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), 0) != 0) {
+    // Neither a rename that refuses a taken name nor a link ever replaces a name that is taken,
+    // also by a link to nowhere; the rename is one step where the system has it. linkat, as
+    // link() is a stub that always fails in emscripten, whose linkat the Node build makes real.
+    if (!path_.empty() && fast::RenameNoReplace(path_.c_str(), target_.c_str())) {
+        path_.clear();
+    } else if (path_.empty() || (errno != ENOSYS && errno != EINVAL) ||
+               linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), 0) != 0) {
         reason =
             path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
         Remove();
         return false;
     }
     Remove();
-    FlushFolderOf(target_);
+    if (!deferSync_) {
+        FlushFolderOf(target_);
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/ascii.h"
@@ -259,6 +260,97 @@ std::int64_t SeekToEnd(std::FILE* file) {
     return _ftelli64(file);
 }
 
+// --- Inputs held for a build ---------------------------------------------------------------
+
+std::optional<FileFacts> FactsOf(const std::string& path) {
+    const UniqueHandle handle = OpenForQuery(path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) {
+        return std::nullopt;
+    }
+    return FileFacts{
+        {info.dwVolumeSerialNumber,
+         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow)};
+}
+
+std::optional<InputFile> InputFile::Open(const std::string& path, std::error_code& reason) {
+    const auto wide = Widen(path);
+    if (!wide || wide->empty()) {
+        reason = std::make_error_code(std::errc::no_such_file_or_directory);
+        return std::nullopt;
+    }
+    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS, and says so as access denied:
+    // its attributes tell it apart first.
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = std::make_error_code(std::errc::is_a_directory);
+        return std::nullopt;
+    }
+    // A handle of its own, not a C library descriptor: those are limited to a few thousand.
+    UniqueHandle handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        reason = MakeErrorCode(FileProblem::NotRegularFile);
+        return std::nullopt;
+    }
+    if (!GetFileInformationByHandle(handle.get(), &info)) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    const FileFacts facts{
+        {info.dwVolumeSerialNumber,
+         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow)};
+    return InputFile(reinterpret_cast<std::intptr_t>(handle.release()), facts);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), facts_(other.facts_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != -1) {
+            CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        }
+        handle_ = std::exchange(other.handle_, -1);
+        facts_ = other.facts_;
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    if (handle_ != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+std::int64_t InputFile::ReadAt(void* data, std::size_t size, std::int64_t offset,
+                               std::error_code& reason) const {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, asked, &got, &place)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        reason = SystemError();
+        return -1;
+    }
+    return static_cast<std::int64_t>(got);
+}
+
+std::size_t InputsToHold() {
+    return std::size_t{1} << 20;  // handles, unlike C library descriptors, run to millions
+}
+
 // --- Reading back -------------------------------------------------------------------------
 
 struct PageFree {
@@ -454,6 +546,12 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
     return FullPathOf(path);
 }
 
+// The system keeps the current folder in the process's own memory: asking it costs no more.
+std::optional<std::string> AbsolutePath(const std::string& path,
+                                        const std::optional<std::string>&) {
+    return FullPathOf(path);
+}
+
 std::error_code MakeFolder(const std::string& path) {
     const auto wide = SystemPath(path);
     if (!wide) {
@@ -556,7 +654,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     const std::string name = split ? split->fileName : target;
     auto state = std::make_unique<State>();
     state->targetPath = *wideTarget;
-    std::mt19937 random(std::random_device{}());
+    auto random = TempNameRandom(state.get());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string temp = TempNameFor(name, random);
         const auto wideTemp = SystemPath(split ? base::JoinPath(split->directory, temp) : temp);
@@ -681,6 +779,13 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     }
     state.tempPath.clear();
     return true;
+}
+
+// Each file is flushed as it is parked, and each move is written through: nothing to put off.
+void ReplacementFile::DeferSync() {}
+
+std::error_code SyncFolder(const std::string&, bool) {
+    return {};
 }
 
 std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {

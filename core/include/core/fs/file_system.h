@@ -6,6 +6,7 @@
 // (its message() is the system's text), or one of FileProblem below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -119,6 +120,56 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 std::optional<FileIdentity> IdentityOf(std::FILE* file);
 
+// What a build tells a file by: its identity and its length.
+struct FileFacts {
+    FileIdentity identity;
+    std::int64_t length = -1;
+};
+
+// The facts of the file a path names (links followed), in one look-up; nothing when there is none.
+std::optional<FileFacts> FactsOf(const std::string& path);
+
+// An input opened once for a whole build, then measured, identified and read through that one
+// handle: the file the build checks is the file it copies, and a game costs one open however
+// often it is looked at. Only a regular file opens, as with OpenForReading.
+class InputFile {
+  public:
+    // The file, or nothing with the reason, as OpenForReading gives it.
+    static std::optional<InputFile> Open(const std::string& path, std::error_code& reason);
+
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // As measured when it was opened.
+    const FileFacts& facts() const { return facts_; }
+    std::int64_t length() const { return facts_.length; }
+
+    // Reads up to size bytes at offset: the count read, 0 at the end of the file, or -1 with
+    // reason set. Interrupted reads are tried again.
+    std::int64_t ReadAt(void* data, std::size_t size, std::int64_t offset,
+                        std::error_code& reason) const;
+
+  private:
+    InputFile(std::intptr_t handle, FileFacts facts) : handle_(handle), facts_(facts) {}
+    std::intptr_t handle_;  // the system's descriptor or handle; -1 once moved from
+    FileFacts facts_;
+};
+
+// Whether path, whose facts are pathFacts (FactsOf, taken once for many files), names the file
+// held open as file, opened by the name filePath gives: NamesSameFile's answer, from what file
+// was measured with when it opened; the file system is asked again only where the two could be
+// spellings of one name (of one volume and length).
+bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,
+                   const std::function<std::string()>& filePath);
+
+// How many inputs a build may hold open at once: the process's limit on open files is raised to
+// the most it may have, and a reserve is kept for the output, its folder and the settings file.
+// Inputs beyond it are measured, let go of and opened again when they are copied.
+std::size_t InputsToHold();
+
 // Follows symbolic links from path to the name they end at; that file may not exist yet.
 std::string ResolveLinks(const std::string& path);
 
@@ -149,6 +200,11 @@ bool IsWritableFile(const std::string& path);
 // The path made absolute against the current folder, without touching the file system beyond
 // that (no links followed); nothing when the current folder cannot be named.
 std::optional<std::string> AbsolutePath(const std::string& path);
+
+// The same against here, the current folder as CurrentDirectory gave it, so that the paths of
+// many files cost one look-up of it.
+std::optional<std::string> AbsolutePath(const std::string& path,
+                                        const std::optional<std::string>& here);
 
 // The names of the files in a folder (not its folders, nor "." and ".."), in the order the file
 // system lists them; nothing when the folder cannot be read.
@@ -230,6 +286,11 @@ class ReplacementFile {
     // temporary file is removed. Either way this file is spent.
     std::optional<ParkedFile> Park(std::error_code& reason);
 
+    // From now on Commit, CommitNew and Park, and the parked file's own Commit and CommitNew,
+    // name the file without waiting for the disk, so that many files wait for it once:
+    // SyncFolder of its folder then puts the file and its name there.
+    void DeferSync();
+
   private:
     struct State;
     explicit ReplacementFile(std::unique_ptr<State> state);
@@ -267,6 +328,7 @@ class ParkedFile {
 
     std::string path_;
     std::string target_;
+    bool deferSync_ = false;  // its folder is flushed by SyncFolder, not by each commit
 };
 
 // An advisory lock that the processes taking it by the same name hold one at a time: the lock
@@ -292,6 +354,12 @@ class NameLock {
     explicit NameLock(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// Puts every file parked or named in the folder since DeferSync, and the names, on the disk: one
+// sync of the file system where the system has it (Linux's syncfs), else of the folder, whose
+// files were flushed as they were parked. With namesOnly, only the names given in the folder
+// (one flush of the folder). The system's reason on failure.
+std::error_code SyncFolder(const std::string& folder, bool namesOnly = false);
 
 // Rewrites an existing file in place with content and flushes it to disk: the fallback for a
 // folder that takes no temporary file. Room for a longer content is taken first, so a disk too
