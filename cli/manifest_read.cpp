@@ -513,8 +513,9 @@ std::optional<std::uint32_t> CrcOfFile(const core::fs::InputFile& file, std::int
 }
 
 // Every file opens, has a length its block can hold and, where the manifest gives its CRC-32,
-// holds the bytes that were extracted, before anything is built. Each game's file stays open
-// for the build, while descriptors allow, so that the bytes checked are the bytes built.
+// holds the bytes that were extracted, before anything is built. The length is checked first,
+// so that a file no block can hold is not read whole only to be refused. Each game's file stays
+// open for the build, while descriptors allow, so that the bytes checked are the bytes built.
 bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, Options& options) {
     const int before = checker.errors();
     const std::size_t toHold = core::fs::InputsToHold();
@@ -525,25 +526,36 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, O
         const std::int64_t length = file ? file->length() : -1;
         if (length < 0) {
             checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
-        } else if (const auto crc = named.crc ? CrcOfFile(*file, length, reason) : std::nullopt;
-                   named.crc && crc != named.crc) {
-            checker.fail(named.crcWhere,
-                         crc ? Quoted(named.path) +
-                                   " is not the file that was extracted: its "
-                                   "CRC-32 is " +
-                                   CrcText(*crc) + ", not " + CrcText(*named.crc) +
-                                   " (remove file_crc32 to build from another file)"
-                             : "can't read " + Quoted(named.path) + Because(reason));
-        } else if (named.stage == Stage::Splash &&
-                   core::PaddedLength(length) != core::kSplashSize) {
+            continue;
+        }
+        if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
             checker.fail(named.where, Quoted(named.path) + " is " + std::to_string(length) +
                                           " bytes long, not a splash screen of " +
                                           std::to_string(core::kSplashSize));
-        } else if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
-                   !core::FitsEntry(length)) {
+            continue;
+        }
+        if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
+            !core::FitsEntry(length)) {
             checker.fail(named.where, "can't open " + Quoted(named.path) +
                                           Because(std::make_error_code(std::errc::file_too_large)));
-        } else if (named.game != kNoGame && held < toHold) {
+            continue;
+        }
+        if (named.crc) {
+            const auto crc = CrcOfFile(*file, length, reason);
+            if (!crc) {
+                checker.fail(named.crcWhere, "can't read " + Quoted(named.path) + Because(reason));
+                continue;
+            }
+            if (*crc != *named.crc) {
+                checker.fail(named.crcWhere,
+                             Quoted(named.path) +
+                                 " is not the file that was extracted: its CRC-32 is " +
+                                 CrcText(*crc) + ", not " + CrcText(*named.crc) +
+                                 " (remove file_crc32 to build from another file)");
+                continue;
+            }
+        }
+        if (named.game != kNoGame && held < toHold) {
             options.games[named.game].file =
                 std::make_shared<const core::fs::InputFile>(std::move(*file));
             ++held;

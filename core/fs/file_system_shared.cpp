@@ -5,6 +5,9 @@
 
 #include <utility>
 
+#include "base/path.h"
+#include "core/fs/temp_name.h"
+
 namespace core::fs {
 
 std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
@@ -22,12 +25,19 @@ std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string&
     return CreateBeside(name, true, reason);
 }
 
-ParkedFile::ParkedFile(std::string path, std::string target)
-    : path_(std::move(path)), target_(std::move(target)) {}
+std::string NameLock::NameFor(const std::string& path) {
+    const std::size_t nameStart = base::FileNameStart(path);
+    return path.substr(0, nameStart) + "." +
+           std::string(StemOf(std::string_view(path).substr(nameStart))) + ".lock";
+}
+
+ParkedFile::ParkedFile(std::string path, std::string target, std::intptr_t handle)
+    : path_(std::move(path)), target_(std::move(target)), handle_(handle) {}
 
 ParkedFile::ParkedFile(ParkedFile&& other) noexcept
     : path_(std::exchange(other.path_, {})),
       target_(std::move(other.target_)),
+      handle_(std::exchange(other.handle_, -1)),
       deferSync_(other.deferSync_) {}
 
 ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
@@ -35,6 +45,7 @@ ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
         Remove();
         path_ = std::exchange(other.path_, {});
         target_ = std::move(other.target_);
+        handle_ = std::exchange(other.handle_, -1);
         deferSync_ = other.deferSync_;
     }
     return *this;

@@ -16,6 +16,15 @@ int OpenUnnamed(int folderFd);
 // (EEXIST when the name is taken).
 bool NameUnnamed(int fd, int folderFd, const char* name);
 
+// A new descriptor open for reading on the file that fd, which OpenUnnamed made, is open on,
+// so that an unnamed file can be read back; -1 with errno set where the system cannot.
+int ReopenForReading(int fd);
+
+// Renames from to to in the folder only if no file or link has the name to, in one step; false
+// with errno set otherwise (EEXIST when the name is taken; ENOSYS or EINVAL where the system or
+// the file system has no such rename).
+bool RenameNoReplaceAt(int folderFd, const char* from, const char* to);
+
 // Starts writing a range of the file to the disk while more is being written; nothing where the
 // system cannot, and the bytes wait for fsync.
 void StartWriteback(int fd, off_t offset, off_t length);
@@ -25,11 +34,6 @@ void StartWriteback(int fd, off_t offset, off_t length);
 // true when it has or the file system cannot say. Bytes past from may then be anything until
 // the caller writes them.
 bool TakeRoom(int fd, off_t from, off_t length);
-
-// Renames from to to only if no file (or link) has that name, in one step: false with errno set
-// (EEXIST when the name is taken, ENOSYS or EINVAL where the system or file system has no such
-// rename, and the caller links and unlinks instead).
-bool RenameNoReplace(const char* from, const char* to);
 
 // Whether SyncFileSystem can put every file of a file system on the disk in one call.
 bool CanSyncFileSystem();

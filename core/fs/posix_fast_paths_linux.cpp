@@ -1,5 +1,5 @@
-// The Linux fast paths of the POSIX file layer: O_TMPFILE named through /proc/self/fd,
-// sync_file_range, fallocate and posix_fadvise.
+// The Linux fast paths of the POSIX file layer: O_TMPFILE named and read back through
+// /proc/self/fd, renameat2, sync_file_range, fallocate and posix_fadvise.
 #include "posix_fast_paths.h"
 
 #include <fcntl.h>
@@ -26,8 +26,14 @@ bool NameUnnamed(int fd, int folderFd, const char* name) {
     return linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool RenameNoReplace(const char* from, const char* to) {
-    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+int ReopenForReading(int fd) {
+    // Opening the descriptor's entry in /proc opens the file anew, with a mode of its own.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return open(self.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool RenameNoReplaceAt(int folderFd, const char* from, const char* to) {
+    return renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0;
 }
 
 bool CanSyncFileSystem() {

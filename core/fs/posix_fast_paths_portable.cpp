@@ -23,7 +23,12 @@ bool NameUnnamed(int /*fd*/, int /*folderFd*/, const char* /*name*/) {
     return false;
 }
 
-bool RenameNoReplace(const char* /*from*/, const char* /*to*/) {
+int ReopenForReading(int /*fd*/) {
+    errno = ENOTSUP;  // OpenUnnamed made no file to read back
+    return -1;
+}
+
+bool RenameNoReplaceAt(int /*folderFd*/, const char* /*from*/, const char* /*to*/) {
     errno = ENOSYS;
     return false;
 }

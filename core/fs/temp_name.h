@@ -13,6 +13,19 @@ namespace core::fs {
 inline constexpr std::size_t kMaxTempStem = 200;  // keeps the temporary name within NAME_MAX
 inline constexpr int kTempAttempts = 100;
 
+// The start of a name, at most kMaxTempStem bytes, cut where a character starts: a UTF-8
+// sequence cut in two is no name on a system that keeps names as UTF-16 (Windows).
+inline std::string_view StemOf(std::string_view name) {
+    if (name.size() <= kMaxTempStem) {
+        return name;
+    }
+    std::size_t cut = kMaxTempStem;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) {
+        --cut;
+    }
+    return name.substr(0, cut);
+}
+
 // The generator of a replacement's temporary names, small and seeded without the system's source
 // of randomness, which costs a trip to the hypervisor on a virtual machine, for each file of an
 // extraction: the clock and an address of the caller's (placed anew in each process) tell the
@@ -34,7 +47,7 @@ inline std::string TempNameFor(const std::string& name, std::minstd_rand& random
     std::uniform_int_distribution<unsigned> digit(0, 35);
     constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string temp(1, '.');
-    temp.append(name, 0, kMaxTempStem);
+    temp.append(StemOf(name));
     temp.push_back('.');
     for (int i = 0; i < 8; ++i) {
         temp.push_back(kDigits[digit(random)]);

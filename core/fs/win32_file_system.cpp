@@ -593,6 +593,20 @@ std::error_code RemoveFile(const std::string& path) {
     return DeleteFileW(wide->c_str()) ? std::error_code() : SystemError();
 }
 
+std::error_code RemoveEmptyFolder(const std::string& path) {
+    const auto wide = SystemPath(path);
+    if (!wide) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return RemoveDirectoryW(wide->c_str()) ? std::error_code() : SystemError();
+}
+
+// NTFS journals the removal; the renames after it are made with MOVEFILE_WRITE_THROUGH, which
+// does not return before the journal holding the removal too is on the disk.
+std::error_code RemoveFileDurably(const std::string& path) {
+    return RemoveFile(path);
+}
+
 bool IsLink(const std::string& path) {
     const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -749,6 +763,30 @@ bool ReplacementFile::State::Finish(std::error_code& reason) {
     return true;
 }
 
+namespace {
+
+// Moves a complete file to its name. Another process that only looks at the target (a second
+// run checking what its output names, an indexer, a virus scanner) holds it open for a moment
+// without delete sharing, which refuses the move as denied or shared: the move is tried again
+// for up to about a second before the refusal stands.
+bool MoveIntoPlace(const wchar_t* from, const wchar_t* to, DWORD flags) {
+    constexpr int kTries = 50;
+    constexpr DWORD kPause = 20;  // milliseconds
+    for (int tries = 1;; ++tries) {
+        if (MoveFileExW(from, to, flags | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || tries == kTries) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(kPause);
+    }
+}
+
+}  // namespace
+
 bool ReplacementFile::Commit(std::error_code& reason) {
     reason.clear();
     State& state = *state_;
@@ -757,8 +795,8 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // A file another program holds open without delete sharing cannot be replaced: the move
     // fails and the temporary file is removed when the state goes.
-    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(state.tempPath.c_str(), state.targetPath.c_str(),
+                       MOVEFILE_REPLACE_EXISTING)) {
         reason = SystemError();
         return false;
     }
@@ -773,7 +811,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         return false;
     }
     // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
-    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(state.tempPath.c_str(), state.targetPath.c_str(), 0)) {
         reason = SystemError();
         return false;
     }
@@ -810,6 +848,14 @@ void ParkedFile::Remove() {
     }
 }
 
+std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
+    if (path_.empty()) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
+        return std::nullopt;
+    }
+    return DiskReader::Open(path_, reason);
+}
+
 namespace {
 
 bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
@@ -820,7 +866,7 @@ bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
         reason = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
-    if (!MoveFileExW(wideFrom->c_str(), wideTo->c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(wideFrom->c_str(), wideTo->c_str(), flags)) {
         reason = SystemError();
         return false;
     }
@@ -850,8 +896,9 @@ bool ParkedFile::CommitNew(std::error_code& reason) {
     return true;
 }
 
-// The lock is the lock file itself, opened to share nothing and to go when it is closed: a
-// second opener is refused until the first has closed it.
+// The lock is the lock file itself, opened to share nothing: a second opener is refused until
+// the first has closed it. A file the lock makes goes when it is closed, also when the process
+// is killed; a file of that name that was there before is used as it is and kept.
 struct NameLock::State {
     UniqueHandle file;
 };
@@ -870,27 +917,42 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
     }
     constexpr DWORD kPause = 20;  // milliseconds between tries while another holds it
     // A file whose last holder has just closed it is refused as "access denied" for as long
-    // as its removal is pending: a moment, unlike a folder the user may not write.
+    // as its removal is pending: a moment, unlike a folder or a read-only file.
     constexpr int kDeniedTries = 250;
     bool told = false;
     for (int denied = 0;;) {
         auto state = std::make_unique<State>();
         state->file = Hold(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                       nullptr, OPEN_ALWAYS,
+                                       nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        DWORD error = state->file ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_FILE_EXISTS) {
+            state->file = Hold(CreateFileW(wide->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+            error = state->file ? ERROR_SUCCESS : GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                continue;  // let go of and removed meanwhile
+            }
+        }
         if (state->file) {
             return NameLock(std::move(state));
         }
-        const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION &&
-            (error != ERROR_ACCESS_DENIED || ++denied > kDeniedTries)) {
+        const DWORD attributes = GetFileAttributesW(wide->c_str());
+        const bool mayPass =
+            error == ERROR_SHARING_VIOLATION ||
+            (error == ERROR_ACCESS_DENIED && ++denied <= kDeniedTries &&
+             (attributes == INVALID_FILE_ATTRIBUTES ||
+              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0));
+        if (!mayPass) {
+            SetLastError(error);  // as the failed open left it
             reason = SystemError();
             return std::nullopt;
         }
-        if (!told && beforeWaiting) {
+        // Only a file another run holds is waited for aloud; a removal pending passes unsaid.
+        if (error == ERROR_SHARING_VIOLATION && !told && beforeWaiting) {
             beforeWaiting();
+            told = true;
         }
-        told = true;
         Sleep(kPause);
     }
 }

@@ -92,8 +92,11 @@ class DiskReader {
     std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset, std::error_code& reason);
 
   private:
+    friend class ParkedFile;
     struct State;
     explicit DiskReader(std::unique_ptr<State> state);
+    // The reader of a descriptor open for reading, which it takes over (POSIX).
+    static std::optional<DiskReader> FromDescriptor(int fd, std::error_code& reason);
     std::unique_ptr<State> state_;
 };
 
@@ -221,6 +224,13 @@ std::error_code MakeFolder(const std::string& path);
 // it cannot.
 std::error_code RemoveFile(const std::string& path);
 
+// Removes a folder that is empty; the system's reason when it cannot (also when it is not).
+std::error_code RemoveEmptyFolder(const std::string& path);
+
+// The same, and the removal is on the disk when it returns (the folder is flushed where the
+// system flushes folders), so that no later step reaches the disk before it.
+std::error_code RemoveFileDurably(const std::string& path);
+
 // --- Writing ------------------------------------------------------------------------------
 
 class ParkedFile;
@@ -299,9 +309,12 @@ class ReplacementFile {
     std::unique_ptr<State> state_;
 };
 
-// A complete temporary file known by its name alone (ReplacementFile::Park): any number of them
-// can wait to be put in place together without holding a descriptor each. A kill before they
-// are put in place leaves their hidden ".name.xxxxxxxx.tmp" files behind.
+// A complete temporary file waiting to be put in place (ReplacementFile::Park). Where the
+// system makes unnamed files (Linux) it stays unnamed, held by its descriptor, for as long as
+// the process has descriptors to spare, so that a kill, an interrupt or a crash leaves nothing;
+// beyond that, and where the system makes none, it waits under its hidden ".name.xxxxxxxx.tmp"
+// name without a descriptor, so that any number of them can wait together, and a kill before
+// they are put in place leaves those names behind.
 class ParkedFile {
   public:
     ParkedFile(ParkedFile&& other) noexcept;
@@ -310,9 +323,10 @@ class ParkedFile {
     ParkedFile& operator=(const ParkedFile&) = delete;
     ~ParkedFile();  // a file not put in place is removed
 
-    // The temporary file, to read back.
-    const std::string& path() const { return path_; }
     const std::string& target() const { return target_; }
+
+    // The file as it is on the disk, to read back before it is put in place.
+    std::optional<DiskReader> ReadBack(std::error_code& reason) const;
 
     // Renames the file over its target and flushes the folder; on failure the target is as it
     // was and the temporary file is removed.
@@ -323,19 +337,25 @@ class ParkedFile {
 
   private:
     friend class ReplacementFile;
-    ParkedFile(std::string path, std::string target);
+    ParkedFile(std::string path, std::string target, std::intptr_t handle = -1);
     void Remove();
 
-    std::string path_;
+    std::string path_;  // the hidden temporary name's path; empty while unnamed
     std::string target_;
-    bool deferSync_ = false;  // its folder is flushed by SyncFolder, not by each commit
+    std::intptr_t handle_ = -1;  // the unnamed file's descriptor; -1 when it has a name or is spent
+    bool deferSync_ = false;     // its folder is flushed by SyncFolder, not by each commit
 };
 
 // An advisory lock that the processes taking it by the same name hold one at a time: the lock
-// file is made for it and removed when it is let go of. Where the file system keeps no locks it
-// is held by nobody else's leave, as if taken.
+// file is made for it and removed when it is let go of (a file of that name that was there
+// before, and is not a lock file of this program's, is used as the lock and kept). Where the
+// file system keeps no locks, Take succeeds at once without keeping anyone out.
 class NameLock {
   public:
+    // The name of the lock for the files named path: ".name.lock" beside it, its stem shortened
+    // as a temporary name's is, so that it is a name the folder takes for any name it takes.
+    static std::string NameFor(const std::string& path);
+
     // Takes the lock named path, waiting for whoever holds it; beforeWaiting is called once,
     // before the wait, when the lock is held by another. Nothing, with the reason, when the lock
     // file cannot be made.
