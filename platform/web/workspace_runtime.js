@@ -1,10 +1,25 @@
-// The page's own file calls on the workspace (a --post-js of the page's programs, run before the
-// wasm is instantiated), where emscripten's would make a build of the page several times slower
-// than the browser can write the same bytes.
+// What the page changes in emscripten's runtime before the wasm is instantiated (a --post-js of
+// the page's programs): file calls on the workspace where emscripten's would make a build of
+// the page several times slower than the browser can write the same bytes, and the workspace's
+// database opened while the wasm compiles.
 (function () {
   'use strict';
   if (typeof wasmMemory != 'undefined' && wasmMemory) {
     abort('the workspace file calls were to be set before the wasm was instantiated');
+  }
+
+  // The workspace is the database of the program's folder, /PROGRAM (Workspace in C++); IDBFS
+  // keeps a database open once, by its name, and the program's start then reads from it at
+  // once instead of waiting for it to open.
+  var program = typeof document == 'object' && document.body && document.body.dataset.program;
+  if (program && typeof IDBFS == 'object' && Module['pellicorWorkspace']) {
+    Module['pellicorWorkspace'].opening = new Promise(function (resolve) {
+      try {
+        IDBFS.getDB('/' + program, function () { resolve(); });
+      } catch (e) {
+        resolve();  // no IndexedDB here: the start says so, as before
+      }
+    });
   }
 
   // With ASYNCIFY, emscripten's fsync writes the whole mount back to IndexedDB and waits for
