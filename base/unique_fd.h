@@ -32,6 +32,9 @@ class UniqueFd {
         return closed;
     }
 
+    // Gives up the descriptor without closing it: the caller owns it now.
+    int release() { return std::exchange(fd_, -1); }
+
   private:
     int fd_ = -1;
 };

@@ -4,8 +4,9 @@ every process measured whole (wall time, and peak memory from wait4). Prints eac
 
   build    pellicor-build -o of a 256 KiB emulator image and eight 128 MiB games, against cat of
            the same files into one file followed by sync -f of it; both replace an older file and
-           are flushed to disk. time_ratio = median of the per-round ratios (target <= 1.3),
-           memory_ratio = peak memory / 16 MiB (target <= 1).
+           are flushed to disk. time_ratio = median of the per-round ratios (target <= 1.0),
+           memory_ratio = peak memory / 16 MiB (target <= 1). dd_ratio: the same build against
+           dd bs=8M conv=fsync of one file of the same bytes, in the same rounds (target <= 1.1).
   list     pellicor-build --list of that compilation, warm, in its folder: time_ratio = median /
            20 ms, memory_ratio = peak memory / 16 MiB (targets <= 1). The same without the
            emulator image in the folder is printed too.
@@ -14,7 +15,7 @@ every process measured whole (wall time, and peak memory from wait4). Prints eac
 
 The disk of a shared or rate-limited machine varies from second to second, so the build and its
 reference run in turns, one after the other, in alternating order, and the median of the rounds'
-ratios is taken. The files (5 GiB) go to a fresh folder under TMPDIR, removed at the end.
+ratios is taken. The files (6 GiB) go to a fresh folder under TMPDIR, removed at the end.
 
 Usage: cli_bench.py RUN_MEASURED PELLICOR_BUILD [ROUNDS]
 """
@@ -80,7 +81,7 @@ def main():
         return 2
     RUN_MEASURED = os.path.abspath(sys.argv[1])
     program = os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 7
+    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 9
     missed = False
     with tempfile.TemporaryDirectory(prefix="cli_bench.") as folder:
         inputs = ["pellicor.gba"] + [f"game{i}.ngp" for i in range(GAMES)]
@@ -90,28 +91,38 @@ def main():
         build = [program, "-o", "out.gba", *inputs[1:]]
         reference = ["sh", "-c", 'cat "$@" > reference.gba && sync -f reference.gba', "sh",
                      *inputs]
+        # dd copies one file of the compilation's length, made once from the same inputs.
+        with open(os.path.join(folder, "whole.gba"), "wb") as whole:
+            subprocess.run(["cat", *inputs], cwd=folder, stdout=whole, check=True)
+        dd = ["dd", "if=whole.gba", "of=dd.gba", "bs=8M", "conv=fsync", "status=none"]
         # Once each, so that both find the inputs in memory and an older output to replace.
-        for args in (build, reference):
+        for args in (build, reference, dd):
             _, _, status, error = run(args, folder)
             if status != 0:
                 raise RuntimeError(f"{args[0]}: {error}")
 
-        ratios, builds, cats, build_memory = [], [], [], 0
+        ratios, dd_ratios, builds, cats, dds, build_memory = [], [], [], [], [], 0
         for turn in range(rounds):
-            pair = [(build, builds), (reference, cats)]
-            for args, times in pair if turn % 2 == 0 else reversed(pair):
+            runs = [(build, builds), (reference, cats), (dd, dds)]
+            for args, times in runs if turn % 2 == 0 else reversed(runs):
                 elapsed, peak, _, _ = run(args, folder)
                 times.append(elapsed)
                 if args is build:
                     build_memory = max(build_memory, peak)
             ratios.append(builds[-1] / cats[-1])
+            dd_ratios.append(builds[-1] / dds[-1])
         ratio = statistics.median(ratios)
+        dd_ratio = statistics.median(dd_ratios)
         memory_ratio = build_memory / MEMORY_TARGET
-        missed |= ratio > 1.3 or memory_ratio > 1
+        missed |= ratio > 1.0 or dd_ratio > 1.1 or memory_ratio > 1
         print(f"build: {statistics.median(builds):.3f} s, cat + sync -f: "
               f"{statistics.median(cats):.3f} s (medians of {rounds}); per-round ratios "
               + " ".join(f"{r:.2f}" for r in ratios))
-        print(f"build time_ratio: {ratio:.2f} (target <= 1.3, {verdict(ratio, 1.3)})")
+        print(f"build time_ratio: {ratio:.2f} (target <= 1.0, {verdict(ratio, 1.0)})")
+        print(f"build dd_ratio: {dd_ratio:.2f} against dd bs=8M conv=fsync "
+              f"{statistics.median(dds):.3f} s; per-round ratios "
+              + " ".join(f"{r:.2f}" for r in dd_ratios) + f" (target <= 1.1, "
+              f"{verdict(dd_ratio, 1.1)})")
         print(f"build memory_ratio: {memory_ratio:.2f} ({build_memory / MIB:.1f} MiB, "
               f"target <= 1, {verdict(memory_ratio, 1)})")
 
@@ -129,7 +140,7 @@ def main():
         print(f"list without the emulator image: {unknown * 1000:.1f} ms, "
               f"{unknown_memory / MIB:.1f} MiB")
 
-        for name in inputs[1:] + ["reference.gba"]:
+        for name in inputs[1:] + ["reference.gba", "dd.gba", "whole.gba"]:
             os.remove(os.path.join(folder, name))  # room for the crafted file
         write_crafted(os.path.join(elsewhere, "crafted.gba"), 2048 * MIB)
         median_run([program, "--list", "crafted.gba"], elsewhere, 1)  # warm

@@ -14,32 +14,68 @@ namespace cli {
 namespace {
 
 // Paths from the command line are made absolute, as the window's choosers make them, so that
-// a bare name still has a folder: a BIOS path without one would be left out without a word.
-std::string CommandLinePath(const std::string& typed, Inputs& inputs) {
-    if (typed.empty()) {
-        return typed;
+// a bare name still has a folder: a BIOS path without one would be left out without a word. The
+// current folder is looked up once for them all.
+class PathMaker {
+  public:
+    std::string Absolute(const std::string& typed) {
+        if (typed.empty()) {
+            return typed;
+        }
+        if (!here_) {
+            here_ = core::fs::CurrentDirectory();
+        }
+        const auto absolute = core::fs::AbsolutePath(typed, *here_);
+        return absolute ? *absolute : base::FileNameStart(typed) == 0 ? "./" + typed : typed;
     }
-    const auto absolute = core::fs::AbsolutePath(typed);
-    const std::string path = absolute                          ? *absolute
-                             : base::FileNameStart(typed) == 0 ? "./" + typed
-                                                               : typed;
-    inputs.shownNames.emplace(path, typed);
-    return path;
-}
 
-std::optional<core::RomEntry> MeasureEntry(const std::string& path, std::error_code& reason) {
-    const auto split = base::SplitPath(path);
-    if (!split) {
-        reason = std::make_error_code(std::errc::no_such_file_or_directory);
-        return std::nullopt;
+    // The same, remembered as the name to tell it by.
+    std::string Named(const std::string& typed, Inputs& inputs) {
+        std::string path = Absolute(typed);
+        inputs.shownNames.emplace(path, typed);
+        return path;
     }
-    return core::MeasureRomEntry(std::make_shared<const std::string>(split->directory),
-                                 split->fileName, reason);
-}
+
+  private:
+    std::optional<std::optional<std::string>> here_;
+};
+
+// Measures a game and, while there are descriptors to spare, keeps its file open for the build.
+// Games of one folder share its name.
+class GameMeasurer {
+  public:
+    // file: the game's file, opened already, or empty to open it now.
+    std::optional<core::RomEntry> Measure(const std::string& path,
+                                          std::shared_ptr<const core::fs::InputFile> file,
+                                          std::error_code& reason) {
+        const auto split = base::SplitPath(path);
+        if (!split) {
+            reason = std::make_error_code(std::errc::no_such_file_or_directory);
+            return std::nullopt;
+        }
+        if (!folder_ || *folder_ != split->directory) {
+            folder_ = std::make_shared<const std::string>(split->directory);
+        }
+        if (!toHold_) {
+            toHold_ = core::fs::InputsToHold();
+        }
+        auto entry =
+            file ? core::MeasureRomEntry(folder_, split->fileName, std::move(file), reason)
+                 : core::MeasureRomEntry(folder_, split->fileName, reason, held_ < *toHold_);
+        held_ += entry && entry->file ? 1 : 0;
+        return entry;
+    }
+
+  private:
+    std::shared_ptr<const std::string> folder_;
+    std::optional<std::size_t> toHold_;
+    std::size_t held_ = 0;
+};
 
 // Reads the settings file as the window does at start; false when it cannot be read at all.
-bool ReadSettings(const std::string& typedPath, Inputs& inputs, Reporter& reporter) {
-    inputs.settingsPath = CommandLinePath(typedPath, inputs);
+bool ReadSettings(const std::string& typedPath, PathMaker& paths, GameMeasurer& measurer,
+                  Inputs& inputs, Reporter& reporter) {
+    inputs.settingsPath = paths.Named(typedPath, inputs);
     std::error_code reason;
     if (!core::fs::OpenForReading(inputs.settingsPath, reason)) {
         reporter.error("can't open " + Quoted(typedPath) + Because(reason));
@@ -68,7 +104,7 @@ bool ReadSettings(const std::string& typedPath, Inputs& inputs, Reporter& report
                              "(a game the settings remember, left out)");
             continue;
         }
-        if (auto entry = MeasureEntry(path, reason)) {
+        if (auto entry = measurer.Measure(path, nullptr, reason)) {
             inputs.games.push_back({std::move(*entry), path});
         } else {
             reporter.warning("can't open " + Quoted(path) + Because(reason) +
@@ -85,10 +121,8 @@ bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Repo
         return true;
     }
     std::error_code reason;
-    std::int64_t length = -1;
-    if (const core::fs::UniqueFile file = core::fs::OpenForReading(chosen.path, reason)) {
-        length = core::fs::LengthOf(file.get());
-    }
+    auto file = core::fs::InputFile::Open(chosen.path, reason);
+    const std::int64_t length = file ? file->length() : -1;
     std::string problem;
     if (length < 0) {
         problem = "can't open " + inputs.Shown(chosen.path) + Because(reason);
@@ -99,6 +133,7 @@ bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Repo
         problem = "can't open " + inputs.Shown(chosen.path) +
                   Because(std::make_error_code(std::errc::file_too_large));
     } else {
+        chosen.file = std::make_shared<const core::fs::InputFile>(std::move(*file));
         return true;
     }
     if (!chosen.fromSettings) {
@@ -112,11 +147,13 @@ bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Repo
 }
 
 // Every game of the command line must open before anything is built.
-bool AddCommandLineGames(const Options& options, Inputs& inputs, Reporter& reporter) {
+bool AddCommandLineGames(const Options& options, PathMaker& paths, GameMeasurer& measurer,
+                         Inputs& inputs, Reporter& reporter) {
     bool allOpened = true;
+    inputs.games.reserve(inputs.games.size() + options.games.size());
     for (const GameArgument& game : options.games) {
         std::error_code reason;
-        auto entry = MeasureEntry(CommandLinePath(game.path, inputs), reason);
+        auto entry = measurer.Measure(paths.Absolute(game.path), game.file, reason);
         if (!entry) {
             reporter.error("can't open " + Quoted(game.path) + Because(reason));
             allOpened = false;
@@ -130,17 +167,32 @@ bool AddCommandLineGames(const Options& options, Inputs& inputs, Reporter& repor
 
 }  // namespace
 
+std::string Inputs::Shown(const std::string& path) const {
+    if (const auto found = shownNames.find(path); found != shownNames.end()) {
+        return Quoted(found->second);
+    }
+    // Only a message about a game gets here, and few do: its name is looked up among them.
+    for (const Game& game : games) {
+        if (core::EntryPath(game.entry) == path) {
+            return Quoted(game.shownPath);
+        }
+    }
+    return Quoted(path);
+}
+
 bool GatherInputs(const Options& options, const std::string& emulator, Inputs& inputs,
                   Reporter& reporter) {
+    PathMaker paths;
+    GameMeasurer measurer;
     inputs.manifestPath = options.manifest.value_or("");
-    if (options.settings && !ReadSettings(*options.settings, inputs, reporter)) {
+    if (options.settings && !ReadSettings(*options.settings, paths, measurer, inputs, reporter)) {
         return false;
     }
     for (auto [chosen, typed] :
          {std::pair(&inputs.splash, &options.splash), std::pair(&inputs.bios1, &options.bios1),
           std::pair(&inputs.bios2, &options.bios2)}) {
         if (*typed) {
-            *chosen = {CommandLinePath(**typed, inputs), false};
+            *chosen = {paths.Named(**typed, inputs), false};
         }
     }
     inputs.biosGames = inputs.biosGames || options.biosGames;
@@ -149,9 +201,11 @@ bool GatherInputs(const Options& options, const std::string& emulator, Inputs& i
     bool usable = CheckChosenFile(inputs.splash, true, inputs, reporter);
     usable = CheckChosenFile(inputs.bios1, false, inputs, reporter) && usable;
     usable = CheckChosenFile(inputs.bios2, false, inputs, reporter) && usable;
-    usable = AddCommandLineGames(options, inputs, reporter) && usable;
+    usable = AddCommandLineGames(options, paths, measurer, inputs, reporter) && usable;
     std::error_code reason;
-    if (!core::fs::OpenForReading(emulator, reason)) {
+    if (auto file = core::fs::InputFile::Open(emulator, reason)) {
+        inputs.emulator = std::make_shared<const core::fs::InputFile>(std::move(*file));
+    } else {
         reporter.error("can't open " + Quoted(emulator) + Because(reason));
         usable = false;
     }

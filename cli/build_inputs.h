@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "core/fs/file_system.h"
 #include "core/rom_entry.h"
 
 namespace cli {
@@ -19,10 +21,12 @@ struct Game {
     std::string shownPath;
 };
 
-// A splash or BIOS path, and whether the settings file named it rather than the command line.
+// A splash or BIOS path, and whether the settings file named it rather than the command line;
+// its file, held open once it was found usable.
 struct ChosenFile {
     std::string path;
     bool fromSettings = false;
+    std::shared_ptr<const core::fs::InputFile> file{};
 };
 
 struct Inputs {
@@ -32,14 +36,15 @@ struct Inputs {
     bool biosGames = false;
     std::string settingsPath;  // absolute; empty when no settings file was named
     std::string manifestPath;  // the manifest built from, as given; empty for none
+    std::shared_ptr<const core::fs::InputFile> emulator;  // held open once it opened
     std::vector<Game> games;
     std::size_t rememberedCount = 0;  // paths the settings file remembered, used or not
-    std::map<std::string, std::string> shownNames;  // a path the core is given -> as typed
+    // A path the core is given -> as typed, for the files other than games, whose own names are
+    // in games.
+    std::map<std::string, std::string> shownNames;
 
-    std::string Shown(const std::string& path) const {
-        const auto found = shownNames.find(path);
-        return Quoted(found == shownNames.end() ? path : found->second);
-    }
+    // A path as it was typed, quoted.
+    std::string Shown(const std::string& path) const;
 };
 
 // Reads the settings file when one is named, lays the command line's splash and BIOS paths over

@@ -95,16 +95,14 @@ bool HasEmptySlot(const Inputs& inputs) {
 
 // The bytes every part of a split holds: the emulator image, the splash, the BIOS entries and,
 // with them, the empty slot, as the builder writes them.
-std::int64_t FixedBytes(std::int64_t emulatorLength, const Inputs& inputs) {
-    std::int64_t bytes = core::PaddedLength(emulatorLength);
+std::int64_t FixedBytes(const Inputs& inputs) {
+    std::int64_t bytes = core::PaddedLength(inputs.emulator ? inputs.emulator->length() : 0);
     if (!inputs.splash.path.empty()) {
         bytes += core::kSplashSize;
     }
-    for (const std::string* bios : {&inputs.bios1.path, &inputs.bios2.path}) {
-        if (!bios->empty()) {
-            const core::fs::UniqueFile file = core::fs::OpenForReading(*bios);
-            bytes +=
-                core::StoredSize(core::PaddedLength(file ? core::fs::LengthOf(file.get()) : 0));
+    for (const ChosenFile* bios : {&inputs.bios1, &inputs.bios2}) {
+        if (!bios->path.empty()) {
+            bytes += core::StoredSize(core::PaddedLength(bios->file ? bios->file->length() : 0));
         }
     }
     if (HasEmptySlot(inputs)) {
@@ -120,9 +118,7 @@ std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emul
                                                          const std::string& output,
                                                          std::int64_t limit, const Inputs& inputs,
                                                          Reporter& reporter) {
-    const core::fs::UniqueFile emulatorFile = core::fs::OpenForReading(emulator);
-    const std::int64_t fixed =
-        FixedBytes(emulatorFile ? core::fs::LengthOf(emulatorFile.get()) : 0, inputs);
+    const std::int64_t fixed = FixedBytes(inputs);
     std::vector<std::int64_t> gameBytes;
     for (const Game& game : inputs.games) {
         gameBytes.push_back(game.entry.storedSize);
@@ -174,21 +170,36 @@ std::optional<std::vector<PlannedBuild>> PlanOneBuild(const Options& options, co
 // Without --force, every output that holds a file other than a compilation of this program
 // keeps it, and nothing is built. An output that is one of the build's own files is left to the
 // refusal that names it as such.
+// Whether an output that is there is one of the build's files, which the builder refuses to
+// replace anyway: the files held open are told by what they were measured with, the rest by name.
+bool IsFileOfBuild(const std::string& output, const std::string& emulator, const Inputs& inputs) {
+    const auto facts = core::fs::FactsOf(output);
+    if (!facts) {
+        return false;  // nothing there to keep
+    }
+    for (const std::string* path : {&emulator, &inputs.manifestPath, &inputs.splash.path,
+                                    &inputs.bios1.path, &inputs.bios2.path, &inputs.settingsPath}) {
+        if (core::fs::NamesSameFile(output, *path)) {
+            return true;
+        }
+    }
+    return std::any_of(inputs.games.begin(), inputs.games.end(), [&](const Game& game) {
+        const auto path = [&] { return core::EntryPath(game.entry); };
+        return game.entry.file ? core::fs::NamesHeldFile(output, *facts, *game.entry.file, path)
+                               : core::fs::NamesSameFile(output, path());
+    });
+}
+
 bool OutputsMayBeReplaced(const core::BuildProfile& profile, const std::string& emulator,
                           const std::vector<PlannedBuild>& builds, bool ownNames,
                           const Inputs& inputs, Reporter& reporter) {
     std::optional<std::int64_t> emulatorLength;
-    if (const core::fs::UniqueFile file = core::fs::OpenForReading(emulator)) {
-        if (const std::int64_t length = core::fs::LengthOf(file.get()); length >= 0) {
-            emulatorLength = core::PaddedLength(length);
-        }
+    if (inputs.emulator) {
+        emulatorLength = core::PaddedLength(inputs.emulator->length());
     }
-    const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
     bool all = true;
     for (const PlannedBuild& build : builds) {
-        const bool ownFile = std::any_of(
-            buildFiles.begin(), buildFiles.end(),
-            [&](const auto& file) { return core::fs::NamesSameFile(build.output, file.first); });
+        const bool ownFile = IsFileOfBuild(build.output, emulator, inputs);
         if (!ownFile &&
             !MayReplaceOutput(profile, build.output, ownNames, emulatorLength, reporter)) {
             all = false;

@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
+#include <tuple>
 
 namespace cli {
 namespace {
@@ -33,7 +37,11 @@ std::pair<std::size_t, std::size_t> PlaceOf(std::string_view text, std::size_t o
 
 class TreeBuilder : public nlohmann::json_sax<Json> {
   public:
-    explicit TreeBuilder(std::string_view text) : text_(text) {}
+    TreeBuilder() = default;
+    // The items of the top-level object's member streamedKey, when it is an array, go to onItem
+    // one by one as each is complete, and are not kept.
+    TreeBuilder(std::string_view streamedKey, const JsonItemSink* onItem)
+        : streamedKey_(streamedKey), onItem_(onItem) {}
 
     bool null() override { return add(JsonValue{}); }
     bool boolean(bool value) override {
@@ -79,6 +87,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     }
     bool end_object() override {
         open_.pop_back();
+        handOnItem();
         return true;
     }
     bool start_array(std::size_t) override {
@@ -87,16 +96,24 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
         return open(std::move(v));
     }
     bool end_array() override {
+        if (open_.back() == streamed_) {
+            streamed_ = nullptr;  // done: no later array of that name streams
+        }
         open_.pop_back();
+        handOnItem();
         return true;
     }
+    // The place is found by the caller, who has the text: nlohmann-json counts the offset past
+    // the byte it stopped at.
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& failure) override {
-        // nlohmann-json counts the offset past the byte it stopped at.
-        const auto [line, column] = PlaceOf(text_, position == 0 ? 0 : position - 1);
-        error_ = JsonSyntaxError{line, column, {}, BareMessage(failure.what())};
+        error_ = JsonSyntaxError{0, 0, {}, BareMessage(failure.what())};
+        errorOffset_ = position == 0 ? 0 : position - 1;
         return false;
     }
+
+    // The byte offset of a syntax error.
+    std::optional<std::size_t> errorOffset() const { return errorOffset_; }
 
     std::variant<JsonValue, JsonSyntaxError> result() {
         if (error_) {
@@ -129,7 +146,17 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     }
     bool add(JsonValue value) {
         place(std::move(value));
+        handOnItem();
         return withinLimit();
+    }
+    // An item of the streamed array that is complete goes to onItem and is let go of.
+    void handOnItem() {
+        if (streamed_ == nullptr || open_.empty() || open_.back() != streamed_ ||
+            streamed_->items.empty()) {
+            return;
+        }
+        (*onItem_)(streamed_->items.back(), streamedCount_++);
+        streamed_->items.clear();
     }
     bool withinLimit() {
         if (values_ <= kMaxJsonValues) {
@@ -149,7 +176,14 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
                                 "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
             return false;
         }
+        const bool streams = onItem_ != nullptr && open_.size() == 1 && !streamedSeen_ &&
+                             root_.type == JsonValue::Type::Object &&
+                             value.type == JsonValue::Type::Array && pendingKey_ == streamedKey_;
         open_.push_back(place(std::move(value)));
+        if (streams) {
+            streamed_ = open_.back();
+            streamedSeen_ = true;
+        }
         return withinLimit();
     }
     // The path of the innermost open container: each is the last item or member of the one
@@ -158,14 +192,21 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
         std::string path = "$";
         for (std::size_t i = 1; i < open_.size(); ++i) {
             const JsonValue& parent = *open_[i - 1];
+            const std::size_t index =
+                &parent == streamed_ ? streamedCount_ : parent.items.size() - 1;
             path = parent.type == JsonValue::Type::Array
-                       ? JsonItemPath(path, parent.items.size() - 1)
+                       ? JsonItemPath(path, index)
                        : JsonMemberPath(path, parent.items.back().key);
         }
         return path;
     }
 
-    std::string_view text_;
+    std::string_view streamedKey_;
+    const JsonItemSink* onItem_ = nullptr;
+    JsonValue* streamed_ = nullptr;  // the array whose items go to onItem, while it is open
+    bool streamedSeen_ = false;
+    std::size_t streamedCount_ = 0;
+    std::optional<std::size_t> errorOffset_;
     JsonValue root_;
     std::vector<JsonValue*> open_;
     std::size_t values_ = 0;
@@ -185,9 +226,102 @@ const JsonValue* JsonValue::find(std::string_view name) const {
 }
 
 std::variant<JsonValue, JsonSyntaxError> ParseJson(std::string_view text) {
-    TreeBuilder builder(text);
+    TreeBuilder builder;
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json,
                     true);
+    if (const auto offset = builder.errorOffset()) {
+        auto error = std::get<JsonSyntaxError>(builder.result());
+        std::tie(error.line, error.column) = PlaceOf(text, *offset);
+        return error;
+    }
+    return builder.result();
+}
+
+namespace {
+
+// The bytes of a file, read a chunk at a time, as the input iterator nlohmann-json reads from.
+class ChunkedFile {
+  public:
+    explicit ChunkedFile(std::FILE* file) : file_(file) { fill(); }
+
+    bool atEnd() const { return at_ == count_; }
+    char current() const { return buffer_[at_]; }
+    void advance() {
+        if (++at_ == count_) {
+            fill();
+        }
+    }
+    bool failed() const { return failed_; }
+
+    class Iterator {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = char;
+
+        Iterator() = default;
+        explicit Iterator(ChunkedFile* source) : source_(source) {}
+        char operator*() const { return source_->current(); }
+        Iterator& operator++() {
+            source_->advance();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return ended() == other.ended(); }
+        bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+      private:
+        bool ended() const { return source_ == nullptr || source_->atEnd(); }
+        ChunkedFile* source_ = nullptr;
+    };
+
+  private:
+    void fill() {
+        at_ = 0;
+        count_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        failed_ = failed_ || std::ferror(file_) != 0;
+    }
+
+    std::FILE* file_;
+    std::array<char, std::size_t{64} << 10> buffer_;
+    std::size_t at_ = 0;
+    std::size_t count_ = 0;
+    bool failed_ = false;
+};
+
+// The line and column of a byte offset of a file, read again from its start.
+std::pair<std::size_t, std::size_t> PlaceInFile(std::FILE* file, std::size_t offset) {
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    std::rewind(file);
+    for (std::size_t at = 0; at < offset; ++at) {
+        const int c = std::fgetc(file);
+        if (c == EOF) {
+            break;
+        }
+        if (c == '\n') {
+            ++line;
+            lineStart = at + 1;
+        }
+    }
+    return {line, offset - lineStart + 1};
+}
+
+}  // namespace
+
+std::variant<JsonValue, JsonSyntaxError> StreamJson(std::FILE* file, std::string_view streamedKey,
+                                                    const JsonItemSink& onItem, bool& readFailed) {
+    TreeBuilder builder(streamedKey, &onItem);
+    auto source = std::make_unique<ChunkedFile>(file);
+    Json::sax_parse(ChunkedFile::Iterator(source.get()), ChunkedFile::Iterator(), &builder,
+                    nlohmann::detail::input_format_t::json, true);
+    readFailed = source->failed();
+    if (const auto offset = builder.errorOffset(); offset && !readFailed) {
+        auto error = std::get<JsonSyntaxError>(builder.result());
+        std::tie(error.line, error.column) = PlaceInFile(file, *offset);
+        return error;
+    }
     return builder.result();
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,16 @@ inline constexpr std::size_t kMaxJsonValues = std::size_t{1} << 20;
 // The document, or where and why it is not JSON. A key given twice in one object is an error
 // here: which of the two a reader would take is not for the document to leave open.
 std::variant<JsonValue, JsonSyntaxError> ParseJson(std::string_view text);
+
+// Called with each item of a streamed array and its index, as soon as the item is complete.
+using JsonItemSink = std::function<void(const JsonValue& item, std::size_t index)>;
+
+// The document in a file, read a chunk at a time: the same tree, except that the items of the
+// top-level object's array member streamedKey go to onItem one by one and are not kept (the
+// member stays, an empty array), so that memory does not grow with them. readFailed tells of a
+// read that failed.
+std::variant<JsonValue, JsonSyntaxError> StreamJson(std::FILE* file, std::string_view streamedKey,
+                                                    const JsonItemSink& onItem, bool& readFailed);
 
 // The path of a member or an item below parent, as "$.blocks[2].title" writes it; a key that is
 // not a plain name is written as ["..."].

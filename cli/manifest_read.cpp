@@ -43,6 +43,8 @@ constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kFlagNames =
 }};
 
 // A file a block names: where it is, and where in the document it was named.
+constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
+
 struct NamedFile {
     std::string path;
     std::string where;
@@ -50,6 +52,7 @@ struct NamedFile {
     // The CRC-32 of the bytes the file held when it was extracted, and where it was given.
     std::optional<std::uint32_t> crc{};
     std::string crcWhere{};
+    std::size_t game = kNoGame;  // a game's place in Options::games
 };
 
 std::string Shown(const JsonValue& value) {
@@ -101,12 +104,29 @@ class ManifestChecker {
     int errors() const { return errors_; }
     const std::vector<NamedFile>& files() const { return files_; }
 
-    // The first errors are told one by one; of the rest, how many there are.
+    // The first errors are told one by one; of the rest, how many there are. While the blocks
+    // stream past, their errors wait: the document's own are told first, and none is told of a
+    // document that turns out to be no JSON.
     void fail(const std::string& where, const std::string& text) {
+        if (waiting_) {
+            if (waitingErrors_.size() < kToldErrors) {
+                waitingErrors_.push_back(shown_ + ": " + where + ": " + text);
+            }
+            ++waitingCount_;
+            return;
+        }
         if (errors_ < kToldErrors) {
             reporter_.error(shown_ + ": " + where + ": " + text);
         }
         ++errors_;
+    }
+
+    // Each block as the document streams past; its errors wait for read().
+    void block(const JsonValue& block, std::size_t index, Options& options) {
+        waiting_ = true;
+        readBlock(block, index, options);
+        ++blockCount_;
+        waiting_ = false;
     }
 
     void tellUntold() const {
@@ -115,8 +135,9 @@ class ManifestChecker {
         }
     }
 
-    // The whole document into options; errors() says whether it was a manifest to build.
-    void read(const JsonValue& root, Options& options) {
+    // The document around its blocks, once they have streamed past; errors() says whether it
+    // was a manifest to build.
+    void read(const JsonValue& root) {
         if (root.type != Type::Object) {
             fail("$", "a manifest is an object, not " + std::string(JsonTypeName(root.type)));
             return;
@@ -141,7 +162,16 @@ class ManifestChecker {
         } else if (blocks->type != Type::Array) {
             fail("$.blocks", "is " + std::string(JsonTypeName(blocks->type)) + ", not an array");
         } else {
-            readBlocks(*blocks, options);
+            for (const std::string& text : waitingErrors_) {
+                if (errors_ < kToldErrors) {
+                    reporter_.error(text);
+                }
+                ++errors_;
+            }
+            errors_ += static_cast<int>(waitingCount_ - waitingErrors_.size());
+            if (blockCount_ == 0) {
+                fail("$.blocks", "is empty: a compilation starts with the emulator image");
+            }
         }
     }
 
@@ -376,77 +406,70 @@ class ManifestChecker {
         return std::nullopt;
     }
 
-    void readBlocks(const JsonValue& blocks, Options& options) {
-        std::optional<Stage> last;
-        bool biosSeen = false;
-        for (std::size_t i = 0; i < blocks.items.size(); ++i) {
-            const JsonValue& block = blocks.items[i];
-            const std::string where = JsonItemPath("$.blocks", i);
-            if (block.type != Type::Object) {
-                fail(where, "a block is an object, not " + std::string(JsonTypeName(block.type)));
-                continue;
-            }
-            const auto stage = stageOf(block, where);
-            if (!stage) {
-                continue;
-            }
-            const std::string kindAt = JsonMemberPath(where, "kind");
-            if (!last && *stage != Stage::Emulator) {
-                fail(kindAt,
-                     "the first block is the emulator image (\"emulator_image\" or "
-                     "\"leading_block\"), not " +
-                         StageName(*stage));
-            } else if (last && (*stage < *last || (*stage == *last && *stage != Stage::Game))) {
-                fail(kindAt, StageName(*stage) + " cannot follow " + StageName(*last) +
-                                 ": a compilation holds the emulator image, the splash, BIOS "
-                                 "slot 1, BIOS slot 2, the games and the empty slot, in that "
-                                 "order");
-            } else if (*stage == Stage::EmptySlot && !biosSeen) {
-                fail(kindAt, "the empty slot is built only behind a BIOS image");
-            }
-            last = *stage;
-            biosSeen = biosSeen || *stage == Stage::Bios1 || *stage == Stage::Bios2;
-
-            switch (*stage) {
-                case Stage::Emulator:
-                    members(
-                        block, where, "the emulator image",
-                        {"kind", "file", "file_bytes", "offset", "length", "crc32", "file_crc32"});
-                    break;
-                case Stage::Splash:
-                    members(
-                        block, where, "the splash",
-                        {"kind", "file", "file_bytes", "offset", "length", "crc32", "file_crc32"});
-                    break;
-                case Stage::Bios1:
-                case Stage::Bios2:
-                    members(block, where, "a BIOS block",
-                            {"kind", "file", "file_bytes", "slot", "offset", "length",
-                             "image_length", "crc32", "file_crc32"});
-                    break;
-                case Stage::Game:
-                    members(block, where, "a game",
-                            {"kind", "file", "file_bytes", "title", "title_bytes", "flags",
-                             "follow_value", "offset", "length", "image_length", "bios_marker",
-                             "crc32", "file_crc32"});
-                    break;
-                case Stage::EmptySlot:
-                    members(block, where, "the empty slot",
-                            {"kind", "offset", "length", "image_length", "crc32"});
-                    options.biosGames = true;
-                    continue;
-            }
-            const std::size_t named = files_.size();
-            file(block, where, *stage);
-            if (*stage == Stage::Game) {
-                GameOptions game;
-                this->game(block, where, game);
-                options.games.push_back(
-                    {files_.size() > named ? files_.back().path : std::string(), game});
-            }
+    void readBlock(const JsonValue& block, std::size_t i, Options& options) {
+        const std::string where = JsonItemPath("$.blocks", i);
+        if (block.type != Type::Object) {
+            fail(where, "a block is an object, not " + std::string(JsonTypeName(block.type)));
+            return;
         }
-        if (blocks.items.empty()) {
-            fail("$.blocks", "is empty: a compilation starts with the emulator image");
+        const auto stage = stageOf(block, where);
+        if (!stage) {
+            return;
+        }
+        const std::string kindAt = JsonMemberPath(where, "kind");
+        if (!last && *stage != Stage::Emulator) {
+            fail(kindAt,
+                 "the first block is the emulator image (\"emulator_image\" or "
+                 "\"leading_block\"), not " +
+                     StageName(*stage));
+        } else if (last && (*stage < *last || (*stage == *last && *stage != Stage::Game))) {
+            fail(kindAt, StageName(*stage) + " cannot follow " + StageName(*last) +
+                             ": a compilation holds the emulator image, the splash, BIOS "
+                             "slot 1, BIOS slot 2, the games and the empty slot, in that "
+                             "order");
+        } else if (*stage == Stage::EmptySlot && !biosSeen) {
+            fail(kindAt, "the empty slot is built only behind a BIOS image");
+        }
+        last = *stage;
+        biosSeen = biosSeen || *stage == Stage::Bios1 || *stage == Stage::Bios2;
+
+        switch (*stage) {
+            case Stage::Emulator:
+                members(block, where, "the emulator image",
+                        {"kind", "file", "file_bytes", "offset", "length", "crc32", "file_crc32"});
+                break;
+            case Stage::Splash:
+                members(block, where, "the splash",
+                        {"kind", "file", "file_bytes", "offset", "length", "crc32", "file_crc32"});
+                break;
+            case Stage::Bios1:
+            case Stage::Bios2:
+                members(block, where, "a BIOS block",
+                        {"kind", "file", "file_bytes", "slot", "offset", "length", "image_length",
+                         "crc32", "file_crc32"});
+                break;
+            case Stage::Game:
+                members(
+                    block, where, "a game",
+                    {"kind", "file", "file_bytes", "title", "title_bytes", "flags", "follow_value",
+                     "offset", "length", "image_length", "bios_marker", "crc32", "file_crc32"});
+                break;
+            case Stage::EmptySlot:
+                members(block, where, "the empty slot",
+                        {"kind", "offset", "length", "image_length", "crc32"});
+                options.biosGames = true;
+                return;
+        }
+        const std::size_t named = files_.size();
+        file(block, where, *stage);
+        if (*stage == Stage::Game) {
+            GameOptions game;
+            this->game(block, where, game);
+            if (files_.size() > named) {
+                files_.back().game = options.games.size();
+            }
+            options.games.push_back(
+                {files_.size() > named ? files_.back().path : std::string(), game});
         }
     }
 
@@ -456,87 +479,120 @@ class ManifestChecker {
     Reporter& reporter_;
     int errors_ = 0;
     std::vector<NamedFile> files_;
+    // The blocks' stream: what the order of blocks needs of those before, and their errors.
+    std::optional<Stage> last;
+    bool biosSeen = false;
+    std::size_t blockCount_ = 0;
+    bool waiting_ = false;
+    std::vector<std::string> waitingErrors_;
+    std::size_t waitingCount_ = 0;
 };
 
-// The CRC-32 of a whole file.
-std::optional<std::uint32_t> CrcOfFile(const std::string& path, std::int64_t length,
+// The CRC-32 of the first length bytes of a file; nothing, with the reason, when they cannot
+// all be read.
+std::optional<std::uint32_t> CrcOfFile(const core::fs::InputFile& file, std::int64_t length,
                                        std::error_code& reason) {
-    const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
-    return file ? core::Crc32OfStretch(file.get(), 0, length, reason) : std::nullopt;
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(length, 1, kChunk)));
+    std::uint32_t crc = 0;
+    for (std::int64_t done = 0; done < length;) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(length - done, static_cast<std::int64_t>(buffer.size())));
+        const std::int64_t got = file.ReadAt(buffer.data(), wanted, done, reason);
+        if (got <= 0) {
+            if (got == 0) {
+                reason = std::make_error_code(std::errc::io_error);
+            }
+            return std::nullopt;
+        }
+        crc = core::Crc32({buffer.data(), static_cast<std::size_t>(got)}, crc);
+        done += got;
+    }
+    return crc;
 }
 
 // Every file opens, has a length its block can hold and, where the manifest gives its CRC-32,
-// holds the bytes that were extracted, before anything is built.
-bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker) {
+// holds the bytes that were extracted, before anything is built. The length is checked first,
+// so that a file no block can hold is not read whole only to be refused. Each game's file stays
+// open for the build, while descriptors allow, so that the bytes checked are the bytes built.
+bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, Options& options) {
     const int before = checker.errors();
+    const std::size_t toHold = core::fs::InputsToHold();
+    std::size_t held = 0;
     for (const NamedFile& named : files) {
         std::error_code reason;
-        std::int64_t length = -1;
-        if (const core::fs::UniqueFile file = core::fs::OpenForReading(named.path, reason)) {
-            length = core::fs::LengthOf(file.get());
-            if (length < 0) {
-                reason = std::make_error_code(std::errc::io_error);
-            }
-        }
+        auto file = core::fs::InputFile::Open(named.path, reason);
+        const std::int64_t length = file ? file->length() : -1;
         if (length < 0) {
             checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
-        } else if (const auto crc =
-                       named.crc ? CrcOfFile(named.path, length, reason) : std::nullopt;
-                   named.crc && crc != named.crc) {
-            checker.fail(named.crcWhere,
-                         crc ? Quoted(named.path) +
-                                   " is not the file that was extracted: its "
-                                   "CRC-32 is " +
-                                   CrcText(*crc) + ", not " + CrcText(*named.crc) +
-                                   " (remove file_crc32 to build from another file)"
-                             : "can't read " + Quoted(named.path) + Because(reason));
-        } else if (named.stage == Stage::Splash &&
-                   core::PaddedLength(length) != core::kSplashSize) {
+            continue;
+        }
+        if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
             checker.fail(named.where, Quoted(named.path) + " is " + std::to_string(length) +
                                           " bytes long, not a splash screen of " +
                                           std::to_string(core::kSplashSize));
-        } else if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
-                   !core::FitsEntry(length)) {
+            continue;
+        }
+        if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
+            !core::FitsEntry(length)) {
             checker.fail(named.where, "can't open " + Quoted(named.path) +
                                           Because(std::make_error_code(std::errc::file_too_large)));
+            continue;
+        }
+        if (named.crc) {
+            const auto crc = CrcOfFile(*file, length, reason);
+            if (!crc) {
+                checker.fail(named.crcWhere, "can't read " + Quoted(named.path) + Because(reason));
+                continue;
+            }
+            if (*crc != *named.crc) {
+                checker.fail(named.crcWhere,
+                             Quoted(named.path) +
+                                 " is not the file that was extracted: its CRC-32 is " +
+                                 CrcText(*crc) + ", not " + CrcText(*named.crc) +
+                                 " (remove file_crc32 to build from another file)");
+                continue;
+            }
+        }
+        if (named.game != kNoGame && held < toHold) {
+            options.games[named.game].file =
+                std::make_shared<const core::fs::InputFile>(std::move(*file));
+            ++held;
         }
     }
     return checker.errors() == before;
-}
-
-// The manifest's text, or nothing when it cannot be read.
-std::optional<std::string> ReadText(const std::string& path, Reporter& reporter) {
-    std::error_code reason;
-    const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
-    if (!file) {
-        reporter.error("can't open " + Quoted(path) + Because(reason));
-        return std::nullopt;
-    }
-    const std::int64_t length = core::fs::LengthOf(file.get());
-    if (length < 0 || static_cast<std::uint64_t>(length) > kMaxManifestSize) {
-        reporter.error(Quoted(path) + (length < 0 ? ": can't read it"
-                                                  : " is larger than 16 MiB: "
-                                                    "not a manifest"));
-        return std::nullopt;
-    }
-    std::string text(static_cast<std::size_t>(length), '\0');
-    const std::int64_t read = core::fs::ReadAt(file.get(), text.data(), text.size(), 0, reason);
-    if (read != length) {
-        reporter.error("can't read " + Quoted(path) + Because(reason));
-        return std::nullopt;
-    }
-    return text;
 }
 
 }  // namespace
 
 int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& reporter) {
     const std::string& path = *options.manifest;
-    const auto text = ReadText(path, reporter);
-    if (!text) {
+    std::error_code reason;
+    const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
+    if (!file) {
+        reporter.error("can't open " + Quoted(path) + Because(reason));
         return kExitFailure;
     }
-    auto parsed = ParseJson(*text);
+    const std::int64_t length = core::fs::LengthOf(file.get());
+    if (length < 0 || static_cast<std::uint64_t>(length) > kMaxManifestSize) {
+        reporter.error(Quoted(path) + (length < 0 ? ": can't read it"
+                                                  : " is larger than 16 MiB: "
+                                                    "not a manifest"));
+        return kExitFailure;
+    }
+    // The blocks are checked and taken as they stream past: only what a build needs of each is
+    // kept, not the document.
+    ManifestChecker checker(profile, path, reporter);
+    bool readFailed = false;
+    auto parsed = StreamJson(
+        file.get(), "blocks",
+        [&](const JsonValue& block, std::size_t index) { checker.block(block, index, options); },
+        readFailed);
+    if (readFailed) {
+        reporter.error("can't read " + Quoted(path));
+        return kExitFailure;
+    }
     if (const auto* error = std::get_if<JsonSyntaxError>(&parsed)) {
         const std::string where = !error->path.empty()
                                       ? error->path
@@ -545,14 +601,13 @@ int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& 
         reporter.error(Quoted(path) + ": " + where + ": " + Escape(error->message, ""));
         return kExitUsage;
     }
-    ManifestChecker checker(profile, path, reporter);
-    checker.read(std::get<JsonValue>(parsed), options);
+    checker.read(std::get<JsonValue>(parsed));
     if (checker.errors() > 0) {
         checker.tellUntold();
         return kExitUsage;
     }
     const std::vector<NamedFile>& files = checker.files();
-    if (!CheckFiles(files, checker)) {
+    if (!CheckFiles(files, checker, options)) {
         checker.tellUntold();
         return kExitFailure;
     }

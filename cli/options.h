@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace core::fs {
+class InputFile;
+}
 
 namespace cli {
 
@@ -33,6 +38,9 @@ struct GameArgument {
     std::string path;  // as it was typed
     GameOptions options;
     std::size_t argument = 0;  // its place among the arguments
+    // The file, opened already where a manifest's check opened it: the build reads it instead of
+    // opening the path again.
+    std::shared_ptr<const core::fs::InputFile> file{};
 };
 
 struct Options {

@@ -96,13 +96,6 @@ void WarnOfDuplicates(const Inputs& inputs, const std::vector<core::WrittenGame>
     }
 }
 
-// The name of the lock that two runs writing parts of one name take in turn: a hidden file
-// beside the first part.
-std::string LockNameOf(const std::string& firstPart) {
-    const std::size_t nameStart = base::FileNameStart(firstPart);
-    return firstPart.substr(0, nameStart) + "." + firstPart.substr(nameStart) + ".lock";
-}
-
 // The planned compilations, built one after another. Each is put in place as it is complete,
 // once it is read back with --verify; the parts of a split are put in place together once every
 // part is complete (and read back), so that a part that fails leaves every file of those names
@@ -137,27 +130,30 @@ class Compilations {
             results_[b] = core::BuildCompilation(
                 profile, build.output, inputs_.splash.path, inputs_.bios1.path, inputs_.bios2.path,
                 build.entries, false, inputs_.biosGames, settings, sink, buildOptions);
-            if (results_[b] && hold) {
-                std::error_code reason;
-                parked_[b] = held->Park(reason);
-                if (!parked_[b]) {
-                    reporter_.error("can't write " + Quoted(build.output) + Because(reason));
-                    results_[b].written = false;
-                }
+            bool complete = static_cast<bool>(results_[b]);
+            if (complete && hold) {
+                complete = park(b, *held);
             }
-            if (!results_[b]) {
+            if (!complete) {
                 ++failed_;  // --each goes on with the other games; a split stops
                 if (split_) {
                     return;
                 }
-            } else if (!split_ && (!hold || verified(b))) {
-                if (hold && !commit(b)) {
-                    ++failed_;
-                    continue;
-                }
+                continue;
+            }
+            if (split_) {
+                continue;  // every part waits until all are complete
+            }
+            if (!hold) {
+                inPlace(b);  // written straight to its name
+                continue;
+            }
+            // With --verify the parked file is read back first; only a good one is put in place.
+            const bool good = verified(b);
+            if (good && commit(b)) {
                 inPlace(b);
-            } else if (!split_) {
-                ++failed_;  // read back bad: not put in place
+            } else {
+                ++failed_;
             }
         }
         if (split_) {
@@ -186,13 +182,23 @@ class Compilations {
     }
 
   private:
+    // A complete output held open, parked to wait by its name or descriptor; false, told, when
+    // it cannot be.
+    bool park(std::size_t b, core::fs::ReplacementFile& held) {
+        std::error_code reason;
+        parked_[b] = held.Park(reason);
+        if (!parked_[b]) {
+            reporter_.error("can't write " + Quoted(builds_[b].output) + Because(reason));
+        }
+        return parked_[b].has_value();
+    }
+
     // With --verify, the parked file read back from the disk before it may take its name.
     bool verified(std::size_t b) {
         if (!options_.verify) {
             return true;
         }
-        crcs_[b] =
-            VerifyWritten(parked_[b]->path(), builds_[b].output, results_[b].record, reporter_);
+        crcs_[b] = VerifyWritten(*parked_[b], builds_[b].output, results_[b].record, reporter_);
         if (!crcs_[b]) {
             parked_[b].reset();  // the bad file goes
         }
@@ -221,7 +227,7 @@ class Compilations {
         }
         // Two runs that write parts of the same names put their sets in place one after the
         // other, so that the names never hold parts of both.
-        const std::string lockName = LockNameOf(builds_.front().output);
+        const std::string lockName = core::fs::NameLock::NameFor(builds_.front().output);
         std::error_code reason;
         const auto lock = core::fs::NameLock::Take(
             lockName,
@@ -351,6 +357,10 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
     const core::SettingsFile settings(inputs.settingsPath);
     core::BuildOptions buildOptions;
     buildOptions.emulatorPath = emulator;
+    buildOptions.emulatorFile = inputs.emulator;
+    buildOptions.splashFile = inputs.splash.file;
+    buildOptions.bios1File = inputs.bios1.file;
+    buildOptions.bios2File = inputs.bios2.file;
     buildOptions.strict = true;
     buildOptions.checksumWhileWriting = true;
     buildOptions.record = options.verify;

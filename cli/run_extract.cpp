@@ -1,4 +1,5 @@
 // --extract: every block of a compilation back as a file, and its manifest as manifest.json.
+#include <algorithm>
 #include <vector>
 
 #include "base/path.h"
@@ -14,8 +15,9 @@
 namespace cli {
 namespace {
 
-// The folder the files go into, made when it is not there yet (its parent must be).
-bool PrepareFolder(const std::string& folder, Reporter& reporter) {
+// The folder the files go into, made when it is not there yet (its parent must be); made is
+// set when this run made it.
+bool PrepareFolder(const std::string& folder, bool& made, Reporter& reporter) {
     switch (core::fs::KindOf(folder)) {
         case core::fs::Kind::Folder:
             return true;
@@ -24,6 +26,7 @@ bool PrepareFolder(const std::string& folder, Reporter& reporter) {
                 reporter.error("can't make the folder " + Quoted(folder) + Because(reason));
                 return false;
             }
+            made = true;
             return true;
         default:
             reporter.error("can't write into " + Quoted(folder) +
@@ -32,18 +35,38 @@ bool PrepareFolder(const std::string& folder, Reporter& reporter) {
     }
 }
 
+// A path as typed, in the system's own separators, as the names it is told beside are joined:
+// on Windows "'x\manifest.json' would replace 'x\MANIFEST.JSON'", not "... 'x/MANIFEST.JSON'".
+std::string InSystemSeparators(std::string path) {
+    std::replace(path.begin(), path.end(), '/', base::kPathSeparator);
+    return path;
+}
+
 // Whether any name the extraction writes is one of the files it reads: the compilation, or the
-// emulator image it is read against. By identity (hard links, links to it) and by spelling
-// where the folder ignores letter case, as a build's output is checked; each clash is told.
+// emulator image it is read against. By identity (hard links, a folder reached through a link)
+// and by spelling where the folder ignores letter case, as a build's output is checked; each
+// clash is told. A link under a name is no clash: the name is replaced, not what it points to.
 bool ReplacesWhatIsRead(const std::vector<std::string>& names,
+                        const std::vector<core::fs::Kind>& kinds,
                         const std::vector<std::pair<std::string, std::string>>& read,
                         Reporter& reporter) {
     bool clash = false;
-    for (const std::string& name : names) {
-        for (const auto& [path, what] : read) {
-            if (!name.empty() && core::fs::NamesSameFile(name, path)) {
-                reporter.error(Quoted(name) + " would replace " + Quoted(path) + ", " + what +
-                               ": nothing was written");
+    std::vector<bool> readExists;
+    for (const auto& entry : read) {
+        readExists.push_back(core::fs::KindOf(entry.first) != core::fs::Kind::Missing);
+    }
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::string& name = names[n];
+        for (std::size_t r = 0; r < read.size(); ++r) {
+            const auto& [path, what] = read[r];
+            // A name that is not there is no other name of a file that is: only where both are
+            // there, or neither, is the file system asked. A link under a name is replaced as a
+            // name: the file it points to is not written.
+            const bool mayClash = kinds[n] != core::fs::Kind::Missing || !readExists[r];
+            if (!name.empty() && mayClash && !core::fs::IsLink(name) &&
+                core::fs::NamesSameFile(name, path)) {
+                reporter.error(Quoted(name) + " would replace " + Quoted(InSystemSeparators(path)) +
+                               ", " + what + ": nothing was written");
                 clash = true;
             }
         }
@@ -51,21 +74,49 @@ bool ReplacesWhatIsRead(const std::vector<std::string>& names,
     return clash;
 }
 
-// Whether a name is taken: by a file, a folder, or a link of any kind, also one to nowhere.
-bool Taken(const std::string& name) {
-    return core::fs::IsLink(name) || core::fs::KindOf(name) != core::fs::Kind::Missing;
+// A folder this run made, removed again when the run fails: it goes after the run's own
+// temporary files (declared before them, so destroyed after them), and only when empty.
+struct MadeFolder {
+    std::string path;  // empty when the folder was there before
+    bool kept = false;
+
+    ~MadeFolder() {
+        if (!path.empty() && !kept) {
+            core::fs::RemoveEmptyFolder(path);
+        }
+    }
+};
+
+// Whether a name is taken: by a file, a folder, or a link of any kind, also one to nowhere;
+// kind is what the name holds, links followed.
+bool Taken(const std::string& name, core::fs::Kind kind) {
+    return kind != core::fs::Kind::Missing || core::fs::IsLink(name);
 }
 
 // The extraction's files, complete and parked under their temporary names, put in place in
 // order with the manifest last. Without --force each name is taken only where nothing is, and
-// the names a failed run took are given back; with it, a failure part way removes the former
-// manifest, so that the folder never builds files of two compilations.
+// the names a failed run took are given back. With it, the former manifest is removed, on the
+// disk, before the first file takes its name: a run stopped part way, by a failure or a kill,
+// leaves no manifest that would build files of two compilations.
 bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& manifestPath,
                 bool force, Reporter& reporter) {
+    const bool hadManifest = force && Taken(manifestPath, core::fs::KindOf(manifestPath));
+    if (hadManifest) {
+        if (const std::error_code reason = core::fs::RemoveFileDurably(manifestPath)) {
+            reporter.error("can't replace " + Quoted(manifestPath) + Because(reason) +
+                           ": nothing was written");
+            return false;
+        }
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code reason;
         const std::string target = files[i].target();
-        if (force ? files[i].Commit(reason) : files[i].CommitNew(reason)) {
+        // The files' names were given without waiting for the disk: they reach it, in one flush
+        // of the folder, before the manifest that names them takes its own.
+        if (i + 1 == files.size() && i > 0) {
+            reason = core::fs::SyncFolder(base::FolderOf(manifestPath), true);
+        }
+        if (!reason && (force ? files[i].Commit(reason) : files[i].CommitNew(reason))) {
             continue;
         }
         reporter.error("can't write " + Quoted(target) + Because(reason));
@@ -74,14 +125,12 @@ bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& man
                 core::fs::RemoveFile(files[j].target());
             }
             reporter.note("Nothing was written: the files made before it were removed.");
-        } else if (i > 0) {
-            const bool removed = !core::fs::RemoveFile(manifestPath);
-            reporter.note("The files before " + Quoted(target) +
-                          " are new and the others as they were" +
-                          (removed ? "; the former " + Quoted(manifestPath) +
-                                         " was removed, so that no build takes files of both"
-                                   : std::string()) +
-                          ". Extract again.");
+        } else if (hadManifest) {
+            const std::string replaced = i == 0 ? "No file was replaced"
+                                                : "The files before " + Quoted(target) +
+                                                      " are new and the others as they were";
+            reporter.note(replaced + "; the former " + Quoted(manifestPath) +
+                          " was removed, so that no build takes files of both. Extract again.");
         }
         return false;
     }
@@ -132,16 +181,36 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
 
     const std::string emulator =
         options.emulator ? *options.emulator : std::string(profile.emulatorFile);
-    if (ReplacesWhatIsRead(targets,
+    // What each name holds, looked up once for the checks below.
+    std::vector<core::fs::Kind> kinds;
+    for (const std::string& target : targets) {
+        kinds.push_back(target.empty() ? core::fs::Kind::Missing : core::fs::KindOf(target));
+    }
+    if (ReplacesWhatIsRead(targets, kinds,
                            {{options.listFile, "the compilation being extracted"},
                             {emulator, "the emulator image it is read against"}},
                            reporter)) {
         return kExitFailure;
     }
+    // A rename replaces a file or a link, never a folder: with --force a folder under a name
+    // would fail the run part way, so it is refused before anything is written.
+    bool blocked = false;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::string& target = targets[i];
+        if (options.force && kinds[i] == core::fs::Kind::Folder && !core::fs::IsLink(target)) {
+            reporter.error(Quoted(target) + " is a folder, which --force does not replace: " +
+                           "nothing was written");
+            blocked = true;
+        }
+    }
+    if (blocked) {
+        return kExitFailure;
+    }
     if (!options.force) {
         bool taken = false;
-        for (const std::string& target : targets) {
-            if (!target.empty() && Taken(target)) {
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const std::string& target = targets[i];
+            if (!target.empty() && Taken(target, kinds[i])) {
                 reporter.error(Quoted(target) +
                                " is there already: nothing was written (--force "
                                "replaces it)");
@@ -152,9 +221,11 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
             return kExitFailure;
         }
     }
-    if (!PrepareFolder(folder, reporter)) {
+    bool made = false;
+    if (!PrepareFolder(folder, made, reporter)) {
         return kExitFailure;
     }
+    MadeFolder madeFolder{made ? folder : std::string()};
 
     // Every file is made complete before any takes its name; the manifest, with the CRC-32 of
     // each file, comes last.
@@ -166,8 +237,9 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         std::uint32_t fileCrc = 0;
         std::optional<std::uint32_t> crc;
         if (!targets[i].empty()) {
-            auto file =
-                core::ParkFileFrom(compilation.get(), offset, length, targets[i], fileCrc, reason);
+            // Parked without waiting for the disk: it is waited for once, for every file.
+            auto file = core::ParkFileFrom(compilation.get(), offset, length, targets[i], fileCrc,
+                                           reason, false);
             if (!file) {
                 reporter.error("can't write " + Quoted(targets[i]) + Because(reason));
                 return kExitFailure;
@@ -189,6 +261,11 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
                                   targets[i].empty() ? std::string() : CrcText(fileCrc));
     }
     manifest += ManifestClosing(read->entries, read->length);
+    // Every file's bytes on the disk, in one sync, before any file takes its name.
+    if (const std::error_code failure = core::fs::SyncFolder(folder)) {
+        reporter.error("can't write into " + Quoted(folder) + Because(failure));
+        return kExitFailure;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(manifest.data());
     auto manifestFile = core::ParkFileOf({bytes, manifest.size()}, manifestPath, reason);
     if (!manifestFile) {
@@ -199,6 +276,7 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
     if (!PutInPlace(files, manifestPath, options.force, reporter)) {
         return kExitFailure;
     }
+    madeFolder.kept = true;
     const std::size_t written = files.size() - 1;
     out << Unquoted(folder) << ": " << written << (written == 1 ? " file" : " files") << " and "
         << kManifestName << " from " << Unquoted(options.listFile) << '\n';

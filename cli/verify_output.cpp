@@ -14,23 +14,24 @@ std::string CrcText(std::uint32_t crc) {
     return text;
 }
 
-std::optional<std::uint32_t> VerifyWritten(const std::string& path, const std::string& output,
+std::optional<std::uint32_t> VerifyWritten(const core::fs::ParkedFile& file,
+                                           const std::string& output,
                                            const core::WriteRecord& record, Reporter& reporter) {
-    const core::VerifyResult result = core::VerifyOutput(path, record);
-    const std::string file = Quoted(output);
+    const core::VerifyResult result = core::VerifyOutput(file, record);
+    const std::string shown = Quoted(output);
     switch (result.outcome) {
         case core::VerifyResult::Outcome::Same:
             if (!result.fromDisk) {
-                reporter.warning(file + " was read back as the system gives it, which may be " +
+                reporter.warning(shown + " was read back as the system gives it, which may be " +
                                  "from its cache rather than from the disk");
             }
             return result.readCrc;
         case core::VerifyResult::Outcome::CannotRead:
-            reporter.error("can't read the new " + file + " back" + Because(result.reason) +
-                           "; it is not verified, and " + file + " was left as it was");
+            reporter.error("can't read the new " + shown + " back" + Because(result.reason) +
+                           "; it is not verified, and " + shown + " was left as it was");
             return std::nullopt;
         case core::VerifyResult::Outcome::NoRecord:
-            reporter.error("can't verify " + file + ": what was written is not known");
+            reporter.error("can't verify " + shown + ": what was written is not known");
             return std::nullopt;
         case core::VerifyResult::Outcome::Differs:
             break;
@@ -46,10 +47,10 @@ std::optional<std::uint32_t> VerifyWritten(const std::string& path, const std::s
         where += "; it is " + std::to_string(result.lengthOnDisk) + " bytes long, not " +
                  std::to_string(record.length);
     }
-    reporter.error("the new " + file + " on disk is not what was written: " + where +
+    reporter.error("the new " + shown + " on disk is not what was written: " + where +
                    "; CRC-32 written " + CrcText(result.writtenCrc) + ", read " +
                    CrcText(result.readCrc));
-    reporter.note("The new file was bad and is removed: " + file + " was left as it was.");
+    reporter.note("The new file was bad and is removed: " + shown + " was left as it was.");
     return std::nullopt;
 }
 

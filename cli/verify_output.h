@@ -6,15 +6,17 @@
 #include <string>
 
 #include "cli/messages.h"
+#include "core/fs/file_system.h"
 #include "core/write_record.h"
 
 namespace cli {
 
-// Reads the new file for output back from the disk, at path, before it is put in place, and
+// Reads the new file for output back from the disk, parked, before it is put in place, and
 // compares it with the record of its writing; the CRC-32 of the file when it holds what was
 // written, else nothing, with the reporter told where it differs (or why it could not be read)
 // and that output was left as it was.
-std::optional<std::uint32_t> VerifyWritten(const std::string& path, const std::string& output,
+std::optional<std::uint32_t> VerifyWritten(const core::fs::ParkedFile& file,
+                                           const std::string& output,
                                            const core::WriteRecord& record, Reporter& reporter);
 
 // A CRC-32 as eight lowercase hexadecimal digits.

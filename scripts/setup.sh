@@ -11,7 +11,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation openbox python3
   clang-14 libclang-rt-14-dev
-  exfat-fuse exfatprogs fuse3 ntfs-3g
+  exfat-fuse exfatprogs fuse3 ntfs-3g strace
   dpkg-dev lintian
 )
 bash scripts/install_packages.sh "${packages[@]}"

@@ -1,9 +1,12 @@
 // The parts of the file-system seam that are the same on every system: the ways to make a
-// replacement file, and a parked file's two names moved along (removing and renaming it are each
-// system's own).
+// replacement file, a parked file's two names moved along (removing and renaming it are each
+// system's own), and a held file told apart from a name.
 #include "core/fs/file_system.h"
 
 #include <utility>
+
+#include "base/path.h"
+#include "core/fs/temp_name.h"
 
 namespace core::fs {
 
@@ -22,23 +25,42 @@ std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string&
     return CreateBeside(name, true, reason);
 }
 
-ParkedFile::ParkedFile(std::string path, std::string target)
-    : path_(std::move(path)), target_(std::move(target)) {}
+std::string NameLock::NameFor(const std::string& path) {
+    const std::size_t nameStart = base::FileNameStart(path);
+    return path.substr(0, nameStart) + "." +
+           std::string(StemOf(std::string_view(path).substr(nameStart))) + ".lock";
+}
+
+ParkedFile::ParkedFile(std::string path, std::string target, std::intptr_t handle)
+    : path_(std::move(path)), target_(std::move(target)), handle_(handle) {}
 
 ParkedFile::ParkedFile(ParkedFile&& other) noexcept
-    : path_(std::exchange(other.path_, {})), target_(std::move(other.target_)) {}
+    : path_(std::exchange(other.path_, {})),
+      target_(std::move(other.target_)),
+      handle_(std::exchange(other.handle_, -1)),
+      deferSync_(other.deferSync_) {}
 
 ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
     if (this != &other) {
         Remove();
         path_ = std::exchange(other.path_, {});
         target_ = std::move(other.target_);
+        handle_ = std::exchange(other.handle_, -1);
+        deferSync_ = other.deferSync_;
     }
     return *this;
 }
 
 ParkedFile::~ParkedFile() {
     Remove();
+}
+
+bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,
+                   const std::function<std::string()>& filePath) {
+    const FileFacts& facts = file.facts();
+    return facts.identity == pathFacts.identity ||
+           (facts.identity.volume == pathFacts.identity.volume &&
+            facts.length == pathFacts.length && NamesSameFile(path, filePath()));
 }
 
 }  // namespace core::fs

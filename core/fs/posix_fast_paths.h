@@ -16,6 +16,15 @@ int OpenUnnamed(int folderFd);
 // (EEXIST when the name is taken).
 bool NameUnnamed(int fd, int folderFd, const char* name);
 
+// A new descriptor open for reading on the file that fd, which OpenUnnamed made, is open on,
+// so that an unnamed file can be read back; -1 with errno set where the system cannot.
+int ReopenForReading(int fd);
+
+// Renames from to to in the folder only if no file or link has the name to, in one step; false
+// with errno set otherwise (EEXIST when the name is taken; ENOSYS or EINVAL where the system or
+// the file system has no such rename).
+bool RenameNoReplaceAt(int folderFd, const char* from, const char* to);
+
 // Starts writing a range of the file to the disk while more is being written; nothing where the
 // system cannot, and the bytes wait for fsync.
 void StartWriteback(int fd, off_t offset, off_t length);
@@ -25,6 +34,13 @@ void StartWriteback(int fd, off_t offset, off_t length);
 // true when it has or the file system cannot say. Bytes past from may then be anything until
 // the caller writes them.
 bool TakeRoom(int fd, off_t from, off_t length);
+
+// Whether SyncFileSystem can put every file of a file system on the disk in one call.
+bool CanSyncFileSystem();
+
+// Puts every written byte and name of the file system that holds the folder on the disk: false
+// with errno set when it fails, or where the system has no such call.
+bool SyncFileSystem(int folderFd);
 
 // Asks the system to let go of the cached bytes of the file, whose dirty bytes are already on
 // the disk: true when later reads then come from the disk.

@@ -23,7 +23,26 @@ bool NameUnnamed(int /*fd*/, int /*folderFd*/, const char* /*name*/) {
     return false;
 }
 
+int ReopenForReading(int /*fd*/) {
+    errno = ENOTSUP;  // OpenUnnamed made no file to read back
+    return -1;
+}
+
+bool RenameNoReplaceAt(int /*folderFd*/, const char* /*from*/, const char* /*to*/) {
+    errno = ENOSYS;
+    return false;
+}
+
 void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
+
+bool CanSyncFileSystem() {
+    return false;
+}
+
+bool SyncFileSystem(int /*folderFd*/) {
+    errno = ENOSYS;
+    return false;
+}
 
 bool TakeRoom(int fd, off_t from, off_t length) {
     // Zeros written past the end take the room as fallocate would; a disk too full for them is

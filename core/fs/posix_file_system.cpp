@@ -9,6 +9,7 @@
 #include <limits.h>
 #include <locale.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -301,10 +302,19 @@ DiskReader::DiskReader(DiskReader&& other) noexcept = default;
 DiskReader::~DiskReader() = default;
 
 std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    return FromDescriptor(fd, reason);
+}
+
+std::optional<DiskReader> DiskReader::FromDescriptor(int fd, std::error_code& reason) {
     auto state = std::make_unique<State>();
-    state->file = base::UniqueFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    state->file = base::UniqueFd(fd);
     struct stat info {};
-    if (!state->file || fstat(state->file.get(), &info) != 0) {
+    if (fstat(state->file.get(), &info) != 0) {
         reason = SystemError();
         return std::nullopt;
     }
@@ -366,14 +376,8 @@ Kind KindOf(const std::string& path) {
 }
 
 std::optional<std::string> AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == base::kPathSeparator) {
-        return path;
-    }
-    const auto here = CurrentDirectory();
-    if (!here) {
-        return std::nullopt;
-    }
-    return *here == "/" ? "/" + path : base::JoinPath(*here, path);
+    const bool absolute = !path.empty() && path.front() == base::kPathSeparator;
+    return AbsolutePath(path, absolute ? std::nullopt : CurrentDirectory());
 }
 
 std::error_code MakeFolder(const std::string& path) {
@@ -405,6 +409,22 @@ std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder) {
 
 std::error_code RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0 ? std::error_code() : SystemError();
+}
+
+std::error_code RemoveEmptyFolder(const std::string& path) {
+    return rmdir(path.c_str()) == 0 ? std::error_code() : SystemError();
+}
+
+std::error_code RemoveFileDurably(const std::string& path) {
+    const Location location = LocationOf(path);
+    const base::UniqueFd folder(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        return SystemError();
+    }
+    if (unlinkat(folder.get(), location.name.c_str(), 0) != 0 || fsync(folder.get()) != 0) {
+        return SystemError();
+    }
+    return {};
 }
 
 bool IsLink(const std::string& path) {
@@ -485,8 +505,15 @@ struct ReplacementFile::State {
     std::string tempName;    // in the folder; empty while the file has no name
     std::string targetName;  // in the folder
     std::string folderPath;  // the folder as the target named it, for a parked file
+    bool deferSync = false;  // DeferSync: the disk is waited for once, by SyncFolder
 
     ~State() { Discard(); }
+
+    // The file's bytes on the disk before it is named; with DeferSync, where one call later
+    // syncs the whole file system, that call puts them there instead.
+    bool FlushFile() const {
+        return (deferSync && fast::CanSyncFileSystem()) || fsync(file.get()) == 0;
+    }
 
     void Discard() {
         file.reset();
@@ -499,7 +526,7 @@ struct ReplacementFile::State {
 
     // An unnamed file gets a hidden temporary name.
     bool NameUnnamed() {
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(this);
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
             if (fast::NameUnnamed(file.get(), folder.get(), name.c_str())) {
@@ -548,7 +575,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     state->file.reset(fast::OpenUnnamed(state->folder.get()));
     if (!state->file) {
         // File systems without unnamed files: a named one, which a kill leaves behind.
-        std::mt19937 random(std::random_device{}());
+        auto random = TempNameRandom(state.get());
         for (int attempt = 0; attempt < kTempAttempts && !state->file; ++attempt) {
             std::string name = TempNameFor(location.name, random);
             state->file.reset(openat(state->folder.get(), name.c_str(),
@@ -610,7 +637,7 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
-    const bool synced = fsync(state.file.get()) == 0;
+    const bool synced = state.FlushFile();
     const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
     if (!named) {
         reason = SystemError();
@@ -629,7 +656,9 @@ bool ReplacementFile::Commit(std::error_code& reason) {
         return false;
     }
     state.tempName.clear();
-    fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    if (!state.deferSync) {
+        fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
+    }
     state.Discard();
     return true;
 }
@@ -644,7 +673,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     // A link never replaces a name that exists, so it is the one step that names the file
     // only where nothing is: an unnamed file as the fast path names it, a named one beside its
     // temporary name, which then goes.
-    bool named = fsync(state.file.get()) == 0;
+    bool named = state.FlushFile();
     if (named && state.tempName.empty()) {
         named = fast::NameUnnamed(state.file.get(), state.folder.get(), state.targetName.c_str());
     } else if (named) {
@@ -659,11 +688,133 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         unlinkat(state.folder.get(), state.targetName.c_str(), 0);
         named = false;
     }
-    if (named) {
+    if (named && !state.deferSync) {
         fsync(state.folder.get());
     }
     state.Discard();  // the temporary name, if any; the file keeps the target's name
     return named;
+}
+
+namespace {
+
+// The descriptors a process may hold: the soft limit, raised to the hard one the first time
+// it is asked for, so that as many parked files as the system allows stay unnamed.
+rlim_t DescriptorLimit() {
+    static const rlim_t limit = [] {
+        rlimit limits{};
+        if (getrlimit(RLIMIT_NOFILE, &limits) != 0) {
+            return rlim_t{0};
+        }
+        if (limits.rlim_cur != limits.rlim_max) {
+            rlimit raised = limits;
+            raised.rlim_cur = limits.rlim_max;
+            if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+                return raised.rlim_cur;
+            }
+        }
+        return limits.rlim_cur;
+    }();
+    return limit;
+}
+
+// Descriptors kept free of parked files, for what a build or an extraction still opens: its
+// inputs, the next output and its folder, a read-back, the settings file.
+constexpr rlim_t kSpareDescriptors = 32;
+
+// Whether an unnamed file with this descriptor may wait as it is: descriptors are given lowest
+// first, so its number tells how many the process holds.
+bool MayStayUnnamed(int fd) {
+    const rlim_t limit = DescriptorLimit();
+    return limit == RLIM_INFINITY ||
+           (limit > kSpareDescriptors && static_cast<rlim_t>(fd) < limit - kSpareDescriptors);
+}
+
+// The folder of a path, held open, and the name in it: every call on the name is made relative
+// to the folder, so that a path as long as the system allows for the target still works for its
+// longer temporary name.
+struct FolderAndName {
+    base::UniqueFd folder;
+    std::string name;
+};
+
+FolderAndName OpenFolderOf(const std::string& path) {
+    Location location = LocationOf(path);
+    return {base::UniqueFd(open(location.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+            std::move(location.name)};
+}
+
+// Gives the file named from in the folder the name to only where nothing has it, a link of any
+// kind included. A rename that refuses a taken name does it in one step where the system has
+// it (Linux); a link where not (and on file systems that refuse that rename); where the file
+// system has no links either (exFAT through FUSE answers "Invalid argument", then "Operation
+// not permitted"), a placeholder made only where nothing is, then renamed over: a kill between
+// the two leaves it, empty.
+bool NameOnlyWhereFree(int folderFd, const char* from, const char* to) {
+    if (fast::RenameNoReplaceAt(folderFd, from, to)) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        return false;
+    }
+    if (linkat(folderFd, from, folderFd, to, 0) == 0) {
+        unlinkat(folderFd, from, 0);  // the file has its name; the temporary one goes
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return false;
+    }
+    const base::UniqueFd placeholder(
+        openat(folderFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!placeholder) {
+        return false;
+    }
+    if (renameat(folderFd, from, folderFd, to) != 0) {
+        const int failure = errno;
+        unlinkat(folderFd, to, 0);
+        errno = failure;
+        return false;
+    }
+    return true;
+}
+
+// Gives an unnamed file (fd) the name to in the folder, replacing what has it: the file takes a
+// hidden name only now, just before the rename, so that only a kill between the two leaves it.
+bool NameUnnamedOver(int fd, int folderFd, const std::string& to) {
+    auto random = TempNameRandom(&to);
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        const std::string temp = TempNameFor(to, random);
+        if (fast::NameUnnamed(fd, folderFd, temp.c_str())) {
+            if (renameat(folderFd, temp.c_str(), folderFd, to.c_str()) == 0) {
+                return true;
+            }
+            const int failure = errno;
+            unlinkat(folderFd, temp.c_str(), 0);
+            errno = failure;
+            return false;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReplacementFile::DeferSync() {
+    state_->deferSync = true;
+}
+
+std::error_code SyncFolder(const std::string& folder, bool namesOnly) {
+    const base::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        return SystemError();
+    }
+    // Where the file system cannot be synced at once, the files were flushed one by one as
+    // they were parked: only their names are left, in the folder.
+    const bool whole = !namesOnly && fast::CanSyncFileSystem();
+    const bool synced = whole ? fast::SyncFileSystem(fd.get()) : fsync(fd.get()) == 0;
+    return synced ? std::error_code() : SystemError();
 }
 
 std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
@@ -673,74 +824,125 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
         reason = std::make_error_code(std::errc::bad_file_descriptor);
         return std::nullopt;
     }
-    const bool named =
-        fsync(state.file.get()) == 0 && (!state.tempName.empty() || state.NameUnnamed());
-    if (!named || !state.file.reset()) {
+    if (!state.FlushFile()) {
         reason = SystemError();
         state.Discard();
         return std::nullopt;
     }
-    ParkedFile parked(base::JoinPath(state.folderPath, state.tempName),
-                      base::JoinPath(state.folderPath, state.targetName));
-    state.tempName.clear();  // the parked file owns it now
-    state.Discard();
-    return parked;
-}
-
-namespace {
-
-// Flushes the folder that holds path, so that a name just given is on the disk too.
-void FlushFolderOf(const std::string& path) {
-    const base::UniqueFd folder(
-        open(LocationOf(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder) {
-        fsync(folder.get());
+    std::string target = base::JoinPath(state.folderPath, state.targetName);
+    if (state.tempName.empty() && MayStayUnnamed(state.file.get())) {
+        ParkedFile parked(std::string(), std::move(target), state.file.release());
+        parked.deferSync_ = state.deferSync;
+        state.Discard();
+        return parked;
     }
+    // Beyond the spare descriptors the file takes its hidden name and lets go of its own.
+    if ((!state.tempName.empty() || state.NameUnnamed()) && state.file.reset()) {
+        ParkedFile parked(base::JoinPath(state.folderPath, state.tempName), std::move(target));
+        parked.deferSync_ = state.deferSync;
+        state.tempName.clear();  // the parked file owns it now
+        state.Discard();
+        return parked;
+    }
+    reason = SystemError();
+    state.Discard();
+    return std::nullopt;
 }
-
-}  // namespace
 
 void ParkedFile::Remove() {
+    if (handle_ >= 0) {
+        close(static_cast<int>(handle_));  // an unnamed file goes with its last descriptor
+        handle_ = -1;
+    }
     if (!path_.empty()) {
-        unlink(path_.c_str());
+        if (const FolderAndName at = OpenFolderOf(path_); at.folder) {
+            unlinkat(at.folder.get(), at.name.c_str(), 0);
+        }
         path_.clear();
     }
 }
 
+std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
+    int fd = -1;
+    if (handle_ >= 0) {
+        fd = fast::ReopenForReading(static_cast<int>(handle_));
+    } else if (path_.empty()) {
+        errno = EBADF;  // a spent file
+    } else if (const FolderAndName at = OpenFolderOf(path_); at.folder) {
+        fd = openat(at.folder.get(), at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    return DiskReader::FromDescriptor(fd, reason);
+}
+
 bool ParkedFile::Commit(std::error_code& reason) {
     reason.clear();
-    if (path_.empty() || rename(path_.c_str(), target_.c_str()) != 0) {
-        reason =
-            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+    const FolderAndName at = OpenFolderOf(target_);
+    bool named = false;
+    if (!at.folder) {
+        // the system's reason is in errno
+    } else if (handle_ >= 0) {
+        named = NameUnnamedOver(static_cast<int>(handle_), at.folder.get(), at.name);
+    } else if (!path_.empty()) {
+        named = renameat(at.folder.get(), LocationOf(path_).name.c_str(), at.folder.get(),
+                         at.name.c_str()) == 0;
+    } else {
+        errno = EBADF;  // a spent file
+    }
+    if (!named) {
+        reason = SystemError();
         Remove();
         return false;
     }
     path_.clear();
-    FlushFolderOf(target_);
+    Remove();  // the descriptor of a file that is named now
+    if (!deferSync_) {
+        fsync(at.folder.get());  // the rename has happened; a failure here cannot be undone
+    }
     return true;
 }
 
 bool ParkedFile::CommitNew(std::error_code& reason) {
     reason.clear();
-    // A link never replaces a name that is taken, also by a link to nowhere. linkat, as link()
-    // is a stub that always fails in emscripten, whose linkat the Node build makes real.
-    if (path_.empty() || linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), 0) != 0) {
-        reason =
-            path_.empty() ? std::make_error_code(std::errc::bad_file_descriptor) : SystemError();
+    const FolderAndName at = OpenFolderOf(target_);
+    bool named = false;
+    // An unnamed file is linked straight to the target's name, which a link never replaces.
+    if (!at.folder) {
+        // the system's reason is in errno
+    } else if (handle_ >= 0) {
+        named = fast::NameUnnamed(static_cast<int>(handle_), at.folder.get(), at.name.c_str());
+    } else if (!path_.empty()) {
+        named = NameOnlyWhereFree(at.folder.get(), LocationOf(path_).name.c_str(), at.name.c_str());
+    } else {
+        errno = EBADF;  // a spent file
+    }
+    if (!named) {
+        reason = SystemError();
         Remove();
         return false;
     }
+    path_.clear();
     Remove();
-    FlushFolderOf(target_);
+    if (!deferSync_) {
+        fsync(at.folder.get());
+    }
     return true;
 }
+
+// What a lock file of this program holds, so that a file of the lock's name that someone else
+// put there is told apart, used as it is and never removed.
+constexpr std::string_view kLockText = "lock of the files being put in place\n";
 
 struct NameLock::State {
     base::UniqueFd file;
     std::string path;
+    bool ours = false;  // made by a run of this program: removed as the lock goes
 
     ~State() {
-        if (file) {
+        if (file && ours) {
             unlink(path.c_str());  // before the lock goes, so that no one takes a removed file
         }
     }
@@ -750,6 +952,19 @@ NameLock::NameLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NameLock::NameLock(NameLock&& other) noexcept = default;
 NameLock::~NameLock() = default;
 
+namespace {
+
+// Whether the file is a lock file of this program's: made by it, or left by a run that was
+// killed holding it.
+bool HoldsLockText(int fd) {
+    char text[kLockText.size() + 1];
+    const ssize_t got = pread(fd, text, sizeof text, 0);
+    return got == static_cast<ssize_t>(kLockText.size()) &&
+           std::string_view(text, kLockText.size()) == kLockText;
+}
+
+}  // namespace
+
 std::optional<NameLock> NameLock::Take(const std::string& path,
                                        const std::function<void()>& beforeWaiting,
                                        std::error_code& reason) {
@@ -757,10 +972,27 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
     for (;;) {
         auto state = std::make_unique<State>();
         state->path = path;
-        state->file.reset(
-            open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
-        if (!state->file) {
+        // Made only where nothing is; a file already there is opened as it is, for reading,
+        // which is all a lock needs.
+        state->file.reset(open(
+            path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
+        if (state->file) {
+            state->ours =
+                base::WriteAllAt(state->file.get(), kLockText.data(), kLockText.size(), 0);
+        } else if (errno == EEXIST) {
+            state->file.reset(
+                open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+            if (!state->file && errno == ENOENT) {
+                continue;  // let go of and removed meanwhile
+            }
+        }
+        struct stat held {};
+        if (!state->file || fstat(state->file.get(), &held) != 0) {
             reason = SystemError();
+            return std::nullopt;
+        }
+        if (!S_ISREG(held.st_mode)) {
+            reason = MakeErrorCode(FileProblem::NotRegularFile);
             return std::nullopt;
         }
         int locked = flock(state->file.get(), LOCK_EX | LOCK_NB);
@@ -781,10 +1013,10 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
         }
         // The holder before removes the file as it lets go: a lock on a file that has lost its
         // name is no lock, and the name is tried again.
-        struct stat held {};
         struct stat named {};
-        if (fstat(state->file.get(), &held) == 0 && lstat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            state->ours = state->ours || HoldsLockText(state->file.get());
             return NameLock(std::move(state));
         }
         state->file.reset();

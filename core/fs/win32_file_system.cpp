@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/ascii.h"
@@ -259,6 +260,97 @@ std::int64_t SeekToEnd(std::FILE* file) {
     return _ftelli64(file);
 }
 
+// --- Inputs held for a build ---------------------------------------------------------------
+
+std::optional<FileFacts> FactsOf(const std::string& path) {
+    const UniqueHandle handle = OpenForQuery(path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) {
+        return std::nullopt;
+    }
+    return FileFacts{
+        {info.dwVolumeSerialNumber,
+         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow)};
+}
+
+std::optional<InputFile> InputFile::Open(const std::string& path, std::error_code& reason) {
+    const auto wide = Widen(path);
+    if (!wide || wide->empty()) {
+        reason = std::make_error_code(std::errc::no_such_file_or_directory);
+        return std::nullopt;
+    }
+    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS, and says so as access denied:
+    // its attributes tell it apart first.
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = std::make_error_code(std::errc::is_a_directory);
+        return std::nullopt;
+    }
+    // A handle of its own, not a C library descriptor: those are limited to a few thousand.
+    UniqueHandle handle = Hold(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        reason = MakeErrorCode(FileProblem::NotRegularFile);
+        return std::nullopt;
+    }
+    if (!GetFileInformationByHandle(handle.get(), &info)) {
+        reason = SystemError();
+        return std::nullopt;
+    }
+    const FileFacts facts{
+        {info.dwVolumeSerialNumber,
+         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow)};
+    return InputFile(reinterpret_cast<std::intptr_t>(handle.release()), facts);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), facts_(other.facts_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != -1) {
+            CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        }
+        handle_ = std::exchange(other.handle_, -1);
+        facts_ = other.facts_;
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    if (handle_ != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+std::int64_t InputFile::ReadAt(void* data, std::size_t size, std::int64_t offset,
+                               std::error_code& reason) const {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    place.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, asked, &got, &place)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        reason = SystemError();
+        return -1;
+    }
+    return static_cast<std::int64_t>(got);
+}
+
+std::size_t InputsToHold() {
+    return std::size_t{1} << 20;  // handles, unlike C library descriptors, run to millions
+}
+
 // --- Reading back -------------------------------------------------------------------------
 
 struct PageFree {
@@ -454,6 +546,12 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
     return FullPathOf(path);
 }
 
+// The system keeps the current folder in the process's own memory: asking it costs no more.
+std::optional<std::string> AbsolutePath(const std::string& path,
+                                        const std::optional<std::string>&) {
+    return FullPathOf(path);
+}
+
 std::error_code MakeFolder(const std::string& path) {
     const auto wide = SystemPath(path);
     if (!wide) {
@@ -493,6 +591,20 @@ std::error_code RemoveFile(const std::string& path) {
         return std::make_error_code(std::errc::invalid_argument);
     }
     return DeleteFileW(wide->c_str()) ? std::error_code() : SystemError();
+}
+
+std::error_code RemoveEmptyFolder(const std::string& path) {
+    const auto wide = SystemPath(path);
+    if (!wide) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return RemoveDirectoryW(wide->c_str()) ? std::error_code() : SystemError();
+}
+
+// NTFS journals the removal; the renames after it are made with MOVEFILE_WRITE_THROUGH, which
+// does not return before the journal holding the removal too is on the disk.
+std::error_code RemoveFileDurably(const std::string& path) {
+    return RemoveFile(path);
 }
 
 bool IsLink(const std::string& path) {
@@ -556,7 +668,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     const std::string name = split ? split->fileName : target;
     auto state = std::make_unique<State>();
     state->targetPath = *wideTarget;
-    std::mt19937 random(std::random_device{}());
+    auto random = TempNameRandom(state.get());
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string temp = TempNameFor(name, random);
         const auto wideTemp = SystemPath(split ? base::JoinPath(split->directory, temp) : temp);
@@ -651,6 +763,30 @@ bool ReplacementFile::State::Finish(std::error_code& reason) {
     return true;
 }
 
+namespace {
+
+// Moves a complete file to its name. Another process that only looks at the target (a second
+// run checking what its output names, an indexer, a virus scanner) holds it open for a moment
+// without delete sharing, which refuses the move as denied or shared: the move is tried again
+// for up to about a second before the refusal stands.
+bool MoveIntoPlace(const wchar_t* from, const wchar_t* to, DWORD flags) {
+    constexpr int kTries = 50;
+    constexpr DWORD kPause = 20;  // milliseconds
+    for (int tries = 1;; ++tries) {
+        if (MoveFileExW(from, to, flags | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || tries == kTries) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(kPause);
+    }
+}
+
+}  // namespace
+
 bool ReplacementFile::Commit(std::error_code& reason) {
     reason.clear();
     State& state = *state_;
@@ -659,8 +795,8 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // A file another program holds open without delete sharing cannot be replaced: the move
     // fails and the temporary file is removed when the state goes.
-    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(state.tempPath.c_str(), state.targetPath.c_str(),
+                       MOVEFILE_REPLACE_EXISTING)) {
         reason = SystemError();
         return false;
     }
@@ -675,12 +811,19 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
         return false;
     }
     // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
-    if (!MoveFileExW(state.tempPath.c_str(), state.targetPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(state.tempPath.c_str(), state.targetPath.c_str(), 0)) {
         reason = SystemError();
         return false;
     }
     state.tempPath.clear();
     return true;
+}
+
+// Each file is flushed as it is parked, and each move is written through: nothing to put off.
+void ReplacementFile::DeferSync() {}
+
+std::error_code SyncFolder(const std::string&, bool) {
+    return {};
 }
 
 std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
@@ -705,6 +848,14 @@ void ParkedFile::Remove() {
     }
 }
 
+std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
+    if (path_.empty()) {
+        reason = std::make_error_code(std::errc::bad_file_descriptor);
+        return std::nullopt;
+    }
+    return DiskReader::Open(path_, reason);
+}
+
 namespace {
 
 bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
@@ -715,7 +866,7 @@ bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
         reason = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
-    if (!MoveFileExW(wideFrom->c_str(), wideTo->c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(wideFrom->c_str(), wideTo->c_str(), flags)) {
         reason = SystemError();
         return false;
     }
@@ -745,8 +896,9 @@ bool ParkedFile::CommitNew(std::error_code& reason) {
     return true;
 }
 
-// The lock is the lock file itself, opened to share nothing and to go when it is closed: a
-// second opener is refused until the first has closed it.
+// The lock is the lock file itself, opened to share nothing: a second opener is refused until
+// the first has closed it. A file the lock makes goes when it is closed, also when the process
+// is killed; a file of that name that was there before is used as it is and kept.
 struct NameLock::State {
     UniqueHandle file;
 };
@@ -765,27 +917,42 @@ std::optional<NameLock> NameLock::Take(const std::string& path,
     }
     constexpr DWORD kPause = 20;  // milliseconds between tries while another holds it
     // A file whose last holder has just closed it is refused as "access denied" for as long
-    // as its removal is pending: a moment, unlike a folder the user may not write.
+    // as its removal is pending: a moment, unlike a folder or a read-only file.
     constexpr int kDeniedTries = 250;
     bool told = false;
     for (int denied = 0;;) {
         auto state = std::make_unique<State>();
         state->file = Hold(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                       nullptr, OPEN_ALWAYS,
+                                       nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        DWORD error = state->file ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_FILE_EXISTS) {
+            state->file = Hold(CreateFileW(wide->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+            error = state->file ? ERROR_SUCCESS : GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                continue;  // let go of and removed meanwhile
+            }
+        }
         if (state->file) {
             return NameLock(std::move(state));
         }
-        const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION &&
-            (error != ERROR_ACCESS_DENIED || ++denied > kDeniedTries)) {
+        const DWORD attributes = GetFileAttributesW(wide->c_str());
+        const bool mayPass =
+            error == ERROR_SHARING_VIOLATION ||
+            (error == ERROR_ACCESS_DENIED && ++denied <= kDeniedTries &&
+             (attributes == INVALID_FILE_ATTRIBUTES ||
+              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0));
+        if (!mayPass) {
+            SetLastError(error);  // as the failed open left it
             reason = SystemError();
             return std::nullopt;
         }
-        if (!told && beforeWaiting) {
+        // Only a file another run holds is waited for aloud; a removal pending passes unsaid.
+        if (error == ERROR_SHARING_VIOLATION && !told && beforeWaiting) {
             beforeWaiting();
+            told = true;
         }
-        told = true;
         Sleep(kPause);
     }
 }

@@ -12,20 +12,32 @@ namespace {
 constexpr std::string_view kOhNo = "Oh no!";
 constexpr std::string_view kInUseLine = "\n(that file is in use by this build)";
 
+// A file of the build that was opened before the output was looked at, by the path it was given.
+struct OpenInput {
+    const fs::InputFile* file;
+    const std::string* path;
+};
+
 // Whether the output names a file that the build reads or the settings file it writes: by
 // identity, so that links and other names of the same file are caught too, and by spelling, for
-// file systems that ignore letter case and give each spelling of a name its own identity.
-bool OutputInUse(const std::string& outputPath, std::FILE* emulator,
-                 const std::string& emulatorPath,
+// file systems that ignore letter case and give each spelling of a name its own identity. The
+// files held open are told by what was measured when they opened: only one that could be a
+// spelling of the output (on its volume, of its length) costs a look at the file system.
+bool OutputInUse(const std::string& outputPath, std::initializer_list<OpenInput> opened,
                  std::initializer_list<const std::string*> chosenPaths,
                  std::span<const RomEntry* const> entries, const SettingsFile& settings) {
-    const auto output = fs::IdentityOf(outputPath);
-    if (output && fs::IdentityOf(emulator) == output) {
+    const auto output = fs::FactsOf(outputPath);
+    const auto same = [&](const std::string& path) { return fs::NamesSameFile(outputPath, path); };
+    const auto held = [&](const fs::InputFile& file, const std::function<std::string()>& pathOf) {
+        return fs::NamesHeldFile(outputPath, *output, file, pathOf);
+    };
+    if (same(settings.path())) {
         return true;
     }
-    const auto same = [&](const std::string& path) { return fs::NamesSameFile(outputPath, path); };
-    if (same(emulatorPath) || same(settings.path())) {
-        return true;
+    for (const OpenInput& input : opened) {
+        if (input.file != nullptr && output && held(*input.file, [&] { return *input.path; })) {
+            return true;
+        }
     }
     if (!output) {
         return false;  // nothing there yet: no file of the build goes by that name
@@ -36,7 +48,12 @@ bool OutputInUse(const std::string& outputPath, std::FILE* emulator,
         }
     }
     for (const RomEntry* entry : entries) {
-        if (entry != nullptr && same(EntryPath(*entry))) {
+        if (entry == nullptr) {
+            continue;
+        }
+        const bool inUse = entry->file ? held(*entry->file, [&] { return EntryPath(*entry); })
+                                       : same(EntryPath(*entry));
+        if (inUse) {
             return true;
         }
     }
@@ -93,19 +110,29 @@ struct Build {
     }
 };
 
+// The file of path: the one the caller holds open, else the path opened now.
+std::shared_ptr<const fs::InputFile> InputOf(const std::shared_ptr<const fs::InputFile>& held,
+                                             const std::string& path, std::error_code& reason) {
+    if (held) {
+        return held;
+    }
+    auto file = fs::InputFile::Open(path, reason);
+    return file ? std::make_shared<const fs::InputFile>(std::move(*file)) : nullptr;
+}
+
 // A BIOS slot: measured, then written behind its header. Its path is forgotten when the file
 // does not open; a path without a folder writes nothing but stays.
-void WriteBiosSlot(Build& build, std::string& path, std::uint32_t flags, std::string_view warning) {
+void WriteBiosSlot(Build& build, std::string& path,
+                   const std::shared_ptr<const fs::InputFile>& held, std::uint32_t flags,
+                   std::string_view warning) {
     if (path.empty()) {
         return;
     }
     std::error_code reason;
-    std::int64_t length = -1;
-    if (fs::UniqueFile file = fs::OpenForReading(path, reason)) {
-        length = fs::LengthOf(file.get());
-        if (!FitsEntry(length)) {
-            reason = std::make_error_code(std::errc::file_too_large);
-        }
+    auto file = InputOf(held, path, reason);
+    const std::int64_t length = file ? file->length() : -1;
+    if (file && !FitsEntry(length)) {
+        reason = std::make_error_code(std::errc::file_too_large);
     }
     if (!FitsEntry(length)) {
         build.problem({std::string(warning), std::string(kOhNo), MessageIcon::Warning,
@@ -124,28 +151,22 @@ void WriteBiosSlot(Build& build, std::string& path, std::uint32_t flags, std::st
     entry.fileName = split->fileName;
     entry.flags = flags;
     entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(length)));
+    entry.file = std::move(file);  // measured and copied through one open
     const EntryOutcome outcome = WriteEntry(build.profile, entry, build.output,
                                             {.exact = build.options.strict}, build.romList);
-    if (!outcome.written) {
-        if (build.options.strict) {
-            build.problem({std::string(warning), std::string(kOhNo), MessageIcon::Error,
-                           MessageKind::BiosMissing, path, outcome.reason});
-        }
-        return;
-    }
     ++build.result.entries;
-    if (build.options.strict &&
-        (outcome.lengthAtOpen != length || outcome.copied.bytes != length)) {
+    if (build.options.strict && outcome.copied.bytes != length) {
         build.changed(path, length, outcome.copied.bytes);
     }
 }
 
-void WriteSplash(Build& build, std::string& splashPath) {
+void WriteSplash(Build& build, std::string& splashPath,
+                 const std::shared_ptr<const fs::InputFile>& held) {
     if (splashPath.empty()) {
         return;
     }
     std::error_code reason;
-    fs::UniqueFile file = fs::OpenForReading(splashPath, reason);
+    const auto file = InputOf(held, splashPath, reason);
     if (!file) {
         build.problem({"Can't open splash file.", std::string(kOhNo), MessageIcon::Warning,
                        MessageKind::SplashMissing, splashPath, reason});
@@ -154,8 +175,8 @@ void WriteSplash(Build& build, std::string& splashPath) {
         }
         return;
     }
-    const std::int64_t length = fs::LengthOf(file.get());
-    if (PaddedSize(file.get()) != kSplashSize) {
+    const std::int64_t length = file->length();
+    if (PaddedLength(length) != kSplashSize) {
         build.problem({"Skipping splash screen.\n(wrong format)",
                        std::string(kOhNo),
                        MessageIcon::Warning,
@@ -167,7 +188,7 @@ void WriteSplash(Build& build, std::string& splashPath) {
         return;
     }
     // The block is a whole screen even if the file changed since it was measured.
-    const Copied copied = CopyPadded(build.output, std::move(file),
+    const Copied copied = CopyPadded(build.output, *file,
                                      std::make_shared<const std::string>(splashPath), kSplashSize);
     build.output.fill(0, static_cast<std::size_t>(kSplashSize - copied.padded));
     if (build.options.strict && copied.bytes != length) {
@@ -234,13 +255,27 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
     const std::string emulatorPath =
         options.emulatorPath.empty() ? std::string(profile.emulatorFile) : options.emulatorPath;
     std::error_code reason;
-    fs::UniqueFile emulator = fs::OpenForReading(emulatorPath, reason);
+    const auto emulator = InputOf(options.emulatorFile, emulatorPath, reason);
     if (!emulator) {
         tell({"Can't open " + emulatorPath, std::string(kOhNo), MessageIcon::Error,
               MessageKind::EmulatorMissing, emulatorPath, reason});
         return {};
     }
-    if (OutputInUse(outputPath, emulator.get(), emulatorPath, {&splashPath, &bios1Path, &bios2Path},
+    // A chosen file held open is told by what it was measured with; one that is not, by its path.
+    const auto heldOr = [](const std::shared_ptr<const fs::InputFile>& file,
+                           const std::string& path) {
+        return OpenInput{path.empty() ? nullptr : file.get(), &path};
+    };
+    const std::string none;
+    const auto unheld = [&](const std::shared_ptr<const fs::InputFile>& file,
+                            const std::string& path) { return file ? &none : &path; };
+    if (OutputInUse(outputPath,
+                    {{emulator.get(), &emulatorPath},
+                     heldOr(options.splashFile, splashPath),
+                     heldOr(options.bios1File, bios1Path),
+                     heldOr(options.bios2File, bios2Path)},
+                    {unheld(options.splashFile, splashPath), unheld(options.bios1File, bios1Path),
+                     unheld(options.bios2File, bios2Path)},
                     entries, settings)) {
         return cantWrite(true, {});
     }
@@ -262,20 +297,20 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
     WriteRecord record;
     OutputStream output(*replacement, options.write, options.record ? &record : nullptr);
     Build build{profile, options, tell, output, {}, {}};
-    const std::int64_t emulatorLength = fs::LengthOf(emulator.get());
+    const std::int64_t emulatorLength = emulator->length();
     const Copied emulatorCopy =
-        CopyPadded(output, std::move(emulator), std::make_shared<const std::string>(emulatorPath));
+        CopyPadded(output, *emulator, std::make_shared<const std::string>(emulatorPath));
     if (options.strict && emulatorCopy.bytes != emulatorLength) {
         build.changed(emulatorPath, emulatorLength, emulatorCopy.bytes);
     }
     if (build.going()) {
-        WriteSplash(build, splashPath);
+        WriteSplash(build, splashPath, options.splashFile);
     }
     if (build.going()) {
-        WriteBiosSlot(build, bios1Path, 0, "Can't open SMS BIOS.");
+        WriteBiosSlot(build, bios1Path, options.bios1File, 0, "Can't open SMS BIOS.");
     }
     if (build.going()) {
-        WriteBiosSlot(build, bios2Path, FLAG_GAMEGEAR, "Can't open GG BIOS.");
+        WriteBiosSlot(build, bios2Path, options.bios2File, FLAG_GAMEGEAR, "Can't open GG BIOS.");
     }
     if (rememberList) {
         build.romList.emplace_back(std::string(kKeyCount), std::to_string(entries.size()));

@@ -1,5 +1,6 @@
 // CRC-32 through zlib, which the core already links for the games' checksums: its crc32 reads
-// several bytes a step, and the mingw-w64 build has it as well.
+// several bytes a step, and the mingw-w64 build has it as well. Where the processor folds with
+// carry-less multiply (crc32_folding.cpp), zlib takes only the last few bytes.
 #include "core/crc32.h"
 
 #include <zlib.h>
@@ -7,9 +8,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "crc32_folding.h"
+
 namespace core {
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+    if (const auto folded = FoldCrc32(bytes, crc)) {
+        bytes = bytes.subspan(folded->done);
+        crc = folded->crc;
+    }
     uLong value = crc;
     // zlib counts in uInt: a span beyond 4 GiB goes in parts.
     constexpr std::size_t kMost = std::numeric_limits<uInt>::max() & ~std::size_t{0xFFFF};

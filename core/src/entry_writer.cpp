@@ -2,6 +2,7 @@
 #include "entry_writer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/crc32.h"
 
@@ -15,9 +16,9 @@ constexpr std::size_t kMinimumRead = std::size_t{64} << 10;
 // The part of bytes read at offset within the input that the checksum covers.
 void AddToChecksum(std::uint32_t& crc, const std::uint8_t* bytes, std::size_t count,
                    std::int64_t offset) {
-    const std::int64_t skip =
-        std::clamp<std::int64_t>(kChecksumStart - offset, 0, static_cast<std::int64_t>(count));
-    crc = Crc32({bytes + skip, count - static_cast<std::size_t>(skip)}, crc);
+    const auto skip = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(kChecksumStart - offset, 0, static_cast<std::int64_t>(count)));
+    crc = Crc32({bytes + skip, count - skip}, crc);
 }
 
 }  // namespace
@@ -32,29 +33,33 @@ EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry) {
     return header;
 }
 
-Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
+Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
                   std::shared_ptr<const std::string> path, std::int64_t limit, bool checksum) {
     Copied copied;
     output.readingFrom(std::move(path));
     std::uint32_t crc = 0;
-    if (std::fseek(input.get(), 0, SEEK_SET) == 0) {
-        while (output.ok() && copied.bytes < limit) {
-            const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(
-                limit - copied.bytes, static_cast<std::int64_t>(kReadChunk)));
-            const auto space = output.reserve(std::min(wanted, kMinimumRead));
-            const std::size_t got =
-                std::fread(space.data(), 1, std::min(wanted, space.size()), input.get());
-            if (got == 0) {
-                break;
-            }
-            if (checksum) {
-                AddToChecksum(crc, space.data(), got, copied.bytes);
-            }
-            output.commit(got);
-            copied.bytes += static_cast<std::int64_t>(got);
+    std::error_code reason;
+    while (output.ok() && copied.bytes < limit) {
+        const std::size_t wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(limit - copied.bytes, static_cast<std::int64_t>(kReadChunk)));
+        const auto space = output.reserve(std::min(wanted, kMinimumRead));
+        const std::size_t asked = std::min(wanted, space.size());
+        const std::int64_t got = input.ReadAt(space.data(), asked, copied.bytes, reason);
+        if (got <= 0) {
+            break;  // the end, or a read error: the image ends there
+        }
+        const auto count = static_cast<std::size_t>(got);
+        if (checksum) {
+            AddToChecksum(crc, space.data(), count, copied.bytes);
+        }
+        output.commit(count);
+        copied.bytes += got;
+        // A regular file reads short only at its end: one that ends where it was measured to end
+        // needs no further read to say so.
+        if (count < asked && copied.bytes == input.length()) {
+            break;
         }
     }
-    input.reset();
     const std::size_t pad = static_cast<std::size_t>(-copied.bytes & 3);
     output.fill(0, pad);
     copied.padded = copied.bytes + static_cast<std::int64_t>(pad);
@@ -66,13 +71,16 @@ EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, Outp
                         const EntryWriting& how, RomListKeys& romList) {
     EntryOutcome outcome;
     const auto path = std::make_shared<const std::string>(EntryPath(entry));
-    fs::UniqueFile file = fs::OpenForReading(*path, outcome.reason);
-    outcome.lengthAtOpen = file ? fs::LengthOf(file.get()) : -1;
-    if (file && !FitsEntry(outcome.lengthAtOpen)) {
-        outcome.reason = std::make_error_code(outcome.lengthAtOpen < 0 ? std::errc::io_error
-                                                                       : std::errc::file_too_large);
+    std::optional<fs::InputFile> opened;
+    if (!entry.file) {
+        opened = fs::InputFile::Open(*path, outcome.reason);
     }
-    if (!file || !FitsEntry(outcome.lengthAtOpen)) {
+    const fs::InputFile* file = entry.file ? entry.file.get() : opened ? &*opened : nullptr;
+    outcome.lengthAtOpen = file ? file->length() : -1;
+    if (file && !FitsEntry(outcome.lengthAtOpen)) {
+        outcome.reason = std::make_error_code(std::errc::file_too_large);
+    }
+    if (file == nullptr || !FitsEntry(outcome.lengthAtOpen)) {
         return outcome;
     }
     outcome.written = true;
@@ -85,7 +93,7 @@ EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, Outp
     // The limit keeps the length within the header's field should the file grow meanwhile; an
     // exact copy only needs to see that it grew.
     const std::int64_t limit = how.exact ? outcome.lengthAtOpen + 1 : kMaxImageLength;
-    outcome.copied = CopyPadded(output, std::move(file), path, limit, how.checksum);
+    outcome.copied = CopyPadded(output, *file, path, limit, how.checksum);
     if (!how.checksum) {
         outcome.copied.checksum = entry.checksum;
     }

@@ -31,9 +31,9 @@ struct Copied {
 };
 
 // Copies input, the file at path, from its start to the output, at most limit bytes, followed
-// by zero bytes up to a multiple of 4, and closes it; with checksum, the CRC of the bytes as
-// RomChecksum takes it.
-Copied CopyPadded(OutputStream& output, fs::UniqueFile input,
+// by zero bytes up to a multiple of 4; with checksum, the CRC of the bytes as RomChecksum takes
+// it. A read that comes back short where the file ended when it was measured is its end.
+Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
                   std::shared_ptr<const std::string> path,
                   std::int64_t limit = std::numeric_limits<std::int64_t>::max(),
                   bool checksum = false);
@@ -54,8 +54,9 @@ struct EntryWriting {
     bool exact = false;     // copy no more than one byte beyond the length the file opened with
 };
 
-// Writes one entry, header and image, when its file opens. The file is measured again as it
-// is copied: the header's imageLength is the padded length of the bytes that follow it.
+// Writes one entry, header and image, when its file opens: the one the entry holds, else its
+// path. The file is measured again as it is copied: the header's imageLength is the padded
+// length of the bytes that follow it.
 EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
                         const EntryWriting& how, RomListKeys& romList);
 

@@ -52,10 +52,13 @@ std::error_code CopyStretch(std::FILE* source, std::int64_t offset, std::int64_t
 // Makes the temporary file for the name target, hands it to write, and parks it.
 template <typename Write>
 std::optional<fs::ParkedFile> ParkWhole(const std::string& target, std::error_code& reason,
-                                        Write&& write) {
+                                        bool durable, Write&& write) {
     auto file = fs::ReplacementFile::CreateForName(target, reason);
     if (!file) {
         return std::nullopt;
+    }
+    if (!durable) {
+        file->DeferSync();
     }
     if (reason = write(*file); reason) {
         return std::nullopt;
@@ -67,15 +70,16 @@ std::optional<fs::ParkedFile> ParkWhole(const std::string& target, std::error_co
 
 std::optional<fs::ParkedFile> ParkFileFrom(std::FILE* source, std::int64_t offset,
                                            std::int64_t length, const std::string& target,
-                                           std::uint32_t& crc, std::error_code& reason) {
-    return ParkWhole(target, reason, [&](fs::ReplacementFile& file) {
+                                           std::uint32_t& crc, std::error_code& reason,
+                                           bool durable) {
+    return ParkWhole(target, reason, durable, [&](fs::ReplacementFile& file) {
         return CopyStretch(source, offset, length, file, crc);
     });
 }
 
 std::optional<fs::ParkedFile> ParkFileOf(std::span<const std::uint8_t> bytes,
                                          const std::string& target, std::error_code& reason) {
-    return ParkWhole(target, reason,
+    return ParkWhole(target, reason, true,
                      [&](fs::ReplacementFile& file) { return WriteAt(file, bytes, 0); });
 }
 

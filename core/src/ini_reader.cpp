@@ -47,9 +47,8 @@ bool IniLineReader::fill() {
         return false;
     }
     while (filled_ < bufferSize_) {
-        const std::ptrdiff_t got =
-            fs::ReadAt(file_, buffer_.get() + filled_, bufferSize_ - filled_,
-                       bufferOffset_ + static_cast<std::int64_t>(filled_));
+        const std::ptrdiff_t got = fs::ReadAt(file_, buffer_.get() + filled_, bufferSize_ - filled_,
+                                              bufferOffset_ + static_cast<std::int64_t>(filled_));
         if (got < 0) {
             failed_ = true;
             return false;

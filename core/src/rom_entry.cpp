@@ -117,24 +117,38 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
 }
 
 std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
-                                        std::string_view fileName, std::error_code& reason) {
-    if (!directory) {
-        directory = std::make_shared<const std::string>();
-    }
-    const fs::UniqueFile file = fs::OpenForReading(base::JoinPath(*directory, fileName), reason);
-    const std::int64_t length = file ? fs::LengthOf(file.get()) : -1;
-    if (file && !FitsEntry(length)) {
-        reason = std::make_error_code(length < 0 ? std::errc::io_error : std::errc::file_too_large);
-    }
-    if (!file || !FitsEntry(length)) {
+                                        std::string_view fileName,
+                                        std::shared_ptr<const fs::InputFile> file,
+                                        std::error_code& reason) {
+    if (!FitsEntry(file->length())) {
+        reason = std::make_error_code(std::errc::file_too_large);
         return std::nullopt;
     }
     RomEntry entry;
-    entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(length)));
-    entry.directory = std::move(directory);
+    entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(file->length())));
+    entry.directory = directory ? std::move(directory) : std::make_shared<const std::string>();
     entry.fileName = std::string(fileName);
     entry.title = DefaultTitle(fileName);
     entry.flags = DefaultFlags(fileName);
+    entry.file = std::move(file);
+    return entry;
+}
+
+std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
+                                        std::string_view fileName, std::error_code& reason,
+                                        bool hold) {
+    if (!directory) {
+        directory = std::make_shared<const std::string>();
+    }
+    auto file = fs::InputFile::Open(base::JoinPath(*directory, fileName), reason);
+    if (!file) {
+        return std::nullopt;
+    }
+    auto entry = MeasureRomEntry(std::move(directory), fileName,
+                                 std::make_shared<const fs::InputFile>(std::move(*file)), reason);
+    if (entry && !hold) {
+        entry->file.reset();  // measured only: the build opens it again
+    }
     return entry;
 }
 

@@ -78,14 +78,17 @@ bool RemakeWritten(const WriteRecord& record, std::int64_t offset, std::span<std
     return true;
 }
 
-VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
+namespace {
+
+template <typename OpenReader>
+VerifyResult VerifyThrough(const WriteRecord& record, OpenReader&& open) {
     VerifyResult result;
     result.writtenCrc = WholeCrc(record);
     if (!record.complete) {
         result.outcome = VerifyResult::Outcome::NoRecord;
         return result;
     }
-    auto reader = fs::DiskReader::Open(path, result.reason);
+    auto reader = open(result.reason);
     if (!reader) {
         result.outcome = VerifyResult::Outcome::CannotRead;
         return result;
@@ -134,6 +137,17 @@ VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
         }
     }
     return result;
+}
+
+}  // namespace
+
+VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
+    return VerifyThrough(
+        record, [&](std::error_code& reason) { return fs::DiskReader::Open(path, reason); });
+}
+
+VerifyResult VerifyOutput(const fs::ParkedFile& file, const WriteRecord& record) {
+    return VerifyThrough(record, [&](std::error_code& reason) { return file.ReadBack(reason); });
 }
 
 }  // namespace core

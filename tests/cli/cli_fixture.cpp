@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "base/path.h"
 
@@ -75,6 +76,11 @@ RunResult RunCommandLineIn(const std::string& program, const std::wstring& argum
     const std::string outPath = directory + ".stdout";
     const std::string errPath = directory + ".stderr";
     std::wstring commandLine = Quoted(Wide(program)) + arguments;
+    // A child inherits every inheritable handle open at its start: two runs started at once
+    // from two threads would each hold the other's output files open. One start at a time, from
+    // opening its files to closing them here.
+    static std::mutex starting;
+    std::unique_lock<std::mutex> oneStart(starting);
     const HANDLE out = OutputFile(outPath);
     const HANDLE err = OutputFile(errPath);
     STARTUPINFOW startup{};
@@ -89,6 +95,7 @@ RunResult RunCommandLineIn(const std::string& program, const std::wstring& argum
                                         nullptr, Wide(directory).c_str(), &startup, &process);
     CloseHandle(out);
     CloseHandle(err);
+    oneStart.unlock();
     if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD status = 0;

@@ -300,6 +300,16 @@ TEST_F(ManifestTest, BadManifestsAreRefusedWithThePlaceOfTheBadValueAndNothingIs
          "byte",
          true},
         {"", 2, "line 1, column 1: syntax error", true},
+        // The blocks stream past before the rest is read: their errors wait for the document's
+        // own, and for the end of a document that may turn out to be no JSON.
+        {R"({"blocks": [)" + emu + R"(, "game"], "format": 2})", 2,
+         "$.format: 2 is not a format this program reads (1)\n"
+         "$.blocks[1]: a block is an object, not a string"},
+        {R"({"format": 1, "blocks": [)" + emu + R"(, "game", )", 2,
+         "line 1, column 81: syntax error while parsing value", true},
+        // A syntax error beyond the first chunk read is placed in the whole file.
+        {"{\"format\": 1,\n" + std::string(100000, ' ') + "\n  \"blocks\": [}", 2,
+         "line 3, column 14: syntax error while parsing value", true},
     };
     WriteFile(Path("out.gba"), "old");
     const std::vector<std::string> before = ListFolder(dir());

@@ -464,6 +464,35 @@ TEST_F(ProgramsTest, StartedWithoutStandardStreamsOrOverAFileSizeLimit) {
 #endif
 }
 
+// Each game is held open from the moment it is measured until it is copied while the limit on
+// open files allows; the games beyond it are opened again when they are copied, and the
+// compilation is the same.
+TEST_F(ProgramsTest, MoreGamesThanTheProcessMayHoldOpenAreAllBuilt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the limit on open files is set with POSIX calls";
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "Node starts a program without the limit on open files a test sets";
+#else
+    std::vector<std::string> games;
+    for (int i = 0; i < 300; ++i) {
+        games.push_back("g" + std::to_string(i) + ".ngp");
+        WriteFile(Path(games.back()),
+                  Pattern(100 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(i)));
+    }
+    const auto fewFiles = [] {
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    };
+    std::vector<std::string> args = {"-o", "few.gba"};
+    args.insert(args.end(), games.begin(), games.end());
+    const RunResult run = RunProgramIn(PellicorBuild(), args, dir(), fewFiles);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(ReadBytes(Path("few.gba")) ==
+                Expected(core::kPellicorProfile, games, "", "", "", false));
+#endif
+}
+
 // A file named on the command line that cannot be used is an error, all of them are told at
 // once, and nothing is built: the window would have left them out with a warning.
 TEST_F(ProgramsTest, EveryFileOfTheCommandLineMustBeUsable) {

@@ -566,3 +566,62 @@ TEST_F(BuildTest, FailedWriteLeavesTheOldOutputAndHandsThePathsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const core::fs::InputFile> Held(const std::string& path) {
+    std::error_code reason;
+    auto file = core::fs::InputFile::Open(path, reason);
+    EXPECT_TRUE(file) << path << ": " << reason.message();
+    return file ? std::make_shared<const core::fs::InputFile>(std::move(*file)) : nullptr;
+}
+
+// Gives a file another's name; Windows refuses it while that one is held open, and the name
+// keeps its file.
+void RenameOver(const std::string& from, const std::string& to) {
+    std::error_code failure;
+    std::filesystem::rename(from, to, failure);
+#ifdef _WIN32
+    std::filesystem::remove(from);
+#else
+    ASSERT_FALSE(failure) << failure.message();
+#endif
+}
+
+// Files held open since they were measured are what the build copies and what it refuses to
+// replace, whatever their names hold by the time of the build.
+TEST_F(BuildTest, HeldFilesAreCopiedAsMeasuredAndNeverReplaced) {
+    const Bytes first = Game("first, as measured");
+    core::RomEntry& game = AddGame("a.ngp", first);
+    game.file = Held(Path("a.ngp"));
+    Inputs in;
+    in.options.emulatorFile = Held(Path("pellicor.gba"));
+    // Both names now hold other files, of other lengths.
+    WriteFile(Path("new.ngp"), Game("a later file"));
+    RenameOver(Path("new.ngp"), Path("a.ngp"));
+    WriteFile(Path("new.gba"), ToBytes("ANOTHER EMULATOR"));
+    RenameOver(Path("new.gba"), Path("pellicor.gba"));
+    ASSERT_TRUE(Build(in));
+    EXPECT_TRUE(ReadBytes(in.output) ==
+                Concat({emulator_, EntryBlock(core::kPellicorProfile.entryMagic, first, 0, 0, 0,
+                                              game.title)}));
+
+    if (test_support::kNoHardLinks != nullptr) {
+        GTEST_SKIP() << "the held copy ran; the hard link did not: " << test_support::kNoHardLinks;
+    }
+    // An output that is another name of a held file, though its own name now holds another.
+    std::filesystem::create_hard_link(Path("a.ngp"), Path("link.ngp"));
+    game.file = Held(Path("a.ngp"));
+    const Bytes linked = ReadBytes(Path("link.ngp"));
+    WriteFile(Path("b.ngp"), Game("b"));
+    RenameOver(Path("b.ngp"), Path("a.ngp"));
+    Inputs onLink;
+    onLink.output = Path("link.ngp");
+    EXPECT_FALSE(Build(onLink));
+    EXPECT_EQ(messages_, (std::vector<Message>{{"Can't write to " + Path("link.ngp") +
+                                                    ".\n(that file is in use by this build)",
+                                                "", MessageIcon::Error}}));
+    EXPECT_TRUE(ReadBytes(Path("link.ngp")) == linked);
+}
+
+}  // namespace

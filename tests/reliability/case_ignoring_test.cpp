@@ -146,6 +146,30 @@ TEST_P(CaseIgnoringTest, TheCommandLineRefusesAnotherSpellingBeforeBuildingAnyth
     }
 }
 
+// exFAT has no hard links, by which --extract takes a name only where nothing is: it takes it
+// by a rename that refuses a taken name instead, and a name that is taken is still refused.
+TEST_P(CaseIgnoringTest, AnExtractionWithoutForceTakesFreeNamesAndRefusesTakenOnes) {
+    std::ostringstream ignored;
+    const std::vector<std::string_view> build = {"-o", "comp.gba", "game.ngp", "sub/deep.ngp"};
+    ASSERT_EQ(cli::RunProgram(core::kPellicorProfile, "pellicor-build", build, ignored, ignored),
+              0);
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string_view> extract = {"--extract", "x", "comp.gba"};
+    EXPECT_EQ(cli::RunProgram(core::kPellicorProfile, "pellicor-build", extract, out, err), 0)
+        << err.str();
+    EXPECT_EQ(NamesIn(Card("x")), (std::set<std::string>{"00-EMULATOR.GBA", "01-GAME.BIN",
+                                                         "02-DEEP.BIN", "MANIFEST.JSON"}));
+    EXPECT_EQ(reliability_test::ReadBytes("x/01-game.bin"), Pattern(1000, 1));
+    const auto before = PictureOf(card_);
+    std::ostringstream again;
+    EXPECT_EQ(cli::RunProgram(core::kPellicorProfile, "pellicor-build", extract, ignored, again),
+              1);
+    EXPECT_NE(again.str().find("'x/00-emulator.gba' is there already"), std::string::npos)
+        << again.str();
+    EXPECT_EQ(PictureOf(card_), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, CaseIgnoringTest, ::testing::Values("exfat", "ntfs"));
 
 // The same names on a file system that keeps letter case are separate files, and building one

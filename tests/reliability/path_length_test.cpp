@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
+
+#include "cli/program.h"
+#include "core/build_profile.h"
 #include "core/settings_file.h"
 #include "reliability_fixture.h"
 
@@ -132,6 +136,44 @@ TEST_F(PathLengthTest, OutputsInDeepFolders) {
             EXPECT_FALSE(run.ok);
             EXPECT_EQ(run.messages, std::vector<std::string>{"Can't write to " + output + "."});
         }
+        for (const auto& [name, what] : reliability_test::PictureOf(base)) {
+            EXPECT_FALSE(name.ends_with(".tmp")) << "left over: " << name.substr(name.rfind('/'));
+        }
+    }
+}
+
+// An output read back with --verify, and the parts of a split, wait beside their names under
+// longer temporary ones: every step on those is taken relative to the folder, so an output path
+// up to the limit is verified and put in place, and nothing is left.
+TEST_F(PathLengthTest, VerifiedOutputsAndSplitPartsInDeepFolders) {
+    WriteFile(Path("pellicor.gba"), Pattern(1000, 3));
+    WriteFile(Path("game.ngp"), Pattern(400, 4));
+    const struct {
+        std::size_t length;  // of the output's path as given
+        std::vector<std::string_view> options;
+        std::string_view suffix;  // of the file written
+    } cases[] = {
+        {4000, {"--verify"}, ""},
+        {kLongestPath, {"--verify"}, ""},
+        {kLongestPath - 2, {"--split", "4M"}, "-1"},
+        {kLongestPath - 2, {"--split", "4M", "--verify"}, "-1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " " + std::string(c.options.back()));
+        const std::string base = Path("v" + std::to_string(n++));
+        ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+        const std::string neighbour = MakeLongFile(c.length, Pattern(1, 1), base);
+        const std::string stem = neighbour.substr(0, neighbour.size() - 4);
+        const std::string output = stem + ".gba";
+        std::vector<std::string_view> args = {"-o", output};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("game.ngp");
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(cli::RunProgram(core::kPellicorProfile, "pellicor-build", args, out, err), 0)
+            << err.str();
+        EXPECT_EQ(ReadBytes(stem + std::string(c.suffix) + ".gba").size(), 1000u + 64 + 400);
         for (const auto& [name, what] : reliability_test::PictureOf(base)) {
             EXPECT_FALSE(name.ends_with(".tmp")) << "left over: " << name.substr(name.rfind('/'));
         }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +66,13 @@ struct BuildOptions {
     // as they are copied rather than from its entry: for entries made without reading their
     // files (MeasureRomEntry), so that each file is read once.
     bool checksumWhileWriting = false;
+    // The emulator image, splash and BIOS images already open, as the caller's own checks opened
+    // them (fs::InputFile::Open of the paths given): read through these instead of being opened
+    // again. Empty for a file the build opens by its path; a game's is its entry's own.
+    std::shared_ptr<const fs::InputFile> emulatorFile{};
+    std::shared_ptr<const fs::InputFile> splashFile{};
+    std::shared_ptr<const fs::InputFile> bios1File{};
+    std::shared_ptr<const fs::InputFile> bios2File{};
     // Keep a record of what was written (BuildResult::record), to read the file back against.
     bool record = false;
     // Where a complete output goes instead of being renamed into place, so that a caller can put

@@ -14,6 +14,9 @@
 namespace core {
 
 class SettingsMemory;
+namespace fs {
+class InputFile;
+}
 
 struct RomEntry {
     // Shared by every entry of one batch (one chooser result or one drop); never changes.
@@ -24,6 +27,9 @@ struct RomEntry {
     std::int32_t followValue = 0;
     std::int32_t storedSize = 0;  // PaddedSize of the file + 64, measured when the entry was made
     std::uint32_t checksum = 0;   // 0 marks a BIOS image
+    // The file, held open since it was measured, for a build to read through instead of opening
+    // the path again; empty for an entry whose build opens it (MeasureRomEntry's hold).
+    std::shared_ptr<const fs::InputFile> file{};
 };
 
 // Where a game's checksum starts: its first bytes hold no part of the game itself.
@@ -54,8 +60,15 @@ std::optional<RomEntry> MakeRomEntry(std::shared_ptr<const std::string> director
 // The entry of directory/fileName with its defaults, measured but not read: its checksum is 0
 // until a build takes it from the bytes it copies (BuildOptions::checksumWhileWriting). Nothing,
 // with the reason, when the file does not open or is too large ("File too large") for an entry.
+// With hold, the entry keeps the file open (RomEntry::file), and a build reads what was measured.
 std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
-                                        std::string_view fileName, std::error_code& reason);
+                                        std::string_view fileName, std::error_code& reason,
+                                        bool hold = false);
+// The same for a file opened already, which the entry then holds.
+std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> directory,
+                                        std::string_view fileName,
+                                        std::shared_ptr<const fs::InputFile> file,
+                                        std::error_code& reason);
 
 // directory/fileName of an entry.
 std::string EntryPath(const RomEntry& entry);

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/fs/file_system.h"
 #include "core/write_record.h"
 
 namespace core {
@@ -36,6 +37,8 @@ struct VerifyResult {
 // build wrote there are made again from its inputs to find the first byte that differs. Memory
 // stays within a few chunks whatever the file's length.
 VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record);
+// The same for a file parked before it is put in place, named or not.
+VerifyResult VerifyOutput(const fs::ParkedFile& file, const WriteRecord& record);
 
 // The bytes the record says were written at offset, into; false when an input cannot be read.
 bool RemakeWritten(const WriteRecord& record, std::int64_t offset, std::span<std::uint8_t> into);

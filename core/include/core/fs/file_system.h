@@ -6,6 +6,7 @@
 // (its message() is the system's text), or one of FileProblem below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -91,8 +92,11 @@ class DiskReader {
     std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset, std::error_code& reason);
 
   private:
+    friend class ParkedFile;
     struct State;
     explicit DiskReader(std::unique_ptr<State> state);
+    // The reader of a descriptor open for reading, which it takes over (POSIX).
+    static std::optional<DiskReader> FromDescriptor(int fd, std::error_code& reason);
     std::unique_ptr<State> state_;
 };
 
@@ -118,6 +122,56 @@ struct FileIdentity {
 // The identity of the file a path names (links followed), or of an open file.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 std::optional<FileIdentity> IdentityOf(std::FILE* file);
+
+// What a build tells a file by: its identity and its length.
+struct FileFacts {
+    FileIdentity identity;
+    std::int64_t length = -1;
+};
+
+// The facts of the file a path names (links followed), in one look-up; nothing when there is none.
+std::optional<FileFacts> FactsOf(const std::string& path);
+
+// An input opened once for a whole build, then measured, identified and read through that one
+// handle: the file the build checks is the file it copies, and a game costs one open however
+// often it is looked at. Only a regular file opens, as with OpenForReading.
+class InputFile {
+  public:
+    // The file, or nothing with the reason, as OpenForReading gives it.
+    static std::optional<InputFile> Open(const std::string& path, std::error_code& reason);
+
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // As measured when it was opened.
+    const FileFacts& facts() const { return facts_; }
+    std::int64_t length() const { return facts_.length; }
+
+    // Reads up to size bytes at offset: the count read, 0 at the end of the file, or -1 with
+    // reason set. Interrupted reads are tried again.
+    std::int64_t ReadAt(void* data, std::size_t size, std::int64_t offset,
+                        std::error_code& reason) const;
+
+  private:
+    InputFile(std::intptr_t handle, FileFacts facts) : handle_(handle), facts_(facts) {}
+    std::intptr_t handle_;  // the system's descriptor or handle; -1 once moved from
+    FileFacts facts_;
+};
+
+// Whether path, whose facts are pathFacts (FactsOf, taken once for many files), names the file
+// held open as file, opened by the name filePath gives: NamesSameFile's answer, from what file
+// was measured with when it opened; the file system is asked again only where the two could be
+// spellings of one name (of one volume and length).
+bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,
+                   const std::function<std::string()>& filePath);
+
+// How many inputs a build may hold open at once: the process's limit on open files is raised to
+// the most it may have, and a reserve is kept for the output, its folder and the settings file.
+// Inputs beyond it are measured, let go of and opened again when they are copied.
+std::size_t InputsToHold();
 
 // Follows symbolic links from path to the name they end at; that file may not exist yet.
 std::string ResolveLinks(const std::string& path);
@@ -150,6 +204,11 @@ bool IsWritableFile(const std::string& path);
 // that (no links followed); nothing when the current folder cannot be named.
 std::optional<std::string> AbsolutePath(const std::string& path);
 
+// The same against here, the current folder as CurrentDirectory gave it, so that the paths of
+// many files cost one look-up of it.
+std::optional<std::string> AbsolutePath(const std::string& path,
+                                        const std::optional<std::string>& here);
+
 // The names of the files in a folder (not its folders, nor "." and ".."), in the order the file
 // system lists them; nothing when the folder cannot be read.
 std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder);
@@ -164,6 +223,13 @@ std::error_code MakeFolder(const std::string& path);
 // Removes the name of a file (a link itself, not what it points to); the system's reason when
 // it cannot.
 std::error_code RemoveFile(const std::string& path);
+
+// Removes a folder that is empty; the system's reason when it cannot (also when it is not).
+std::error_code RemoveEmptyFolder(const std::string& path);
+
+// The same, and the removal is on the disk when it returns (the folder is flushed where the
+// system flushes folders), so that no later step reaches the disk before it.
+std::error_code RemoveFileDurably(const std::string& path);
 
 // --- Writing ------------------------------------------------------------------------------
 
@@ -230,6 +296,11 @@ class ReplacementFile {
     // temporary file is removed. Either way this file is spent.
     std::optional<ParkedFile> Park(std::error_code& reason);
 
+    // From now on Commit, CommitNew and Park, and the parked file's own Commit and CommitNew,
+    // name the file without waiting for the disk, so that many files wait for it once:
+    // SyncFolder of its folder then puts the file and its name there.
+    void DeferSync();
+
   private:
     struct State;
     explicit ReplacementFile(std::unique_ptr<State> state);
@@ -238,9 +309,12 @@ class ReplacementFile {
     std::unique_ptr<State> state_;
 };
 
-// A complete temporary file known by its name alone (ReplacementFile::Park): any number of them
-// can wait to be put in place together without holding a descriptor each. A kill before they
-// are put in place leaves their hidden ".name.xxxxxxxx.tmp" files behind.
+// A complete temporary file waiting to be put in place (ReplacementFile::Park). Where the
+// system makes unnamed files (Linux) it stays unnamed, held by its descriptor, for as long as
+// the process has descriptors to spare, so that a kill, an interrupt or a crash leaves nothing;
+// beyond that, and where the system makes none, it waits under its hidden ".name.xxxxxxxx.tmp"
+// name without a descriptor, so that any number of them can wait together, and a kill before
+// they are put in place leaves those names behind.
 class ParkedFile {
   public:
     ParkedFile(ParkedFile&& other) noexcept;
@@ -249,9 +323,10 @@ class ParkedFile {
     ParkedFile& operator=(const ParkedFile&) = delete;
     ~ParkedFile();  // a file not put in place is removed
 
-    // The temporary file, to read back.
-    const std::string& path() const { return path_; }
     const std::string& target() const { return target_; }
+
+    // The file as it is on the disk, to read back before it is put in place.
+    std::optional<DiskReader> ReadBack(std::error_code& reason) const;
 
     // Renames the file over its target and flushes the folder; on failure the target is as it
     // was and the temporary file is removed.
@@ -262,18 +337,25 @@ class ParkedFile {
 
   private:
     friend class ReplacementFile;
-    ParkedFile(std::string path, std::string target);
+    ParkedFile(std::string path, std::string target, std::intptr_t handle = -1);
     void Remove();
 
-    std::string path_;
+    std::string path_;  // the hidden temporary name's path; empty while unnamed
     std::string target_;
+    std::intptr_t handle_ = -1;  // the unnamed file's descriptor; -1 when it has a name or is spent
+    bool deferSync_ = false;     // its folder is flushed by SyncFolder, not by each commit
 };
 
 // An advisory lock that the processes taking it by the same name hold one at a time: the lock
-// file is made for it and removed when it is let go of. Where the file system keeps no locks it
-// is held by nobody else's leave, as if taken.
+// file is made for it and removed when it is let go of (a file of that name that was there
+// before, and is not a lock file of this program's, is used as the lock and kept). Where the
+// file system keeps no locks, Take succeeds at once without keeping anyone out.
 class NameLock {
   public:
+    // The name of the lock for the files named path: ".name.lock" beside it, its stem shortened
+    // as a temporary name's is, so that it is a name the folder takes for any name it takes.
+    static std::string NameFor(const std::string& path);
+
     // Takes the lock named path, waiting for whoever holds it; beforeWaiting is called once,
     // before the wait, when the lock is held by another. Nothing, with the reason, when the lock
     // file cannot be made.
@@ -292,6 +374,12 @@ class NameLock {
     explicit NameLock(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// Puts every file parked or named in the folder since DeferSync, and the names, on the disk: one
+// sync of the file system where the system has it (Linux's syncfs), else of the folder, whose
+// files were flushed as they were parked. With namesOnly, only the names given in the folder
+// (one flush of the folder). The system's reason on failure.
+std::error_code SyncFolder(const std::string& folder, bool namesOnly = false);
 
 // Rewrites an existing file in place with content and flushes it to disk: the fallback for a
 // folder that takes no temporary file. Room for a longer content is taken first, so a disk too
