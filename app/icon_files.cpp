@@ -1,6 +1,7 @@
 // Writes the program's four icons as .ico files at build time, for the Windows programs'
 // icon resources (what Explorer and the taskbar show before the program runs): 128 with its
-// 32 x 32 and 16 x 16 images, 134, 135 and 139 with their 32 x 32 one.
+// 32 x 32 and 16 x 16 images and the drawn 24, 48 and 256 pixel ones (res/program_icon.h), 134,
+// 135 and 139 with their 32 x 32 one.
 // Usage: icon_files FOLDER
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "res/icon_pixels.h"
+#include "res/program_icon.h"
 #include "res/resource.h"
 
 namespace {
@@ -65,8 +67,8 @@ bool WriteIcon(const std::string& path, const std::vector<IconPixels>& images) {
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
     for (const IconPixels& image : images) {
         data.push_back(ImageData(image));
-        file += static_cast<char>(image.width);
-        file += static_cast<char>(image.height);
+        file += static_cast<char>(image.width & 0xFF);  // 0 stands for 256
+        file += static_cast<char>(image.height & 0xFF);
         file += '\0';  // no palette
         file += '\0';
         Put16(file, 1);
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
         const IconPixels small = res::LoadIconPixels(id, true);
         if (!small.argb.empty()) {
             images.push_back(small);
+        }
+        if (id == res::IDR_MAINFRAME) {
+            for (const int size : {24, 48, 256}) {
+                images.push_back(IconPixels{size, size, res::DrawProgramIcon(size)});
+            }
         }
         if (images.front().argb.empty() ||
             !WriteIcon(folder + "/icon-" + std::to_string(id) + ".ico", images)) {

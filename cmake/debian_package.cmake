@@ -12,7 +12,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Game Boy Advance compilation builder for handheld game images")
-set(CPACK_PACKAGE_CONTACT "Pellicor maintainers <maintainers@users.noreply.c-seed-5b4a3422.example>")
+# The Maintainer field. The project has no mail address yet; Debian's format asks for one, and
+# the reserved domain "invalid" says plainly that this one reaches nobody.
+set(CPACK_PACKAGE_CONTACT "The Pellicor and Quenmark developers <no-address-yet@invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debian packages carry stripped programs; the build folder keeps its own unstripped.
 set(CPACK_STRIP_FILES ON)
@@ -22,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://c-seed-5b4a3422.example/pellicor")
+# No Homepage field: the project has no web page yet.
 # The extended description; the summary above is its synopsis. Lines stay within 80 columns.
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Pellicor and Quenmark build a Game Boy Advance cartridge image from an"

@@ -50,12 +50,17 @@ installed=$(dpkg-query -W -f='${Version}' pellicor)
 expected=(
   /usr/bin/pellicor /usr/bin/quenmark /usr/bin/pellicor-build /usr/bin/quenmark-build
   /usr/share/applications/pellicor.desktop /usr/share/applications/quenmark.desktop
-  /usr/share/icons/hicolor/16x16/apps/pellicor.png /usr/share/icons/hicolor/32x32/apps/pellicor.png
-  /usr/share/icons/hicolor/16x16/apps/quenmark.png /usr/share/icons/hicolor/32x32/apps/quenmark.png
   /usr/share/man/man1/pellicor.1.gz /usr/share/man/man1/quenmark.1.gz
   /usr/share/man/man1/pellicor-build.1.gz /usr/share/man/man1/quenmark-build.1.gz
   /usr/share/doc/pellicor/copyright /usr/share/doc/pellicor/changelog.gz
+  /usr/share/lintian/overrides/pellicor
 )
+# The program icon at every size a desktop asks for.
+for size in 16 24 32 48 64 128 256; do
+  for program in pellicor quenmark; do
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$program.png")
+  done
+done
 listed=$(dpkg -L pellicor)
 for path in "${expected[@]}"; do
   [ -e "$path" ] || fail "$path is not installed"

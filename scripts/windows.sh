@@ -3,7 +3,7 @@
 # the Windows programs and their tests into build-windows/, runs the tests under Wine (in
 # prefixes inside build-windows/, never in the home folder; the real windows on Xvfb when a
 # Linux build's end-to-end helpers are there), and makes the release archive
-# build-windows/pellicor-quenmark-VERSION-win64.zip and, beside it, the installer
+# build-windows/pellicor-quenmark-VERSION-win64.zip with SHA256SUMS and, beside it, the installer
 # pellicor-quenmark-VERSION-win64-setup.exe, checked under Wine (scripts/windows_installer.sh).
 # Usage: bash scripts/windows.sh [ctest arguments...]
 set -euo pipefail
@@ -34,22 +34,19 @@ cmake --preset windows -G Ninja -DPELLICOR_NATIVE_BUILD_PROGRAM="$native" \
 # PELLICOR_JOBS: fewer parallel jobs than processors, on a machine shared with others.
 jobs=${PELLICOR_JOBS:-$(nproc)}
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs" --timeout 600 "$@"
-(cd build-windows && cpack -G ZIP >/dev/null)
+# A failed test does not stop the archives from being made and checked: the run still fails,
+# after them (scripts/windows_archive.sh: the zip, its checks and SHA256SUMS).
+tests=0
+ctest --preset windows -j "$jobs" --timeout 600 "$@" || tests=$?
+bash scripts/windows_archive.sh build-windows
 archive=$(ls build-windows/pellicor-quenmark-*-win64.zip)
-python3 - "$archive" <<'CHECK'
-import sys, zipfile
-names = {name.split("/", 1)[-1] for name in zipfile.ZipFile(sys.argv[1]).namelist()}
-wanted = {"pellicor.exe", "quenmark.exe", "pellicor-build.exe", "quenmark-build.exe", "README.txt",
-          "pellicor-build.txt"}
-missing = wanted - names
-if missing:
-    sys.exit(f"{sys.argv[1]} lacks {sorted(missing)}")
-print("made", sys.argv[1], "with", ", ".join(sorted(names)))
-CHECK
 # The installer needs the licence for its licence page.
 if [ -f LICENSE ]; then
   bash scripts/windows_installer.sh build-windows "$archive"
 else
   echo "windows.sh: no LICENSE at the top of the tree: the installer is not made" >&2
+fi
+if [ "$tests" -ne 0 ]; then
+  echo "windows: the archives were made, but tests failed (ctest status $tests)" >&2
+  exit "$tests"
 fi

@@ -23,7 +23,9 @@ done
 
 fill "$folder/games/Sample Quest (Demo).ngp" 20000 "sample quest: made-up game bytes"
 fill "$folder/games/Tiny_Racer.ngp" 6001 "tiny racer: made-up game bytes"
-fill "$folder/games/Puzzle Box.gg" 12345 "puzzle box: made-up game bytes"
+# Each name ends as the add chooser's filter, "*.NGP;*.WS", shows (in any letter case), so the
+# chooser lists every sample; ".WS" in capitals also makes Puzzle Box a Game Gear game.
+fill "$folder/games/Puzzle Box.WS" 12345 "puzzle box: made-up game bytes"
 fill "$folder/games/Orbit.ws" 8192 "orbit: made-up game bytes"
 fill "$folder/splash.raw" 76800 "splash"
 

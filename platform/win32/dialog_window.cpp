@@ -6,6 +6,7 @@
 #include "platform/win32/density.h"
 #include "platform/win32/layer_view.h"
 #include "platform/win32/text_utf16.h"
+#include "res/control_names.h"
 #include "res/icon_pixels.h"
 
 #include <commctrl.h>
@@ -191,7 +192,9 @@ void DialogWindow::CreateChild(Child& child) {
     }
     // Made at its place: a move afterwards would cost a second pass through the control.
     const RECT place = LayerRect(control.spec());
-    const std::wstring text = ShownText(control).value_or(L"");
+    // A control that shows a picture carries its name as its text, unshown: screen readers
+    // read a control's name from its text.
+    const std::wstring text = ShownText(control).value_or(Utf16(res::ControlName(control.id())));
     child.shownText = text;
     child.window = CreateWindowExW(exStyle, className, text.c_str(), style, Scale(place.left),
                                    Scale(place.top), Scale(place.right - place.left),
@@ -219,6 +222,36 @@ void DialogWindow::MakeChildren() {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         children_[i].control = controls[i].get();
         CreateChild(children_[i]);
+    }
+    AddToolTips();
+}
+
+// The picture-only controls tell a person who points at them what they do. The tooltip window
+// belongs to the dialog and goes with it.
+void DialogWindow::AddToolTips() {
+    HWND tips = nullptr;
+    for (const Child& child : children_) {
+        const std::string_view name = res::ControlName(child.control->id());
+        if (name.empty()) {
+            continue;
+        }
+        if (tips == nullptr) {
+            tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+            if (tips == nullptr) {
+                return;
+            }
+        }
+        std::wstring text = Utf16(name);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(child.window);
+        tool.lpszText = text.data();  // copied by the tooltip
+        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 

@@ -73,6 +73,7 @@ class DialogWindow {
     // Making and placing (dialog_window.cpp).
     void MakeChildren();
     void CreateChild(Child& child);
+    void AddToolTips();
     SIZE OuterSize() const;
     HFONT MakeFont() const;
     void PlaceChildren();

@@ -65,7 +65,7 @@ class Win32Host : public WindowHost<DialogWindow> {
 
 int RunWithWin32(const std::function<void(Host&)>& initInstance) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                        ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+                                        ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     Win32Host host(ProgramName());
     initInstance(host);

@@ -20,6 +20,7 @@
 #include "platform/wx/gtk_tweaks.h"
 #include "platform/wx/text_bytes.h"
 #include "platform/wx/up_down_widget.h"
+#include "res/control_names.h"
 
 namespace platform::wx {
 namespace {
@@ -132,6 +133,12 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
                 style |= wxBU_NOTEXT;
             }
             auto* push = new wxButton(this, wxID_ANY, wxEmptyString, at, size, style);
+            // A picture says nothing to a screen reader, and not always enough to a person.
+            if (const std::string_view name = res::ControlName(control.id()); !name.empty()) {
+                const std::string text(name);
+                push->SetToolTip(wxString::FromUTF8(text));
+                NameForScreenReaders(push->GetHandle(), text.c_str());
+            }
             widget.window = push;
             widget.part = ButtonPart{&Typed<Button>(control), push};
             break;
@@ -186,9 +193,11 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
         }
         case ControlKind::UpDown: {
             const int id = control.id();
-            widget.window =
-                new UpDownWidget(this, at, size, scale_, std::string(control.spec().text),
-                                 [this, id](bool up) { OnUpDownPress(id, up); });
+            const std::string name(res::ControlName(id));
+            widget.window = new UpDownWidget(this, at, size, scale_,
+                                             name.empty() ? std::string(control.spec().text) : name,
+                                             [this, id](bool up) { OnUpDownPress(id, up); });
+            widget.window->SetToolTip(wxString::FromUTF8(name));
             widget.part = ArrowsPart{};
             break;
         }

@@ -128,6 +128,15 @@ void DescribeAsSpinButton(void* widget, const char* name, const char* descriptio
     atk_object_set_description(accessible, description);
 }
 
+void NameForScreenReaders(void* widget, const char* name) {
+    if (!GTK_IS_WIDGET(widget)) {
+        return;
+    }
+    if (AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(widget))) {
+        atk_object_set_name(accessible, name);
+    }
+}
+
 bool HandlingPersonInput() {
     const GdkEventType type = CurrentEventType();
     return IsPointerPress(type) || type == GDK_BUTTON_RELEASE || type == GDK_KEY_PRESS;

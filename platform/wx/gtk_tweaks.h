@@ -33,6 +33,8 @@ void KeepFocusAtEditEnds(void* entryWidget);
 // Tells screen readers, through GTK's accessibility interface, that a widget we draw is a spin
 // button of that name and what it does, as GTK's own widgets tell of themselves.
 void DescribeAsSpinButton(void* widget, const char* name, const char* description);
+// Gives a widget that shows a picture the name a screen reader says for it.
+void NameForScreenReaders(void* widget, const char* name);
 
 // True while GTK is handling a mouse press or key press: a focus change then comes from a
 // person, not from the window being activated or the program moving it.

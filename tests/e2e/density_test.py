@@ -10,7 +10,7 @@ import re
 import format as fmt
 from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, choose_all, options,
                             save_compilation, wait_lastdir)
-from x_session import Failure, Session, log, main, make_file, wait_until
+from x_session import END_LIMIT, Failure, Session, log, main, make_file, wait_until
 
 # case: (Xft.dpi, environment, screen pixels per pixel of a 96-DPI screen). At GDK_SCALE=2
 # GTK doubles everything itself and does not divide Xft.dpi by the scale: GDK_DPI_SCALE=0.5
@@ -83,7 +83,7 @@ def test():
         window = app.main_window(title)
         dialog = Dialog(app, template)
 
-        compact = wait_until(lambda: s.geometry(window), 5, "the window's geometry")
+        compact = wait_until(lambda: s.geometry(window), END_LIMIT, "the window's geometry")
         app.screenshot("compact")
         if (compact.width, compact.height) != (full_width - step, full_height):
             raise Failure(f"compact client area is {compact.width}x{compact.height}, "
@@ -92,7 +92,7 @@ def test():
 
         dialog.click("IDC_MORE")
         full = wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
-                          5, "the window to widen")
+                          END_LIMIT, "the window to widen")
         app.screenshot("full")
         if (full.width, full.height) != (full_width, full_height):
             raise Failure(f"full client area is {full.width}x{full.height}, "

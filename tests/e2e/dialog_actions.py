@@ -11,7 +11,7 @@ import time
 from pathlib import Path
 
 from format import read_ini
-from x_session import Failure, Geometry, log, wait_file, wait_until
+from x_session import END_LIMIT, Failure, Geometry, log, wait_file, wait_until
 
 # Pixels of outer width between the compact and the full layout. The dialog's code fixes the
 # step, not its template, the same whatever the size of a dialog unit.
@@ -109,6 +109,27 @@ class Dialog:
         log("click", name)
         self.app.session.click_at(x + dx, y + dy)
 
+    def tooltip(self, name):
+        """Points at the control and waits for the program's tooltip, a window that was not
+        there before; saves a picture of it, points away and waits for it to go."""
+        s = self.app.session
+        pid = str(self.app.pid)
+        before = set(s.search("--onlyvisible", "--pid", pid))
+        x, y = self.control_center(name)
+        s.x(["xdotool", "mousemove", str(x - 2), str(y - 2)])
+        s.x(["xdotool", "mousemove", str(x), str(y)])
+
+        def shown():
+            return [w for w in s.search("--onlyvisible", "--pid", pid)
+                    if w not in before and s.is_viewable(w)]
+
+        tips = wait_until(shown, END_LIMIT, f"the tooltip of {name}", interval=0.1)
+        log("tooltip of", name, s.geometry(tips[0]))
+        s.screenshot(f"tooltip-{name}")
+        s.x(["xdotool", "mousemove", "1", "1"])
+        wait_until(lambda: not any(s.is_viewable(w) for w in tips), END_LIMIT,
+                   f"the tooltip of {name} to go")
+
     def arrow(self, up):
         """Where a person presses the up-down control's upper or lower arrow."""
         x, y = self.control_center("IDC_MOVE")
@@ -140,7 +161,7 @@ def choose_path(dialog, button, title, path):
     chooser = dialog.app.wait_window(title)
     if HOST == "win32":
         # The focus starts in the file name field, which takes a full path.
-        time.sleep(NATIVE_DIALOG_READY)
+        s.wait_painted(chooser, "the open dialog to be filled")
         s.type(native_path(path))
     else:
         s.key("ctrl+l")
@@ -174,19 +195,17 @@ def choose_all(dialog, button, title, folder=None, label="chooser"):
 # Where the common open dialog (Wine's, at 96 DPI) shows its first file, from the client
 # area's top left.
 NATIVE_FIRST_FILE = (130, 41)
-# Wine maps the common dialogs before it has filled them: keys typed at once are lost.
-NATIVE_DIALOG_READY = 1.0
 
 
 def choose_all_native(s, chooser, folder, label):
     """In the common open dialog: a typed folder opens it; a click on the first file and
     Shift+End select every file it shows (Wine's list takes no Ctrl+A)."""
-    time.sleep(NATIVE_DIALOG_READY)
+    s.wait_painted(chooser, "the open dialog to be filled")
     if folder is not None:
         s.type(native_path(folder).rstrip("\\") + "\\")
         time.sleep(0.3)
         s.key("Return")
-        time.sleep(NATIVE_DIALOG_READY)
+        s.wait_painted(chooser, "the open dialog to show the folder")
     g = s.geometry(chooser)
     s.click_at(g.x + NATIVE_FIRST_FILE[0], g.y + NATIVE_FIRST_FILE[1])
     s.key("shift+End")
@@ -215,7 +234,7 @@ def wait_chooser_listed(s, chooser):
 
 # -- what the dialog shows and writes --------------------------------------------------------
 
-def wait_lastdir(ini, folder, timeout=10):
+def wait_lastdir(ini, folder, timeout=60):
     """Waits until NGP.ini names folder as the last folder games were added from."""
     def check(_):
         try:
@@ -259,7 +278,7 @@ class GameList:
         return bands
 
     def calibrate(self):
-        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, 5,
+        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, END_LIMIT,
                            "one highlighted row in the list")
         top, bottom = bands[0]
         # GTK's rows are 18-19 px; the native list's are the font's height, 12-13 px.
@@ -272,7 +291,7 @@ class GameList:
         """Takes the rows' pitch from row index, known to be highlighted, and row 0's
         bottom: row 0's highlight can be cut at the top by the list's border, which makes
         the rows look a pixel shorter than they are, and that adds up further down."""
-        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, 5,
+        bands = wait_until(lambda: len(b := self.highlighted()) == 1 and b, END_LIMIT,
                            f"row {index} to be highlighted")
         top, bottom = bands[0]
         first_bottom = self.top + self.row_height
@@ -310,7 +329,8 @@ class GameList:
 
     def expect_selected(self, index, why):
         try:
-            wait_until(lambda: self.selected() == index, 3, f"row {index} to be highlighted")
+            wait_until(lambda: self.selected() == index, END_LIMIT,
+                       f"row {index} to be highlighted")
         except Failure:
             self.session.screenshot("selection")
             raise Failure(f"{why}: row {index} should be highlighted, the list shows "
@@ -361,7 +381,7 @@ def save_compilation(dialog, output, title):
     dialog.click("IDC_SAVE")
     chooser = app.wait_window(None)
     if HOST == "win32":
-        time.sleep(NATIVE_DIALOG_READY)
+        s.wait_painted(chooser, "the save dialog to be filled")
     s.screenshot("save-chooser")
     # The dialog gives the chooser no title: it has the save chooser's own.
     if s.window_name(chooser) != "Save As":
@@ -372,7 +392,7 @@ def save_compilation(dialog, output, title):
     time.sleep(0.3)  # a Return right after typing a name is lost
     s.key("Return")
     s.wait_gone(chooser, what="the save chooser to close")
-    box = app.wait_window(None, timeout=30)
+    box = app.wait_window(None)
     name = s.window_name(box)
     app.screenshot("message")
     if name != title:
@@ -381,7 +401,7 @@ def save_compilation(dialog, output, title):
     # is as wide as its text).
     check_caption_whole(s, box, whole_caption)
     s.key("Return")
-    status = app.wait_exit(timeout=20)
+    status = app.wait_exit()
     app.check_quiet_log()
     return status
 

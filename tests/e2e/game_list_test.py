@@ -13,7 +13,7 @@ double click on a game switches the layout; the save chooser's proposed name is 
 import format as fmt
 from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, GameList, choose_all, choose_path,
                             native_path, options, save_compilation, wait_lastdir)
-from x_session import Failure, Session, main, make_file, wait_until
+from x_session import END_LIMIT, Failure, Session, main, make_file, wait_until
 
 
 def test():
@@ -135,7 +135,7 @@ def drop_case(s, args):
     source_window = wait_until(
         lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
                                               str(source.pid), "--name", "^drag source$"),
-        10, "the drag source's window")[0]
+        END_LIMIT, "the drag source's window")[0]
     # Bottom right, clear of the dialog wherever the window manager put it.
     s.x(["xdotool", "windowmove", "--sync", str(source_window), "860", "600"], timeout=15)
     area = s.geometry(source_window)
@@ -156,10 +156,10 @@ def drop_case(s, args):
     x, y = games.row_center(0)
     s.double_click_at(x, y)
     compact = wait_until(lambda: (g := s.geometry(window)).width != full.width and g,
-                         5, "a double click on a game to narrow the window")
+                         END_LIMIT, "a double click on a game to narrow the window")
     s.double_click_at(x, y)
     back = wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
-                      5, "a second double click to widen the window again")
+                      END_LIMIT, "a second double click to widen the window again")
     if (full.width - compact.width, back.width, back.x, back.y) != (
             LAYOUT_STEP, full.width, full.x, full.y):
         raise Failure(f"double clicks on a game: {full} -> {compact} -> {back}")

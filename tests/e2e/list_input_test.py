@@ -15,7 +15,7 @@ import time
 import format as fmt
 from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, GameList, native_path, options,
                             save_compilation)
-from x_session import Failure, Geometry, Session, main, make_file, wait_until
+from x_session import END_LIMIT, Failure, Geometry, Session, main, make_file, wait_until
 
 GAMES = 8
 # Tabs from the follow value to the list, over the enabled tab stops of the full layout.
@@ -40,7 +40,7 @@ def double_click_switches(s, dialog, at, width, what):
     """Double clicks at the point at and waits for the window to be as wide as width."""
     window = dialog.app.window
     s.double_click_at(*at)
-    wait_until(lambda: s.geometry(window).width == width, 5,
+    wait_until(lambda: s.geometry(window).width == width, END_LIMIT,
                f"a double click {what} to make the window {width} px wide")
 
 
@@ -63,7 +63,7 @@ def empty_list(s, args):
     time.sleep(0.8)
     s.key("Escape")
     try:
-        status = app.wait_exit(timeout=10)
+        status = app.wait_exit()
     finally:
         s.release()
     if status != 0:
@@ -83,7 +83,7 @@ def games(s, args):
     app = dialog.app
     window = app.window
     dialog.click("IDC_MORE")  # the details panel shows what a selection change refreshed
-    full = wait_until(lambda: (g := s.geometry(window)).width > LAYOUT_STEP + 200 and g, 5,
+    full = wait_until(lambda: (g := s.geometry(window)).width > LAYOUT_STEP + 200 and g, END_LIMIT,
                       "the full layout")
     rows = GameList(dialog)
     rows.calibrate()
@@ -91,7 +91,7 @@ def games(s, args):
 
     def expect_details_shown(why):
         try:
-            wait_until(lambda: dialog.shows_text("IDC_FOLLOWVALUE"), 3, "the follow value")
+            wait_until(lambda: dialog.shows_text("IDC_FOLLOWVALUE"), END_LIMIT, "the follow value")
         except Failure:
             app.screenshot("details")
             raise Failure(f"{why}: the cleared follow value was not shown again, so the "
@@ -203,7 +203,7 @@ def games(s, args):
 
 def settled_row(rows):
     """The highlighted row once one row is highlighted."""
-    return wait_until(lambda: (row := rows.selected()) is not None and (row,), 3,
+    return wait_until(lambda: (row := rows.selected()) is not None and (row,), END_LIMIT,
                       "one highlighted row")[0]
 
 

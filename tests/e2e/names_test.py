@@ -15,7 +15,7 @@ import os
 import format as fmt
 from dialog_actions import (PROFILES, Dialog, GameList, choose_all, options, save_compilation,
                             wait_lastdir)
-from x_session import Failure, Session, main, make_file, wait_until
+from x_session import END_LIMIT, Failure, Session, main, make_file, wait_until
 
 
 def name(raw):
@@ -84,7 +84,7 @@ def drop(s, args, dialog, files):
     window = wait_until(
         lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
                                               str(source.pid), "--name", "^drag source$"),
-        10, "the drag source's window")[0]
+        END_LIMIT, "the drag source's window")[0]
     s.x(["xdotool", "windowmove", "--sync", str(window), "860", "600"], timeout=15)
     area = s.geometry(window)
     target = dialog.control_screen_rect("IDC_GAMELIST")

@@ -14,7 +14,7 @@ close box still ends it writing its settings.
 import format as fmt
 from dialog_actions import PROFILES, Dialog, GameList, choose_all, native_path, options
 from game_list_test import finish, start_program
-from x_session import Failure, Session, main, make_file, wait_until
+from x_session import END_LIMIT, Failure, Session, main, make_file, wait_until
 
 START = "日本語 é"
 
@@ -36,7 +36,7 @@ def names_case(s, args):
         source_window = wait_until(
             lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
                                                   str(source.pid), "--name", "^drag source$"),
-            10, "the drag source's window")[0]
+            END_LIMIT, "the drag source's window")[0]
         s.x(["xdotool", "windowmove", "--sync", str(source_window), "860", "600"], timeout=15)
         area = s.geometry(source_window)
         target = dialog.control_screen_rect("IDC_GAMELIST")
@@ -64,7 +64,7 @@ def failed_case(s, args):
     chooser = app.wait_window(None)
     s.key("Return")  # the proposed name
     s.wait_gone(chooser, what="the save chooser to close")
-    box = app.wait_window(None, timeout=30)
+    box = app.wait_window(None)
     app.screenshot("failure-box")
     s.key("Return")
     s.wait_gone(box, what="the box to close")

@@ -1,4 +1,5 @@
-"""The window: it opens under its title in the compact layout, "More >>" and "<< Hide" switch
+"""The window: it opens under its title in the compact layout, the picture-only buttons and the
+arrows show a tooltip when pointed at, "More >>" and "<< Hide" switch
 the layout by 248 pixels without moving it, Enter presses a focused button and elsewhere
 leaves the window as it is, the close box writes the five config keys of NGP.ini, and Escape
 ends the program writing nothing; the help key says there is no help file; options on the
@@ -13,7 +14,7 @@ from pathlib import Path
 import dialog_actions
 import format as fmt
 from dialog_actions import LAYOUT_STEP, PROFILES, Dialog, options
-from x_session import Failure, Session, main, wait_until
+from x_session import END_LIMIT, Failure, Session, main, wait_until
 
 CONFIG_KEYS = {"savelist": "1", "biosgames": "0", "splashfile": "", "smsbios": "", "ggbios": ""}
 
@@ -31,15 +32,17 @@ def test():
         window = app.main_window(title)
         dialog = Dialog(app, args.template)
 
-        compact = wait_until(lambda: s.geometry(window), 5, "the window's geometry")
+        compact = wait_until(lambda: s.geometry(window), END_LIMIT, "the window's geometry")
         app.screenshot("compact")
         if (compact.width, compact.height) != (full_width - LAYOUT_STEP, full_height):
             raise Failure(f"compact client area is {compact.width}x{compact.height}, "
                           f"expected {full_width - LAYOUT_STEP}x{full_height}")
+        for name in ("IDC_ADD", "IDC_REMOVE", "IDC_MOVE"):
+            dialog.tooltip(name)
 
         dialog.click("IDC_MORE")
         full = wait_until(lambda: (g := s.geometry(window)).width != compact.width and g,
-                          5, "the window to widen")
+                          END_LIMIT, "the window to widen")
         app.screenshot("full")
         if full.width - compact.width != LAYOUT_STEP:
             raise Failure(f"More >> widened the window by {full.width - compact.width} px")
@@ -48,7 +51,7 @@ def test():
 
         dialog.click("IDC_MORE")
         back = wait_until(lambda: (g := s.geometry(window)).width != full.width and g,
-                          5, "the window to narrow")
+                          END_LIMIT, "the window to narrow")
         if (back.x, back.y, back.width, back.height) != (
                 compact.x, compact.y, compact.width, compact.height):
             raise Failure(f"<< Hide did not restore the window: {compact} -> {back}")
@@ -56,7 +59,7 @@ def test():
         # Enter presses the focused push button: the focus is still on More >>.
         s.focus(window)
         s.key("Return")
-        wait_until(lambda: s.geometry(window).width == full.width, 5,
+        wait_until(lambda: s.geometry(window).width == full.width, END_LIMIT,
                    "Enter on More >> to widen the window")
         # Anywhere else Enter is dropped; the dialog stays as it is.
         dialog.click("IDC_GAMELIST")

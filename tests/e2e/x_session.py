@@ -7,9 +7,17 @@ top of it, a temporary folder and a home folder inside it. Everything the sessio
 ended when the session ends, also when the test fails.
 
 Nothing here waits by a fixed sleep alone: short pauses only give the toolkit time between a
-person's keys; everything that matters is polled (a window appearing or going, a file written).
+person's keys; everything that matters is waited for as it happens (a window appearing or going,
+a window done painting, a file written). The limits of those waits only catch a program that
+hangs: they are far above what a loaded machine takes, and a wait for a program's window ends at
+once when the program ends.
+
+Under Wine (PELLICOR_WINE_PREFIX set) each session starts a Wine server of its own for that
+prefix and ends it, with every Windows process of the prefix, when the session ends: no test
+meets a server, or a desktop process bound to another test's display, left by the test before.
 """
 
+import fcntl
 import os
 import re
 import select
@@ -22,6 +30,11 @@ import time
 from pathlib import Path
 
 SCREEN = "1024x768x24"
+# The longest a window may take to appear: only a program that hangs comes near it. A program
+# that ends instead fails the wait at once.
+WINDOW_LIMIT = 120
+# The same for a window to go, a program to end or a file to be written.
+END_LIMIT = 60
 
 
 class Failure(AssertionError):
@@ -76,6 +89,8 @@ class Session:
         self.shots = 0
         self.started = 0
         self.failed = False
+        self.wine_server = None
+        self.plain_windows = set()  # windows under the pointer known to be no tooltip
 
     # -- the display ------------------------------------------------------------------------
     def __enter__(self):
@@ -117,7 +132,7 @@ class Session:
                 number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
-        wait_until(lambda: self._quiet(["xdpyinfo"]) == 0, 10, "the X server to answer")
+        wait_until(lambda: self._quiet(["xdpyinfo"]) == 0, END_LIMIT, "the X server to answer")
         if self.resources:
             # -nocpp: the resources are plain lines, and a new machine may have no cpp.
             subprocess.run(["xrdb", "-nocpp", "-merge"], input=self.resources, text=True,
@@ -130,8 +145,65 @@ class Session:
             log("display", self.display, "without a window manager")
             return
         self._spawn(["openbox", "--sm-disable"], "openbox")
-        wait_until(self._wm_running, 10, "openbox to manage the screen")
+        wait_until(self._wm_running, END_LIMIT, "openbox to manage the screen")
         log("display", self.display, "with openbox")
+        self._start_wine_server()
+
+    # -- Wine -------------------------------------------------------------------------------
+    def _wine_env(self):
+        prefix = os.environ.get("PELLICOR_WINE_PREFIX")
+        if not prefix:
+            return None
+        return self.env({"WINEPREFIX": prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
+                         "WINEDLLOVERRIDES": "mscoree,mshtml="})
+
+    def _start_wine_server(self):
+        """Makes the prefix when it is not there yet, then starts its server in the
+        foreground, so that the session owns it, and waits for its socket."""
+        env = self._wine_env()
+        if env is None or not shutil.which("wineserver"):
+            return
+        prefix = Path(env["WINEPREFIX"])
+        prefix.mkdir(parents=True, exist_ok=True)
+        with open(f"{prefix}.lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)  # the same lock as scripts/wine-run.sh
+            if not (prefix / "system.reg").exists():
+                log("making the Wine prefix", prefix)
+                subprocess.run(["wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=600)
+                subprocess.run(["wineserver", "-w"], env=env, timeout=600)
+        # A server of an earlier session that has not ended yet is told to go first.
+        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+        self.wine_server = self._spawn(["wineserver", "-f", "-p"], "wineserver", env=env)
+        # The server listens on a socket in a folder named after the prefix's device and inode,
+        # inside /tmp/.wine-UID upstream and a folder of a random name in Debian's Wine.
+        info = prefix.stat()
+        pattern = f"*wine*/server-{info.st_dev:x}-{info.st_ino:x}/socket"
+        wait_until(lambda: self._alive(self.wine_server, "wineserver") and
+                   any(Path("/tmp").glob(pattern)), WINDOW_LIMIT, "the Wine server's socket")
+        log("Wine server", self.wine_server.pid, "for", prefix)
+
+    def _end_wine_server(self):
+        if self.wine_server is None:
+            return
+        env = self._wine_env()
+        # -k ends every process of the prefix and then the server itself.
+        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+        try:
+            self.wine_server.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            end_process(self.wine_server, "wineserver")
+        log("ended the Wine server")
+        self.wine_server = None
+
+    @staticmethod
+    def _alive(process, what):
+        if process.poll() is not None:
+            raise Failure(f"{what} ended early with status {process.returncode}")
+        return True
 
     def _log_windows(self):
         """Names the visible windows of the programs still running: an unexpected message
@@ -170,13 +242,14 @@ class Session:
             env.update(extra)
         return env
 
-    def _spawn(self, command, what, cwd=None, **options):
+    def _spawn(self, command, what, cwd=None, env=None, **options):
         """Starts a process in a process group of its own, its output logged as an artifact;
         returns the Popen and the log's path."""
         self.started += 1
         log_path = self.artifacts / f"{self.name}.{self.started}-{what}.log"
         with log_path.open("wb") as out:
-            process = subprocess.Popen([str(c) for c in command], cwd=cwd, env=self.env(),
+            process = subprocess.Popen([str(c) for c in command], cwd=cwd,
+                                       env=env or self.env(),
                                        stdin=subprocess.DEVNULL, stdout=out,
                                        stderr=subprocess.STDOUT, start_new_session=True,
                                        **options)
@@ -198,6 +271,11 @@ class Session:
         return result.stdout
 
     def close(self):
+        # The Windows programs first, with their server, while the display is still there.
+        try:
+            self._end_wine_server()
+        except (OSError, subprocess.SubprocessError) as error:
+            log("the Wine server did not end:", error)
         for what, process in reversed(self.processes):
             end_process(process, what)
         self.processes.clear()
@@ -246,8 +324,23 @@ class Session:
         info = self.window_info(window)
         return info is not None and info["viewable"]
 
-    def wait_gone(self, window, timeout=10, what="a window to close"):
+    def wait_gone(self, window, timeout=END_LIMIT, what="a window to close"):
         wait_until(lambda: not self.is_viewable(window), timeout, what)
+
+    def wait_painted(self, window, what="a window to be painted"):
+        """Waits until the window shows more than one colour and its pixels stay the same over
+        three looks in a row: it has been filled and painted. A window that a toolkit maps
+        before it has filled it (Wine's common dialogs) loses the keys typed before then."""
+        looks = []
+
+        def settled():
+            g = self.geometry(window)
+            looks.append(self._capture(g))
+            del looks[:-3]
+            return (len(looks) == 3 and looks[0] == looks[1] == looks[2] and
+                    len(set(looks[0][i:i + 3] for i in range(0, len(looks[0]), 3 * 97))) > 2)
+
+        wait_until(settled, WINDOW_LIMIT, what, interval=0.2)
 
     def focus(self, window):
         if os.environ.get("E2E_NO_WM") != "1":
@@ -258,12 +351,33 @@ class Session:
         time.sleep(0.15)
 
     # -- a person's hands -------------------------------------------------------------------
+    def point_at(self, x, y):
+        """Moves the pointer to x, y and waits until no tooltip lies under it. A tooltip shows
+        below the pointer a moment after it stops over a control that has one, and goes when
+        the pointer leaves that control; a press made while it is still there would land on
+        the tooltip instead of the control beneath it."""
+        self.x(["xdotool", "mousemove", str(x), str(y)])
+
+        def no_tooltip():
+            out = self.x(["xdotool", "getmouselocation", "--shell"], check=False)
+            window = dict(re.findall(r"^(\w+)=(\S+)$", out, re.M)).get("WINDOW")
+            if window is None or window in self.plain_windows:
+                return True
+            kind = self.x(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], check=False)
+            if "_NET_WM_WINDOW_TYPE_TOOLTIP" in kind:
+                return False
+            self.plain_windows.add(window)
+            return True
+
+        wait_until(no_tooltip, END_LIMIT, "the tooltip under the pointer to go", interval=0.05)
+
     def click_at(self, x, y, button=1):
         # Two clicks close together would be taken as a double click (or a triple one).
         gap = time.monotonic() - self.last_click
         if gap < 0.5:
             time.sleep(0.5 - gap)
-        self.x(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
+        self.point_at(x, y)
+        self.x(["xdotool", "click", str(button)])
         self.last_click = time.monotonic()
         time.sleep(0.15)
 
@@ -271,8 +385,8 @@ class Session:
         gap = time.monotonic() - self.last_click
         if gap < 0.5:
             time.sleep(0.5 - gap)
-        self.x(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2",
-                "--delay", "80", "1"])
+        self.point_at(x, y)
+        self.x(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
         self.last_click = time.monotonic()
         time.sleep(0.2)
 
@@ -281,7 +395,8 @@ class Session:
         gap = time.monotonic() - self.last_click
         if gap < 0.5:
             time.sleep(0.5 - gap)
-        self.x(["xdotool", "mousemove", str(x), str(y), "mousedown", "1"])
+        self.point_at(x, y)
+        self.x(["xdotool", "mousedown", "1"])
         self.last_click = time.monotonic()
 
     def release(self):
@@ -339,11 +454,15 @@ class Session:
 
     def pixels(self, rect):
         """The screen's pixels inside rect (a Geometry) as rows of (r, g, b)."""
+        return parse_ppm(self._capture(rect, header=True))
+
+    def _capture(self, rect, header=False):
+        """The screen inside rect as a PPM file, or only its pixel bytes."""
         data = subprocess.run(
             ["import", "-window", "root", "-crop",
              f"{rect.width}x{rect.height}+{rect.x}+{rect.y}", "+repage", "-depth", "8", "ppm:-"],
             env=self.env(), capture_output=True, timeout=30, check=True).stdout
-        return parse_ppm(data)
+        return data if header else data[-rect.width * rect.height * 3:]
 
 
 def parse_ppm(data):
@@ -406,7 +525,7 @@ class Program:
     def running(self):
         return self.process.poll() is None
 
-    def main_window(self, title, timeout=15):
+    def main_window(self, title, timeout=WINDOW_LIMIT):
         s = self.session
         # xdotool's criteria are alternatives unless --all says otherwise.
         found = wait_until(lambda: self._alive_or_fail() and
@@ -414,7 +533,7 @@ class Program:
                                     "--name", f"^{re.escape(title)}$"),
                            timeout, f"the window titled {title!r}", interval=0.1)
         self.window = found[0]
-        wait_until(lambda: s.is_viewable(self.window), 5, "the main window to be viewable")
+        wait_until(lambda: s.is_viewable(self.window), END_LIMIT, "the main window to be viewable")
         s.focus(self.window)
         log("main window", hex(self.window), s.geometry(self.window))
         return self.window
@@ -438,7 +557,7 @@ class Program:
             result.append(window)
         return result
 
-    def wait_window(self, title=None, timeout=15, exclude=()):
+    def wait_window(self, title=None, timeout=WINDOW_LIMIT, exclude=()):
         """Waits for a visible window of this program, other than the main window and those in
         exclude, whose title matches the regular expression title (any title when None);
         focuses it and returns its id."""
@@ -490,7 +609,7 @@ class Program:
         subprocess.run([str(helper), str(self.window)], env=self.session.env(), check=True,
                        timeout=20)
 
-    def wait_exit(self, timeout=15):
+    def wait_exit(self, timeout=END_LIMIT):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -499,7 +618,7 @@ class Program:
 
 # -- files ----------------------------------------------------------------------------------
 
-def wait_file(path, timeout=15, check=None, what=None):
+def wait_file(path, timeout=END_LIMIT, check=None, what=None):
     """Waits until path exists and check(content bytes), when given, is true; returns the
     content. Polls, as the program writes the file whenever its handler runs."""
     path = Path(path)

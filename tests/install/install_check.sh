@@ -29,7 +29,10 @@ for program in pellicor quenmark; do
   grep -qx "Exec=$program" "$entry" || fail "$program.desktop does not start $program"
   grep -qx "Icon=$program" "$entry" || fail "$program.desktop names another icon"
   grep -qx "Type=Application" "$entry" || fail "$program.desktop is no application entry"
-  for size in 16 32; do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key=." "$entry" || fail "$program.desktop has no $key"
+  done
+  for size in 16 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$program.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon for $program"
     [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"

@@ -1,5 +1,5 @@
 // Prints the accessibility tree of Pellicor's main dialog as GTK hands it to screen readers:
-// one line per node, indented by depth, with its role and name. Needs a display; the
+// one line per node, indented by depth, with its role, name and description. Needs a display; the
 // end-to-end accessibility test reads what it prints.
 #include <cstdio>
 #include <string>
@@ -20,8 +20,9 @@ namespace {
 
 void Print(AtkObject* node, int depth) {
     const char* name = atk_object_get_name(node);
-    std::printf("%*s%s|%s\n", depth * 2, "", atk_role_get_name(atk_object_get_role(node)),
-                name != nullptr ? name : "");
+    const char* description = atk_object_get_description(node);
+    std::printf("%*s%s|%s|%s\n", depth * 2, "", atk_role_get_name(atk_object_get_role(node)),
+                name != nullptr ? name : "", description != nullptr ? description : "");
     const int children = atk_object_get_n_accessible_children(node);
     for (int i = 0; i < children; ++i) {
         if (AtkObject* child = atk_object_ref_accessible_child(node, i)) {
