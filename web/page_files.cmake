@@ -1,0 +1,36 @@
+# Build-time script: writes the web edition's text files from the profiles' facts (profiles.json,
+# written by profile_facts from the profile table): for each profile its page, service worker and
+# web manifest in OUT/PROGRAM/, and the front page OUT/index.html with one link per profile.
+# Usage: cmake -DFACTS=profiles.json -DSOURCE=web -DOUT=build/web -DVERSION=x.y.z -P page_files.cmake
+file(READ ${FACTS} facts)
+string(JSON count LENGTH "${facts}")
+if(count EQUAL 0)
+  message(FATAL_ERROR "page_files: ${FACTS} lists no profile")
+endif()
+math(EXPR last "${count} - 1")
+set(titles "")
+set(LINKS "")
+foreach(i RANGE ${last})
+  string(JSON PROGRAM GET "${facts}" ${i} windowProgram)
+  string(JSON TITLE GET "${facts}" ${i} windowTitle)
+  string(JSON EMULATOR GET "${facts}" ${i} emulatorFile)
+  if(i EQUAL 0)
+    set(FIRST ${PROGRAM})
+  endif()
+  list(APPEND titles "${TITLE}")
+  string(APPEND LINKS "      <li><a href=\"${PROGRAM}/index.html\">${TITLE}</a></li>\n")
+  foreach(page index.html sw.js manifest.webmanifest)
+    configure_file(${SOURCE}/${page}.in ${OUT}/${PROGRAM}/${page} @ONLY)
+  endforeach()
+endforeach()
+
+# "A, B and C": the titles as a sentence names them.
+list(POP_BACK titles final)
+if(titles)
+  list(JOIN titles ", " NAMES)
+  set(NAMES "${NAMES} and ${final}")
+else()
+  set(NAMES "${final}")
+endif()
+string(REGEX REPLACE "\n$" "" LINKS "${LINKS}")
+configure_file(${SOURCE}/start.html.in ${OUT}/index.html @ONLY)
