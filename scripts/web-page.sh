@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The web leg, part 2: the page of both programs, built in the wasm preset (build-wasm/web/
-# and the archive build-wasm/pellicor-quenmark-VERSION-web.zip), the archive's contents
-# checked, then the page the archive holds driven end to end in headless Chromium and Firefox
+# The web leg, part 2: the page of each program (each profile in build-wasm/profiles.json),
+# built in the wasm preset (build-wasm/web/ and the archive
+# build-wasm/pellicor-quenmark-VERSION-web.zip), the archive's contents checked, then the page the archive holds driven end to end in headless Chromium and Firefox
 # ESR (Debian's, through puppeteer-core from npm, which downloads no browser), its compilations
 # compared byte for byte with the native program's. Screenshots land in build-wasm/web-artifacts/.
 # Usage: bash scripts/web-page.sh [--build-only] [native build folder]
@@ -26,8 +26,11 @@ cmake --build --preset wasm -j "$jobs" --target web_page
 version=$(sed -n 's/^project(pellicor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 archive=build-wasm/pellicor-quenmark-$version-web.zip
 [ -f "$archive" ] || fail "no $archive"
+facts=build-wasm/profiles.json
+programs=$(sed -n 's/.*"windowProgram": "\([^"]*\)".*/\1/p' "$facts")
+[ -n "$programs" ] || fail "$facts lists no profile"
 listed=$(unzip -Z1 "$archive" | sort | tr '\n' ' ')
-for program in pellicor quenmark; do
+for program in $programs; do
   for file in index.html $program.js page.js page.css sw.js manifest.webmanifest icon-32.png \
     icon-192.png; do
     [[ " $listed" == *" $program/$file "* ]] || fail "$archive lacks $program/$file: $listed"
@@ -60,5 +63,6 @@ mkdir -p "$served"
 unzip -q "$archive" -d "$served"
 
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-PELLICOR_WEB_ROOT=$PWD/$served PELLICOR_NATIVE=$native PELLICOR_ARTIFACTS=$PWD/build-wasm/web-artifacts \
+PELLICOR_WEB_ROOT=$PWD/$served PELLICOR_PROFILE_FACTS=$PWD/$facts PELLICOR_NATIVE=$native \
+  PELLICOR_ARTIFACTS=$PWD/build-wasm/web-artifacts \
   node --test --test-concurrency=1 tests/web/page_test.mjs

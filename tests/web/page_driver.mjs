@@ -7,10 +7,15 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-export const PROFILES = {
-  pellicor: {title: 'Pellicor', emulator: 'pellicor.gba'},
-  quenmark: {title: 'Quenmark', emulator: 'quenmark.gba'},
-};
+// Each profile's window title and emulator file name by its program, from the profiles' facts
+// the page was built from (profiles.json, written from the profile table).
+export function readProfiles(factsFile) {
+  const profiles = {};
+  for (const row of JSON.parse(fs.readFileSync(factsFile, 'utf8'))) {
+    profiles[row.windowProgram] = {title: row.windowTitle, emulator: row.emulatorFile};
+  }
+  return profiles;
+}
 
 export const ID = {
   IDC_GAMELIST: 1000, IDC_ADD: 1002, IDC_SPEEDHACK: 1007, IDC_BIOS1: 1008, IDC_PAL: 1009,

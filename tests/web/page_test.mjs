@@ -5,20 +5,24 @@
 // reload, and a full storage. Only 127.0.0.1 is ever asked for anything.
 // Environment: PELLICOR_WEB_ROOT (the built page), PELLICOR_NATIVE (the native build folder,
 // with pellicor-build and tests/e2e/main_template.json), PELLICOR_BROWSERS (default both),
-// PELLICOR_PROFILES, PELLICOR_ARTIFACTS (screenshots).
+// PELLICOR_PROFILE_FACTS (the profiles.json the page was built from, default the one beside the
+// page's folder), PELLICOR_PROFILES (default every profile there), PELLICOR_ARTIFACTS (screenshots).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {ID, PROFILES, Program, launch, makeFile, readIni, serve, tempDir} from './page_driver.mjs';
+import {ID, Program, launch, makeFile, readIni, readProfiles, serve, tempDir} from './page_driver.mjs';
 
 const root = path.resolve(process.env.PELLICOR_WEB_ROOT || 'build-wasm/web');
 const native = path.resolve(process.env.PELLICOR_NATIVE || 'build');
 const artifacts = path.resolve(process.env.PELLICOR_ARTIFACTS || path.join(root, '..', 'web-artifacts'));
 const browsers = (process.env.PELLICOR_BROWSERS || 'chromium,firefox').split(',');
-const profiles = (process.env.PELLICOR_PROFILES || 'pellicor,quenmark').split(',');
+const PROFILES = readProfiles(path.resolve(process.env.PELLICOR_PROFILE_FACTS ||
+                                           path.join(root, '..', 'profiles.json')));
+const profiles = process.env.PELLICOR_PROFILES ? process.env.PELLICOR_PROFILES.split(',')
+                                               : Object.keys(PROFILES);
 const template = JSON.parse(fs.readFileSync(path.join(native, 'tests/e2e/main_template.json')));
 const kLayoutStep = 248;
 
