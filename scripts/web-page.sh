@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The web leg, part 2: the page of each program (each profile in build-wasm/profiles.json),
 # built in the wasm preset (build-wasm/web/ and the archive
-# build-wasm/pellicor-quenmark-VERSION-web.zip), the archive's contents checked, then the page the archive holds driven end to end in headless Chromium and Firefox
-# ESR (Debian's, through puppeteer-core from npm, which downloads no browser), its compilations
-# compared byte for byte with the native program's. Screenshots land in build-wasm/web-artifacts/.
+# build-wasm/pellicor-quenmark-VERSION-web.zip), the archive's contents checked, then the page
+# the archive holds driven end to end in headless Chromium and Firefox ESR (Debian's, through
+# puppeteer-core from npm, which downloads no browser), its compilations compared byte for byte
+# with the native program's. Screenshots land in build-wasm/web-artifacts/.
 # Usage: bash scripts/web-page.sh [--build-only] [native build folder]
 #   native build: default build-ci, else build; --build-only makes the page and the archive only
 set -euo pipefail
