@@ -1,10 +1,12 @@
 ; The Windows installer of Pellicor and Quenmark, made by scripts/windows_installer.sh with
-; makensis: the files of the release archive, Start-menu entries for both windows, the
+; makensis: the files of the release archive, a Start-menu entry for each window, the
 ; command-line programs on PATH if asked, and an uninstaller listed in Apps & features that
 ; removes what was installed and nothing else (no NGP.ini: settings are the user's).
 ;
 ; Defines given by the script: VERSION, STAGE (the archive's files, LICENSE.txt among them),
-; FILES (an include that installs them), UNFILES (one that deletes them), OUTFILE.
+; FILES (an include that installs them), UNFILES (one that deletes them), SHORTCUTS and
+; UNSHORTCUTS (includes that make and delete each window's Start-menu entry), FIRST (one that
+; defines FIRST_WINDOW, the program whose icon Apps & features shows), OUTFILE.
 ;
 ; Per-user by default, without elevation, into %LOCALAPPDATA%\Programs\Pellicor; machine-wide
 ; into Program Files when run elevated. Switches: /S silent, /CURRENTUSER a per-user install
@@ -24,6 +26,7 @@ ManifestDPIAware true
 ${StrStr}
 ${UnStrRep}
 
+!include "${FIRST}"
 !define APP "Pellicor"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pellicor"
 !define MACHINE_ENVIRONMENT "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
@@ -171,14 +174,13 @@ Section "Pellicor and Quenmark (required)" SecMain
   ${Else}
     StrCpy $OUTDIR "$PROFILE"
   ${EndIf}
-  CreateShortCut "$SMPROGRAMS\Pellicor.lnk" "$INSTDIR\pellicor.exe" "" "$INSTDIR\pellicor.exe" 0
-  CreateShortCut "$SMPROGRAMS\Quenmark.lnk" "$INSTDIR\quenmark.exe" "" "$INSTDIR\quenmark.exe" 0
+  !include "${SHORTCUTS}"
   SetOutPath "$INSTDIR"
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Pellicor and Quenmark"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "The Pellicor and Quenmark developers"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\pellicor.exe"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${FIRST_WINDOW}.exe"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -225,8 +227,7 @@ Section "Uninstall"
       !insertmacro RemoveFromPath HKCU "Environment"
     ${EndIf}
   ${EndIf}
-  Delete "$SMPROGRAMS\Pellicor.lnk"
-  Delete "$SMPROGRAMS\Quenmark.lnk"
+  !include "${UNSHORTCUTS}"
   !include "${UNFILES}"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: an NGP.ini (or anything else of the user's) keeps the folder.

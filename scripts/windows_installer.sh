@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer: makes build-windows/pellicor-quenmark-VERSION-win64-setup.exe with
-# makensis (Debian's nsis) from the files of the release archive and the LICENSE at the top of
-# the tree, then checks it under Wine in a prefix of its own inside the build folder: a silent
+# makensis (Debian's nsis) from the files of the release archive, the LICENSE at the top of the
+# tree and the profiles the build made (BUILD_DIR/profiles.json: a Start-menu entry for each
+# window), then checks it under Wine in a prefix of its own inside the build folder: a silent
 # per-user install with the programs on PATH and a silent machine-wide one, the programs run
 # from where they were installed (both windows on a private Xvfb when one is there), and a
 # silent uninstall after each that leaves none of our files or registry keys, and every NGP.ini
@@ -22,12 +23,25 @@ version=$(basename "$archive" | sed -n 's/^pellicor-quenmark-\(.*\)-win64\.zip$/
 stage=$build/installer/stage
 rm -rf "$build/installer"
 mkdir -p "$stage"
+facts=$build/profiles.json
+[ -f "$facts" ] || { echo "windows_installer.sh: no $facts: build the profile_files target" >&2; exit 1; }
+# The programs of each profile: WINDOW COMMAND TITLE, one profile a line.
+profiles=$(python3 -c '
+import json, sys
+for row in json.load(open(sys.argv[1])):
+    print(row["windowProgram"], row["commandProgram"], row["windowTitle"])' "$facts")
+[ -n "$profiles" ] || { echo "windows_installer.sh: $facts lists no profile" >&2; exit 1; }
+first_command=$(head -n 1 <<<"$profiles" | cut -d' ' -f2)
+# What names us in the prefix: the folder and uninstall key (Pellicor), and every program.
+ours=$(cut -d' ' -f1 <<<"$profiles" | paste -sd'|')
 # The archive's files, flat, and the licence as text; the includes that install and delete
-# exactly these, so that the uninstaller removes what was installed and no other file.
-python3 - "$archive" "$stage" "$source_dir/LICENSE" "$build/installer" <<'STAGE'
-import shutil, sys, zipfile
+# exactly these, so that the uninstaller removes what was installed and no other file; and those
+# that make and delete each window's Start-menu entry.
+python3 - "$archive" "$stage" "$source_dir/LICENSE" "$build/installer" "$facts" <<'STAGE'
+import json, shutil, sys, zipfile
 from pathlib import Path
 archive, stage, licence, out = sys.argv[1], Path(sys.argv[2]), sys.argv[3], Path(sys.argv[4])
+rows = json.load(open(sys.argv[5]))
 with zipfile.ZipFile(archive) as z:
     for info in z.infolist():
         name = info.filename.split("/", 1)[-1]
@@ -38,10 +52,18 @@ shutil.copyfile(licence, stage / "LICENSE.txt")
 names = sorted(p.name for p in stage.iterdir())
 (out / "files.nsh").write_text("".join(f'File "{stage / n}"\n' for n in names))
 (out / "unfiles.nsh").write_text("".join(f'Delete "$INSTDIR\\{n}"\n' for n in names))
+(out / "shortcuts.nsh").write_text("".join(
+    f'CreateShortCut "$SMPROGRAMS\\{r["windowTitle"]}.lnk" "$INSTDIR\\{r["windowProgram"]}.exe" '
+    f'"" "$INSTDIR\\{r["windowProgram"]}.exe" 0\n' for r in rows))
+(out / "unshortcuts.nsh").write_text("".join(
+    f'Delete "$SMPROGRAMS\\{r["windowTitle"]}.lnk"\n' for r in rows))
+(out / "first.nsh").write_text(f'!define FIRST_WINDOW "{rows[0]["windowProgram"]}"\n')
 STAGE
 setup=$build/pellicor-quenmark-$version-win64-setup.exe
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$build/installer/files.nsh" \
-  -DUNFILES="$build/installer/unfiles.nsh" -DOUTFILE="$setup" scripts/windows_installer.nsi
+  -DUNFILES="$build/installer/unfiles.nsh" -DSHORTCUTS="$build/installer/shortcuts.nsh" \
+  -DUNSHORTCUTS="$build/installer/unshortcuts.nsh" -DFIRST="$build/installer/first.nsh" \
+  -DOUTFILE="$setup" scripts/windows_installer.nsi
 echo "made $setup"
 
 # --- The check under Wine -------------------------------------------------------------------
@@ -103,10 +125,12 @@ fail() { echo "windows_installer.sh: $*" >&2; exit 1; }
 run_installed() {
   local folder=$1 work=$build/installer/work
   rm -rf "$work"; mkdir -p "$work"
-  head -c 1001 /dev/urandom > "$work/pellicor.gba"
-  head -c 1001 /dev/urandom > "$work/quenmark.gba"
+  local window command title
+  while read -r window command title; do
+    head -c 1001 /dev/urandom > "$work/$window.gba"
+  done <<<"$profiles"
   head -c 3000 /dev/urandom > "$work/one.ngp"
-  for program in pellicor-build quenmark-build; do
+  for program in $(cut -d' ' -f2 <<<"$profiles"); do
     (cd "$work" && wine "$folder\\$program.exe" -o out.gba one.ngp >/dev/null 2>&1) ||
       fail "the installed $program.exe did not build"
     [ -s "$work/out.gba" ] || fail "the installed $program.exe wrote no compilation"
@@ -125,14 +149,15 @@ run_installed() {
     [ -n "$display" ] || fail "Xvfb did not start"
     # A Wine session takes the display its first process had: start one with this display.
     settle
-    for window in Pellicor Quenmark; do
-      local exe="$folder\\$(echo "$window" | tr '[:upper:]' '[:lower:]').exe"
+    # The list on its own descriptor: what Wine runs in the loop reads no line of it.
+    while read -r window command title <&3; do
+      local exe="$folder\\$window.exe"
       (cd "$work" && DISPLAY=:$display wine "$exe" >/dev/null 2>&1 &)
-      DISPLAY=:$display timeout 60 xdotool search --sync --name "^$window\$" >/dev/null ||
+      DISPLAY=:$display timeout 60 xdotool search --sync --name "^$title\$" >/dev/null ||
         fail "the installed $exe showed no window"
       WINEPREFIX=$prefix wineserver -k || true
       settle
-    done
+    done 3<<<"$profiles"
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
   fi
@@ -158,9 +183,12 @@ check_cycle() {
   for name in $(ls "$stage") uninstall.exe; do
     [ -f "$unix_folder/$name" ] || fail "$mode: $name is not in $folder"
   done
-  grep -qi "^file .*start menu/programs/pellicor.lnk$" "$installed" &&
-    grep -qi "^file .*start menu/programs/quenmark.lnk$" "$installed" ||
-    fail "$mode: no Start-menu entries for both windows"
+  local window command title links=()
+  while read -r window command title <&3; do
+    grep -qi "^file .*start menu/programs/$title.lnk$" "$installed" ||
+      fail "$mode: no Start-menu entry for $title"
+    links+=("$(unix_of "$start_menu")/$title.lnk")
+  done 3<<<"$profiles"
   grep -q "^key $hive .*Uninstall\\\\\\\\Pellicor$" "$installed" ||
     fail "$mode: no uninstall entry in $hive"
   local path_value
@@ -168,15 +196,15 @@ check_cycle() {
   if [ "$on_path" = yes ]; then
     grep -qiF "${folder//\\/\\\\}" <<<"$path_value" || fail "$mode: PATH does not name $folder"
     # And a new console finds the programs by name.
-    wine cmd /c "pellicor-build --version" 2>/dev/null | grep -q "^pellicor-build " ||
-      fail "$mode: pellicor-build is not found on PATH"
+    wine cmd /c "$first_command --version" 2>/dev/null | grep -q "^$first_command " ||
+      fail "$mode: $first_command is not found on PATH"
   else
     grep -qiF "${folder//\\/\\\\}" <<<"$path_value" && fail "$mode: PATH names $folder unasked"
   fi
   # The windows start in the user's folder, where NGP.ini goes, as a desktop launcher on Linux.
   local start_in=$profile
   [ "$hive" = system.reg ] && start_in=%USERPROFILE%
-  python3 - "$start_in" "$(unix_of "$start_menu")/Pellicor.lnk" "$(unix_of "$start_menu")/Quenmark.lnk" <<'LINKS' ||
+  python3 - "$start_in" "${links[@]}" <<'LINKS' ||
 import sys
 start_in = sys.argv[1].encode("utf-16-le")
 for link in sys.argv[2:]:
@@ -185,7 +213,7 @@ for link in sys.argv[2:]:
 LINKS
     fail "$mode: the Start-menu entries do not start in the user's folder"
   run_installed "$folder"
-  echo "installed ($mode): $(comm -13 "$before" "$installed" | grep -ciE 'pellicor|quenmark') new entries of ours"
+  echo "installed ($mode): $(comm -13 "$before" "$installed" | grep -ciE "pellicor|$ours") new entries of ours"
 
   local uninstaller
   uninstaller=$(unix_of "$folder\\uninstall.exe")
@@ -198,7 +226,7 @@ LINKS
     fail "$mode: an NGP.ini was changed or removed"
   # Whatever the run left that names us, or lies in the folder or the Start menu, is a fault.
   local left
-  left=$(comm -13 "$before" "$after" | grep -iE 'pellicor|quenmark' || true)
+  left=$(comm -13 "$before" "$after" | grep -iE "pellicor|$ours" || true)
   [ -z "$left" ] || fail "$mode: the uninstall left: $left"
   # NSIS runs the uninstaller from a copy in TEMP, which it leaves for the system to remove.
   comm -13 "$before" "$after" | grep -E '^file drive_c/users/[^/]+/Temp/~nsu[0-9]+\.tmp/' |
