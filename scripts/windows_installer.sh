@@ -56,6 +56,12 @@ STAGE
 setup=$build/pellicor-quenmark-$version-win64-setup.exe
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$build/installer/files.nsh" \
   -DUNFILES="$build/installer/unfiles.nsh" -DOUTFILE="$setup" scripts/windows_installer.nsi
+# Beside the archive's line in SHA256SUMS (scripts/windows_archive.sh), the installer's.
+sums=$build/SHA256SUMS
+touch "$sums"
+{ grep -vF "  $(basename "$setup")" "$sums" || true; (cd "$build" && sha256sum "$(basename "$setup")"); } \
+  > "$sums.new"
+mv "$sums.new" "$sums"
 echo "made $setup"
 $make_only && exit 0
 
