@@ -1,5 +1,5 @@
 // The web edition's start: the process prepared, the dialog run on the page's host.
-#include "app/web_program.h"
+#include "web_program.h"
 
 #include "core/fs/file_system.h"
 #include "platform/web/web_host.h"

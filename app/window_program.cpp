@@ -1,4 +1,4 @@
-#include "app/window_program.h"
+#include "window_program.h"
 
 #include "core/fs/file_system.h"
 #include "ui/builder_app.h"

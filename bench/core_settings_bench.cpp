@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "core_bench_fixture.h"
 
 namespace {

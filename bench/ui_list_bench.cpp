@@ -16,7 +16,7 @@
 #include "base/path.h"
 #include "core/builder.h"
 #include "core/rom_entry.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "core/settings_memory.h"
 #include "core_bench_fixture.h"
 #include "platform/scripted/scripted_host.h"
@@ -88,7 +88,7 @@ struct OpenDialog {
 
     double Open() {
         dialog = std::make_unique<ui::CBuilderDlg>(core::kPellicorProfile, context);
-        return core_bench::Seconds([&] { dialog->Open(host); });
+        return core_bench::Seconds([&] { dialog->open(host); });
     }
     double Drop(const std::vector<std::string>& paths) {
         return core_bench::Seconds([&] { host.drop(res::IDC_GAMELIST, paths); });

@@ -7,6 +7,11 @@ Node ...), the ratio taken round by round and its median printed:
   build  pellicor-build -o of an emulator image and eight 4 MiB games, the native program against
          the one the npm package installed, each process measured whole (wall time, and peak
          memory from wait4): build_ratio (target <= 3); both peaks are printed.
+  floor  in the same rounds, what Node takes before the program does anything (node -e 0) and
+         with the build's reads and writes done in plain Node (the same files read a MiB at a
+         time into one output beside the compilation, fsync, rename; no wasm, no CRC), each
+         against the native build: the part of build_ratio that no change to the program
+         removes.
 
 Usage: web_bench.py NATIVE_CRC32_BENCH WASM_CRC32_BENCH_JS NATIVE_PELLICOR_BUILD
                     NODE_PELLICOR_BUILD [ROUNDS]
@@ -46,6 +51,28 @@ def measured(command, folder):
     return elapsed, usage.ru_maxrss * 1024
 
 
+# The build's file work in plain Node: each input read a MiB at a time and written on into a
+# temporary file beside the output, which is flushed to the disk and renamed over the output.
+PLAIN_NODE_COPY = """
+const fs = require("fs");
+const [output, ...inputs] = process.argv.slice(1);
+const buffer = Buffer.allocUnsafe(1 << 20);
+const temporary = "." + output + ".tmp";
+const out = fs.openSync(temporary, "w");
+let at = 0;
+for (const name of inputs) {
+  const fd = fs.openSync(name, "r");
+  for (let got; (got = fs.readSync(fd, buffer, 0, buffer.length, null)) > 0; at += got) {
+    fs.writeSync(out, buffer, 0, got, at);
+  }
+  fs.closeSync(fd);
+}
+fs.fsyncSync(out);
+fs.closeSync(out);
+fs.renameSync(temporary, output);
+"""
+
+
 def main():
     if len(sys.argv) not in (5, 6):
         sys.exit(__doc__)
@@ -73,17 +100,24 @@ def main():
             with open(os.path.join(folder, name), "wb") as file:
                 file.write(os.urandom(4 * MIB))
             games.append(name)
-        ratios = []
-        times = {"native": [], "node": []}
-        peaks = {"native": [], "node": []}
+        commands = {
+            "native": [native_build, "-o", "native.gba", *games],
+            "node": [node_build, "-o", "node.gba", *games],
+            "node_start": ["node", "-e", "0"],
+            "node_copy": ["node", "-e", PLAIN_NODE_COPY, "copy.gba", "pellicor.gba", *games],
+        }
+        times = {kind: [] for kind in commands}
+        peaks = {kind: [] for kind in commands}
+        ratios = {kind: [] for kind in commands}
         for _ in range(rounds):
-            pair = {}
-            for kind, program in (("native", native_build), ("node", node_build)):
-                elapsed, peak = measured([program, "-o", f"{kind}.gba", *games], folder)
-                pair[kind] = elapsed
+            round_times = {}
+            for kind, command in commands.items():
+                elapsed, peak = measured(command, folder)
+                round_times[kind] = elapsed
                 times[kind].append(elapsed)
                 peaks[kind].append(peak)
-            ratios.append(pair["node"] / pair["native"])
+            for kind in commands:
+                ratios[kind].append(round_times[kind] / round_times["native"])
         with open(os.path.join(folder, "native.gba"), "rb") as a, \
                 open(os.path.join(folder, "node.gba"), "rb") as b:
             if a.read() != b.read():
@@ -92,7 +126,12 @@ def main():
               f"(peak {max(peaks['native']) / MIB:.1f} MiB), node "
               f"{statistics.median(times['node']) * 1000:.0f} ms "
               f"(peak {max(peaks['node']) / MIB:.1f} MiB)"
-              f"  build_ratio={statistics.median(ratios):.2f} (target <= 3)")
+              f"  build_ratio={statistics.median(ratios['node']):.2f} (target <= 3)")
+        print(f"floor  node -e 0 {statistics.median(times['node_start']) * 1000:.0f} ms "
+              f"({statistics.median(ratios['node_start']):.2f}x native, peak "
+              f"{max(peaks['node_start']) / MIB:.1f} MiB), the same reads and writes in plain "
+              f"Node {statistics.median(times['node_copy']) * 1000:.0f} ms "
+              f"({statistics.median(ratios['node_copy']):.2f}x native)")
 
 
 if __name__ == "__main__":

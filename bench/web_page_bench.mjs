@@ -37,15 +37,25 @@ const browser = await launch('chromium', tempDir('downloads'));
 // Page load: from the start of navigation until the program waits for the person's first action.
 async function loadTimes() {
   const page = await (await browser.createBrowserContext()).newPage();
+  // The moment the program first asks the page for an action with none queued, taken as it
+  // happens: a poll by timers would see it up to 4 ms late (the browser's clamp on nested
+  // timers), where the blank page's moment is its exact onRuntimeInitialized.
   await page.evaluateOnNewDocument(() => {
-    const look = () => {
-      if (window.Module && Module.pellicorDom && Module.pellicorDom.wake) {
-        window.__ready = performance.now();
-      } else {
-        setTimeout(look, 0);
-      }
-    };
-    look();
+    let dom = null;
+    window.Module = {};
+    Object.defineProperty(Module, 'pellicorDom', {
+      configurable: true,
+      enumerable: true,
+      get: () => dom,
+      set: (value) => {
+        dom = value;
+        const next = dom.next;
+        dom.next = function () {
+          if (!window.__ready && dom.queue.length === 0) window.__ready = performance.now();
+          return next.apply(this, arguments);
+        };
+      },
+    });
   });
   const blank = await (await browser.createBrowserContext()).newPage();
   const page1 = [];

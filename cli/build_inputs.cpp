@@ -1,14 +1,14 @@
 // Gathering a build's inputs from the settings file and the command line.
-#include "cli/build_inputs.h"
+#include "build_inputs.h"
 
 #include <memory>
 
 #include "base/path.h"
-#include "cli/run_build.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "core/settings_memory.h"
+#include "run_build.h"
 
 namespace cli {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // current folder is looked up once for them all.
 class PathMaker {
   public:
-    std::string Absolute(const std::string& typed) {
+    std::string absolute(const std::string& typed) {
         if (typed.empty()) {
             return typed;
         }
@@ -30,8 +30,8 @@ class PathMaker {
     }
 
     // The same, remembered as the name to tell it by.
-    std::string Named(const std::string& typed, Inputs& inputs) {
-        std::string path = Absolute(typed);
+    std::string named(const std::string& typed, Inputs& inputs) {
+        std::string path = absolute(typed);
         inputs.shownNames.emplace(path, typed);
         return path;
     }
@@ -45,7 +45,7 @@ class PathMaker {
 class GameMeasurer {
   public:
     // file: the game's file, opened already, or empty to open it now.
-    std::optional<core::RomEntry> Measure(const std::string& path,
+    std::optional<core::RomEntry> measure(const std::string& path,
                                           std::shared_ptr<const core::fs::InputFile> file,
                                           std::error_code& reason) {
         const auto split = base::SplitPath(path);
@@ -75,23 +75,19 @@ class GameMeasurer {
 // Reads the settings file as the window does at start; false when it cannot be read at all.
 bool ReadSettings(const std::string& typedPath, PathMaker& paths, GameMeasurer& measurer,
                   Inputs& inputs, Reporter& reporter) {
-    inputs.settingsPath = paths.Named(typedPath, inputs);
+    inputs.settingsPath = paths.named(typedPath, inputs);
     std::error_code reason;
     if (!core::fs::OpenForReading(inputs.settingsPath, reason)) {
         reporter.error("can't open " + Quoted(typedPath) + Because(reason));
         return false;
     }
     const core::SettingsFile settings(inputs.settingsPath);
-    const auto readPath = [&](std::string_view key) {
-        return ChosenFile{settings.readString(core::kSectionConfig, key, "", core::kPathCapacity),
-                          true};
-    };
-    inputs.splash = readPath(core::kKeySplashFile);
-    inputs.bios1 = readPath(core::kKeySmsBios);
-    inputs.bios2 = readPath(core::kKeyGgBios);
-    inputs.biosGames =
-        settings.readInt(core::kSectionConfig, core::kKeyBiosGames, core::kBiosGamesDefault) != 0;
-    if (settings.readInt(core::kSectionConfig, core::kKeySaveList, core::kSaveListDefault) == 0) {
+    core::ConfigSettings config = core::ReadConfigSettings(settings);
+    inputs.splash = ChosenFile{std::move(config.splashPath), true};
+    inputs.bios1 = ChosenFile{std::move(config.bios1Path), true};
+    inputs.bios2 = ChosenFile{std::move(config.bios2Path), true};
+    inputs.biosGames = config.biosGames;
+    if (!config.rememberList) {
         return true;
     }
     // Entries start with their defaults, as at the window's start: nothing is remembered yet.
@@ -104,7 +100,7 @@ bool ReadSettings(const std::string& typedPath, PathMaker& paths, GameMeasurer& 
                              "(a game the settings remember, left out)");
             continue;
         }
-        if (auto entry = measurer.Measure(path, nullptr, reason)) {
+        if (auto entry = measurer.measure(path, nullptr, reason)) {
             inputs.games.push_back({std::move(*entry), path});
         } else {
             reporter.warning("can't open " + Quoted(path) + Because(reason) +
@@ -121,16 +117,16 @@ bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Repo
         return true;
     }
     std::error_code reason;
-    auto file = core::fs::InputFile::Open(chosen.path, reason);
+    auto file = core::fs::InputFile::openFile(chosen.path, reason);
     const std::int64_t length = file ? file->length() : -1;
     std::string problem;
     if (length < 0) {
-        problem = "can't open " + inputs.Shown(chosen.path) + Because(reason);
+        problem = "can't open " + inputs.shown(chosen.path) + Because(reason);
     } else if (splash && core::PaddedLength(length) != core::kSplashSize) {
-        problem = inputs.Shown(chosen.path) + " is " + std::to_string(length) +
+        problem = inputs.shown(chosen.path) + " is " + std::to_string(length) +
                   " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
     } else if (!splash && !core::FitsEntry(length)) {
-        problem = "can't open " + inputs.Shown(chosen.path) +
+        problem = "can't open " + inputs.shown(chosen.path) +
                   Because(std::make_error_code(std::errc::file_too_large));
     } else {
         chosen.file = std::make_shared<const core::fs::InputFile>(std::move(*file));
@@ -153,7 +149,7 @@ bool AddCommandLineGames(const Options& options, PathMaker& paths, GameMeasurer&
     inputs.games.reserve(inputs.games.size() + options.games.size());
     for (const GameArgument& game : options.games) {
         std::error_code reason;
-        auto entry = measurer.Measure(paths.Absolute(game.path), game.file, reason);
+        auto entry = measurer.measure(paths.absolute(game.path), game.file, reason);
         if (!entry) {
             reporter.error("can't open " + Quoted(game.path) + Because(reason));
             allOpened = false;
@@ -167,7 +163,7 @@ bool AddCommandLineGames(const Options& options, PathMaker& paths, GameMeasurer&
 
 }  // namespace
 
-std::string Inputs::Shown(const std::string& path) const {
+std::string Inputs::shown(const std::string& path) const {
     if (const auto found = shownNames.find(path); found != shownNames.end()) {
         return Quoted(found->second);
     }
@@ -192,7 +188,7 @@ bool GatherInputs(const Options& options, const std::string& emulator, Inputs& i
          {std::pair(&inputs.splash, &options.splash), std::pair(&inputs.bios1, &options.bios1),
           std::pair(&inputs.bios2, &options.bios2)}) {
         if (*typed) {
-            *chosen = {paths.Named(**typed, inputs), false};
+            *chosen = {paths.named(**typed, inputs), false};
         }
     }
     inputs.biosGames = inputs.biosGames || options.biosGames;
@@ -203,7 +199,7 @@ bool GatherInputs(const Options& options, const std::string& emulator, Inputs& i
     usable = CheckChosenFile(inputs.bios2, false, inputs, reporter) && usable;
     usable = AddCommandLineGames(options, paths, measurer, inputs, reporter) && usable;
     std::error_code reason;
-    if (auto file = core::fs::InputFile::Open(emulator, reason)) {
+    if (auto file = core::fs::InputFile::openFile(emulator, reason)) {
         inputs.emulator = std::make_shared<const core::fs::InputFile>(std::move(*file));
     } else {
         reporter.error("can't open " + Quoted(emulator) + Because(reason));

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/messages.h"
-#include "cli/options.h"
 #include "core/fs/file_system.h"
 #include "core/rom_entry.h"
+#include "messages.h"
+#include "options.h"
 
 namespace cli {
 
@@ -44,7 +44,7 @@ struct Inputs {
     std::map<std::string, std::string> shownNames;
 
     // A path as it was typed, quoted.
-    std::string Shown(const std::string& path) const;
+    std::string shown(const std::string& path) const;
 };
 
 // Reads the settings file when one is named, lays the command line's splash and BIOS paths over

@@ -1,15 +1,15 @@
 // Planning a build's compilations.
-#include "cli/build_plan.h"
+#include "build_plan.h"
 
 #include <algorithm>
 #include <map>
 
 #include "base/path.h"
-#include "cli/output_check.h"
-#include "cli/run_build.h"
-#include "cli/split_plan.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
+#include "output_check.h"
+#include "run_build.h"
+#include "split_plan.h"
 
 namespace cli {
 namespace {
@@ -62,7 +62,7 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emula
     const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
 
     bool clash = false;
-    const bool foldNames = core::fs::FolderIgnoresCase(directory);
+    const bool foldNames = core::fs::DirectoryIgnoresCase(directory);
     std::map<std::string, std::size_t> firstByName;
     for (std::size_t i = 0; i < inputs.games.size(); ++i) {
         const Game& game = inputs.games[i];
@@ -215,13 +215,13 @@ std::optional<std::vector<PlannedBuild>> PlanBuilds(const core::BuildProfile& pr
                                                     const std::string& emulator,
                                                     const Inputs& inputs, Reporter& reporter) {
     auto builds =
-        options.eachDirectory ? PlanEachBuilds(emulator, *options.eachDirectory, inputs, reporter)
+        options.eachFolder ? PlanEachBuilds(emulator, *options.eachFolder, inputs, reporter)
         : options.splitSize
             ? PlanSplitBuilds(emulator, *options.output, *options.splitSize, inputs, reporter)
             : PlanOneBuild(options, inputs, reporter);
     if (builds && !options.force &&
-        !OutputsMayBeReplaced(profile, emulator, *builds,
-                              options.eachDirectory || options.splitSize, inputs, reporter)) {
+        !OutputsMayBeReplaced(profile, emulator, *builds, options.eachFolder || options.splitSize,
+                              inputs, reporter)) {
         return std::nullopt;
     }
     return builds;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/build_inputs.h"
-#include "cli/messages.h"
-#include "cli/options.h"
+#include "build_inputs.h"
 #include "core/build_profile.h"
+#include "messages.h"
+#include "options.h"
 
 namespace cli {
 

@@ -1,5 +1,5 @@
 // Naming the files that --extract writes.
-#include "cli/extract_names.h"
+#include "extract_names.h"
 
 #include "base/utf8.h"
 #include "core/format.h"

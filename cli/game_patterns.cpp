@@ -1,12 +1,12 @@
 // Wildcards in GAME operands: the folder listed, the names matched, sorted without regard to case.
-#include "cli/game_patterns.h"
+#include "game_patterns.h"
 
 #include <algorithm>
 
 #include "base/path.h"
 #include "base/utf8.h"
-#include "cli/messages.h"
 #include "core/fs/file_system.h"
+#include "messages.h"
 
 namespace cli {
 namespace {

@@ -1,7 +1,7 @@
 // Building the tree of a JSON document from nlohmann-json's events.
-#include "cli/json_tree.h"
+#include "json_tree.h"
 
-#include "cli/listing_json.h"
+#include "listing_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,17 +51,17 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
         return add(std::move(v));
     }
     bool number_integer(number_integer_t value) override {
-        return add(Number(value, std::to_string(value)));
+        return add(number(value, std::to_string(value)));
     }
     bool number_unsigned(number_unsigned_t value) override {
         const bool fits = value <= static_cast<number_unsigned_t>(INT64_MAX);
-        return add(Number(
+        return add(number(
             fits ? std::optional<std::int64_t>(static_cast<std::int64_t>(value)) : std::nullopt,
             std::to_string(value)));
     }
     // The text as written: a number too large for a 64-bit integer arrives here as a double.
     bool number_float(number_float_t, const string_t& text) override {
-        return add(Number(std::nullopt, text));
+        return add(number(std::nullopt, text));
     }
     bool string(string_t& value) override {
         JsonValue v;
@@ -78,7 +78,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     bool key(string_t& key) override {
         JsonValue& object = *open_.back();
         if (object.find(key) != nullptr) {
-            error_ = JsonSyntaxError{0, 0, JsonMemberPath(PathOfOpen(), key),
+            error_ = JsonSyntaxError{0, 0, JsonMemberPath(pathOfOpen(), key),
                                      "this key is given twice in one object"};
             return false;
         }
@@ -123,7 +123,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     }
 
   private:
-    static JsonValue Number(std::optional<std::int64_t> integer, std::string text) {
+    static JsonValue number(std::optional<std::int64_t> integer, std::string text) {
         JsonValue v;
         v.type = JsonValue::Type::Number;
         v.integer = integer;
@@ -163,7 +163,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
             return true;
         }
         error_ = JsonSyntaxError{
-            0, 0, PathOfOpen(),
+            0, 0, pathOfOpen(),
             "more than " + std::to_string(kMaxJsonValues) + " values: too many for a manifest"};
         return false;
     }
@@ -172,7 +172,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     bool open(JsonValue value) {
         if (open_.size() == kMaxJsonDepth) {
             error_ =
-                JsonSyntaxError{0, 0, PathOfOpen(),
+                JsonSyntaxError{0, 0, pathOfOpen(),
                                 "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
             return false;
         }
@@ -188,7 +188,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     }
     // The path of the innermost open container: each is the last item or member of the one
     // around it.
-    std::string PathOfOpen() const {
+    std::string pathOfOpen() const {
         std::string path = "$";
         for (std::size_t i = 1; i < open_.size(); ++i) {
             const JsonValue& parent = *open_[i - 1];

@@ -1,5 +1,5 @@
 // Showing the blocks of a compilation as lines of text, titles escaped for a terminal.
-#include "cli/listing.h"
+#include "listing.h"
 
 #include <cinttypes>
 #include <cstdio>

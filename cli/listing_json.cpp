@@ -1,5 +1,5 @@
 // Writing bytes as JSON strings.
-#include "cli/listing_json.h"
+#include "listing_json.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Checking a manifest's file names and finding their files.
-#include "cli/manifest_names.h"
+#include "manifest_names.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Reading a manifest: its JSON checked value by value, its blocks in the order a build writes
 // them, its file names kept inside the manifest's folder, and every file opened before a build.
-#include "cli/manifest_read.h"
+#include "manifest_read.h"
 
 #include <algorithm>
 #include <array>
@@ -8,19 +8,18 @@
 #include <variant>
 
 #include "base/path.h"
-#include "cli/exit_status.h"
-#include "cli/json_tree.h"
-#include "cli/listing.h"
-#include "cli/listing_json.h"
-#include "cli/manifest_names.h"
-#include "cli/manifest_write.h"
-#include "cli/profile_programs.h"
-#include "cli/run_build.h"
-#include "cli/verify_output.h"
 #include "core/crc32.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
 #include "core/settings_file.h"
+#include "exit_status.h"
+#include "json_tree.h"
+#include "listing.h"
+#include "listing_json.h"
+#include "manifest_names.h"
+#include "manifest_write.h"
+#include "run_build.h"
+#include "verify_output.h"
 
 namespace cli {
 namespace {
@@ -184,10 +183,10 @@ class ManifestChecker {
         if (profile.text == profile_.windowTitle) {
             return;
         }
-        for (const ProfileProgram& other : kProfilePrograms) {
-            if (profile.text == other.profile->windowTitle) {
+        for (const core::Deliverable& other : core::kDeliverables) {
+            if (profile.text == other.profile.windowTitle) {
                 fail("$.profile", Shown(profile) + ": this is a manifest of " +
-                                      std::string(other.program) + ", not of this program");
+                                      std::string(other.commandProgram) + ", not of this program");
                 return;
             }
         }
@@ -499,7 +498,7 @@ std::optional<std::uint32_t> CrcOfFile(const core::fs::InputFile& file, std::int
     for (std::int64_t done = 0; done < length;) {
         const auto wanted = static_cast<std::size_t>(
             std::min<std::int64_t>(length - done, static_cast<std::int64_t>(buffer.size())));
-        const std::int64_t got = file.ReadAt(buffer.data(), wanted, done, reason);
+        const std::int64_t got = file.readAt(buffer.data(), wanted, done, reason);
         if (got <= 0) {
             if (got == 0) {
                 reason = std::make_error_code(std::errc::io_error);
@@ -522,7 +521,7 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, O
     std::size_t held = 0;
     for (const NamedFile& named : files) {
         std::error_code reason;
-        auto file = core::fs::InputFile::Open(named.path, reason);
+        auto file = core::fs::InputFile::openFile(named.path, reason);
         const std::int64_t length = file ? file->length() : -1;
         if (length < 0) {
             checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));

@@ -3,9 +3,9 @@
 // the empty slot.
 #pragma once
 
-#include "cli/messages.h"
-#include "cli/options.h"
 #include "core/build_profile.h"
+#include "messages.h"
+#include "options.h"
 
 namespace cli {
 

@@ -1,13 +1,13 @@
 // Writing the manifest of a compilation as JSON text.
-#include "cli/manifest_write.h"
+#include "manifest_write.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "cli/extract_names.h"
-#include "cli/listing.h"
-#include "cli/listing_json.h"
 #include "core/format.h"
+#include "extract_names.h"
+#include "listing.h"
+#include "listing_json.h"
 
 namespace cli {
 namespace {

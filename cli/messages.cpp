@@ -1,10 +1,10 @@
 // Writing the command line's messages to standard error.
-#include "cli/messages.h"
+#include "messages.h"
 
 #include <algorithm>
 
 #include "base/path.h"
-#include "cli/listing.h"
+#include "listing.h"
 
 namespace cli {
 

@@ -1,15 +1,15 @@
 // Parsing the command line: long options with "=value" or a separate value, "-o", and "--".
-#include "cli/options.h"
+#include "options.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 
 #include "base/utf8.h"
-#include "cli/listing.h"
-#include "cli/messages.h"
-#include "cli/split_plan.h"
 #include "core/format.h"
+#include "listing.h"
+#include "messages.h"
+#include "split_plan.h"
 
 namespace cli {
 namespace {
@@ -205,7 +205,7 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
             if (text.empty()) {
                 return "option --each needs a folder";
             }
-            options.eachDirectory = text;
+            options.eachFolder = text;
             break;
         case OptionId::List:
             break;  // its FILE is taken from the arguments once all are read
@@ -213,7 +213,7 @@ std::optional<std::string> ApplyOption(OptionId id, const std::string& shown,
             if (text.empty()) {
                 return "option --extract needs a folder";
             }
-            options.extractDirectory = text;
+            options.extractFolder = text;
             break;
         case OptionId::Emulator:
             if (text.empty()) {
@@ -362,13 +362,13 @@ std::optional<std::string> CheckCommand(Options& options, const Seen& seen,
     if (!lastPerGame.empty()) {
         return lastPerGame + " applies to the GAME after it, and none follows";
     }
-    if (options.output && options.eachDirectory) {
+    if (options.output && options.eachFolder) {
         return "-o and --each cannot be used together";
     }
-    if (options.splitSize && options.eachDirectory) {
+    if (options.splitSize && options.eachFolder) {
         return "--split goes with -o: --each makes one compilation per game already";
     }
-    if (!options.output && !options.eachDirectory) {
+    if (!options.output && !options.eachFolder) {
         return "say where to write: -o OUT or --each DIR";
     }
     if (options.games.empty() && !options.settings) {

@@ -46,9 +46,9 @@ struct GameArgument {
 struct Options {
     Command command = Command::Build;
 
-    // Build: exactly one of output and eachDirectory.
+    // Build: exactly one of output and eachFolder.
     std::optional<std::string> output;
-    std::optional<std::string> eachDirectory;
+    std::optional<std::string> eachFolder;
     // A path that was given replaces the settings file's; an empty one means none.
     std::optional<std::string> splash;
     std::optional<std::string> bios1;
@@ -71,8 +71,8 @@ struct Options {
 
     // List and extract: the compilation, the one argument that is no option's value.
     std::string listFile;
-    bool json = false;                            // list: one JSON document
-    std::optional<std::string> extractDirectory;  // extract: where its files go
+    bool json = false;                         // list: one JSON document
+    std::optional<std::string> extractFolder;  // extract: where its files go
     // Extract: replace files that are there. Build: replace an output that is no compilation of
     // this program.
     bool force = false;

@@ -1,9 +1,9 @@
 // Looking at what an output would replace before a build replaces it.
-#include "cli/output_check.h"
+#include "output_check.h"
 
-#include "cli/reading.h"
 #include "core/compilation_reader.h"
 #include "core/fs/file_system.h"
+#include "reading.h"
 
 namespace cli {
 
@@ -37,8 +37,8 @@ bool MayReplaceOutput(const core::BuildProfile& profile, const std::string& outp
     std::string why;
     if (!file || reason) {
         why = "it cannot be read to tell whether it is a compilation" + Because(reason);
-    } else if (const ProfileProgram* other = OtherProgramFor(output, profile)) {
-        why = "it is a " + std::string(other->profile->windowTitle) +
+    } else if (const core::Deliverable* other = OtherProgramFor(output, profile)) {
+        why = "it is a " + std::string(other->profile.windowTitle) +
               " compilation, not one of this program";
     } else {
         why = "it is not a compilation of this program";

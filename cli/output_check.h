@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/messages.h"
 #include "core/build_profile.h"
+#include "messages.h"
 
 namespace cli {
 

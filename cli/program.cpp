@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
-#include "cli/game_patterns.h"
-#include "cli/manifest_read.h"
-#include "cli/messages.h"
-#include "cli/options.h"
-#include "cli/run_build.h"
-#include "cli/run_list.h"
+#include "exit_status.h"
+#include "game_patterns.h"
+#include "manifest_read.h"
+#include "messages.h"
+#include "options.h"
+#include "run_build.h"
+#include "run_list.h"
 
 #ifndef PELLICOR_VERSION
 #define PELLICOR_VERSION "unknown"

@@ -1,10 +1,9 @@
 // Reading a compilation for --list and --extract, and the messages when it is none.
-#include "cli/reading.h"
+#include "reading.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "cli/profile_programs.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
 
@@ -19,12 +18,13 @@ std::string Hex(std::int64_t offset) {
 
 }  // namespace
 
-const ProfileProgram* OtherProgramFor(const std::string& path, const core::BuildProfile& profile) {
-    for (const ProfileProgram& other : kProfilePrograms) {
-        if (other.profile->entryMagic == profile.entryMagic) {
+const core::Deliverable* OtherProgramFor(const std::string& path,
+                                         const core::BuildProfile& profile) {
+    for (const core::Deliverable& other : core::kDeliverables) {
+        if (other.profile.entryMagic == profile.entryMagic) {
             continue;
         }
-        const core::ReadRequest request{other.profile->entryMagic, std::nullopt};
+        const core::ReadRequest request{other.profile.entryMagic, std::nullopt};
         if (core::ReadCompilationFile(path, request, [](const core::Block&) {
                 return true;
             }).ok()) {
@@ -59,10 +59,10 @@ void TellWhyNot(const ReadingCommand& command, const core::ReadResult& result,
     // one that holds none may be another program's.
     const bool noneOfOurs = result.problem == core::ReadProblem::NoEntry ||
                             result.problem == core::ReadProblem::NotAtEmulatorEnd;
-    if (const ProfileProgram* other =
+    if (const core::Deliverable* other =
             noneOfOurs ? OtherProgramFor(command.path, command.profile) : nullptr) {
-        reporter.error(file + ": this is a " + std::string(other->profile->windowTitle) +
-                       " compilation: use " + std::string(other->program) + " " +
+        reporter.error(file + ": this is a " + std::string(other->profile.windowTitle) +
+                       " compilation: use " + std::string(other->commandProgram) + " " +
                        std::string(command.option));
         return;
     }

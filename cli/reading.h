@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/messages.h"
-#include "cli/profile_programs.h"
 #include "core/build_profile.h"
 #include "core/compilation_reader.h"
+#include "messages.h"
 
 namespace cli {
 
@@ -22,7 +21,8 @@ struct ReadingCommand {
 
 // The program that reads the file at path when profile's does not: that of another profile whose
 // compilation it is, or nothing.
-const ProfileProgram* OtherProgramFor(const std::string& path, const core::BuildProfile& profile);
+const core::Deliverable* OtherProgramFor(const std::string& path,
+                                         const core::BuildProfile& profile);
 
 // Hands every block to the sink and returns what was read, or tells the reporter why the file
 // cannot be read and returns nothing. The emulator image named with --emulator must be the one

@@ -1,19 +1,19 @@
 // The build command: gathers the inputs as the window would, checks that every file named is
 // there, then calls BuildCompilation for a strict build and sums up what it wrote.
-#include "cli/run_build.h"
+#include "run_build.h"
 
 #include <cstdio>
 #include <map>
 #include <vector>
 
 #include "base/path.h"
-#include "cli/build_inputs.h"
-#include "cli/build_plan.h"
-#include "cli/exit_status.h"
-#include "cli/verify_output.h"
+#include "build_inputs.h"
+#include "build_plan.h"
 #include "core/builder.h"
 #include "core/fs/file_system.h"
 #include "core/settings_file.h"
+#include "exit_status.h"
+#include "verify_output.h"
 
 namespace cli {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // A message of the core's, in the command line's words.
 void Tell(const core::BuildMessage& message, const Inputs& inputs, const std::string& output,
           Reporter& reporter) {
-    const std::string file = inputs.Shown(message.path);
+    const std::string file = inputs.shown(message.path);
     std::string text;
     switch (message.kind) {
         case core::MessageKind::Done:
@@ -118,7 +118,7 @@ class Compilations {
     void build(const core::BuildProfile& profile, const core::SettingsFile& settings,
                core::BuildOptions buildOptions) {
         // Parts and --each outputs are names the program makes; a link there is not followed.
-        buildOptions.outputIsOwnName = split_ || options_.eachDirectory.has_value();
+        buildOptions.outputIsOwnName = split_ || options_.eachFolder.has_value();
         const bool hold = split_ || options_.verify;
         for (std::size_t b = 0; b < builds_.size(); ++b) {
             const PlannedBuild& build = builds_[b];
@@ -186,7 +186,7 @@ class Compilations {
     // it cannot be.
     bool park(std::size_t b, core::fs::ReplacementFile& held) {
         std::error_code reason;
-        parked_[b] = held.Park(reason);
+        parked_[b] = held.park(reason);
         if (!parked_[b]) {
             reporter_.error("can't write " + Quoted(builds_[b].output) + Because(reason));
         }
@@ -207,7 +207,7 @@ class Compilations {
 
     bool commit(std::size_t b) {
         std::error_code reason;
-        const bool named = parked_[b]->Commit(reason);
+        const bool named = parked_[b]->commit(reason);
         parked_[b].reset();
         if (!named) {
             reporter_.error("can't write " + Quoted(builds_[b].output) + Because(reason));
@@ -227,9 +227,9 @@ class Compilations {
         }
         // Two runs that write parts of the same names put their sets in place one after the
         // other, so that the names never hold parts of both.
-        const std::string lockName = core::fs::NameLock::NameFor(builds_.front().output);
+        const std::string lockName = core::fs::NameLock::nameFor(builds_.front().output);
         std::error_code reason;
-        const auto lock = core::fs::NameLock::Take(
+        const auto lock = core::fs::NameLock::take(
             lockName,
             [&] {
                 reporter_.note("another run is putting parts of " + Quoted(*options_.output) +

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/messages.h"
-#include "cli/options.h"
 #include "core/build_profile.h"
 #include "core/rom_entry.h"
 #include "core/write_fault.h"
+#include "messages.h"
+#include "options.h"
 
 namespace cli {
 

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "base/path.h"
-#include "cli/exit_status.h"
-#include "cli/manifest_write.h"
-#include "cli/reading.h"
-#include "cli/run_list.h"
-#include "cli/verify_output.h"
 #include "core/crc32.h"
 #include "core/file_copy.h"
 #include "core/fs/file_system.h"
+#include "exit_status.h"
+#include "manifest_write.h"
+#include "reading.h"
+#include "run_list.h"
+#include "verify_output.h"
 
 namespace cli {
 namespace {
@@ -22,7 +22,7 @@ bool PrepareFolder(const std::string& folder, bool& made, Reporter& reporter) {
         case core::fs::Kind::Folder:
             return true;
         case core::fs::Kind::Missing:
-            if (const std::error_code reason = core::fs::MakeFolder(folder)) {
+            if (const std::error_code reason = core::fs::MakeDirectory(folder)) {
                 reporter.error("can't make the folder " + Quoted(folder) + Because(reason));
                 return false;
             }
@@ -116,7 +116,7 @@ bool PutInPlace(std::vector<core::fs::ParkedFile>& files, const std::string& man
         if (i + 1 == files.size() && i > 0) {
             reason = core::fs::SyncFolder(base::FolderOf(manifestPath), true);
         }
-        if (!reason && (force ? files[i].Commit(reason) : files[i].CommitNew(reason))) {
+        if (!reason && (force ? files[i].commit(reason) : files[i].commitNew(reason))) {
             continue;
         }
         reporter.error("can't write " + Quoted(target) + Because(reason));
@@ -160,7 +160,7 @@ int RunExtract(const core::BuildProfile& profile, const Options& options, std::o
         reporter.error("can't open " + Quoted(options.listFile) + Because(reason));
         return kExitFailure;
     }
-    const std::string& folder = *options.extractDirectory;
+    const std::string& folder = *options.extractFolder;
     std::vector<PlacedBlock> placed;
     BlockPlacer placer(blocks.size(), [&](const core::Block& block) {
         return IsPlainEmptySlot(compilation.get(), block);

@@ -1,15 +1,15 @@
 // --list: the blocks of a compilation as they are read, one line each, or its manifest as JSON.
-#include "cli/run_list.h"
+#include "run_list.h"
 
 #include <sstream>
 
-#include "cli/exit_status.h"
-#include "cli/listing.h"
-#include "cli/manifest_write.h"
-#include "cli/reading.h"
-#include "cli/verify_output.h"
 #include "core/crc32.h"
 #include "core/fs/file_system.h"
+#include "exit_status.h"
+#include "listing.h"
+#include "manifest_write.h"
+#include "reading.h"
+#include "verify_output.h"
 
 namespace cli {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <ostream>
 
-#include "cli/messages.h"
-#include "cli/options.h"
 #include "core/build_profile.h"
+#include "messages.h"
+#include "options.h"
 
 namespace cli {
 
@@ -15,7 +15,7 @@ int RunList(const core::BuildProfile& profile, const Options& options, std::ostr
             Reporter& reporter);
 
 // Writes every block of options.listFile but the empty slot as a file of its own into
-// options.extractDirectory, made when it is not there, with the manifest that builds them again
+// options.extractFolder, made when it is not there, with the manifest that builds them again
 // beside them as manifest.json; returns the exit status. No file is replaced without options.force.
 int RunExtract(const core::BuildProfile& profile, const Options& options, std::ostream& out,
                Reporter& reporter);

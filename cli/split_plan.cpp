@@ -1,5 +1,5 @@
 // Cutting a list of games into compilations of a chosen size.
-#include "cli/split_plan.h"
+#include "split_plan.h"
 
 #include "base/ascii.h"
 #include "base/path.h"

@@ -1,5 +1,5 @@
 // Telling what reading an output back found.
-#include "cli/verify_output.h"
+#include "verify_output.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/messages.h"
 #include "core/fs/file_system.h"
 #include "core/write_record.h"
+#include "messages.h"
 
 namespace cli {
 

@@ -26,12 +26,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # No Homepage field: the project has no web page yet.
 # The extended description; the summary above is its synopsis. Lines stay within 80 columns.
+# The programs are named from the profile list.
+list(JOIN PELLICOR_PROFILES ", " window_programs)
+list(TRANSFORM PELLICOR_PROFILES APPEND -build OUTPUT_VARIABLE command_programs)
+list(JOIN command_programs ", " command_programs)
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Pellicor and Quenmark build a Game Boy Advance cartridge image from an"
   "emulator image and an ordered list of handheld game images, with an optional"
-  "splash bitmap and BIOS images. The package holds both windowed programs"
-  "(pellicor, quenmark) and both command-line builders (pellicor-build,"
-  "quenmark-build), which also list the blocks of a compilation.")
+  "splash bitmap and BIOS images. The package holds the windowed programs"
+  "(${window_programs}) and the command-line builders"
+  "(${command_programs}), which also list the blocks of a compilation.")
 
 # What Debian wants that a plain install does not: compressed man pages, the copyright and
 # changelog files; written into cpack's staging folder only.

@@ -2,6 +2,12 @@
 # programs' wasm and loaders in lib/, a small starter for each in bin/, the README and the
 # licence. `cmake --build --preset wasm --target npm_package` makes it with npm pack.
 set(npm_root ${CMAKE_BINARY_DIR}/npm)
+# Each profile's command-line program, as the package's bin entries.
+set(npm_bin "")
+foreach(program ${PELLICOR_PROFILES})
+  string(APPEND npm_bin ",\n    \"${program}-build\": \"bin/${program}-build.js\"")
+endforeach()
+string(SUBSTRING "${npm_bin}" 6 -1 PELLICOR_NPM_BIN)
 configure_file(${PROJECT_SOURCE_DIR}/node/package.json.in ${npm_root}/package.json @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/node/README.md ${npm_root}/README.md COPYONLY)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -11,7 +17,8 @@ else()
   file(REMOVE ${npm_root}/LICENSE)
 endif()
 set(npm_files "")
-foreach(program pellicor-build quenmark-build)
+foreach(profile ${PELLICOR_PROFILES})
+  set(program ${profile}-build)
   set(PROGRAM ${program})
   configure_file(${PROJECT_SOURCE_DIR}/node/program.js.in ${npm_root}/bin/${program}.js @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -1,5 +1,7 @@
 # What the WebAssembly build adds to each program: C++ exceptions that can be caught (the default
-# aborts on a throw), a memory that grows, the runtime ended with the program's exit status, and
+# aborts on a throw; WebAssembly's own, -fwasm-exceptions, would spare the calls their trips
+# through JavaScript, but the ASYNCIFY of the web page's program cannot take them in Debian's
+# Binaryen), a memory that grows, the runtime ended with the program's exit status, and
 # a file system: the real disk through Node (NODERAWFS) or one in memory (MEMFS), as a browser has.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sWASM_BIGINT=1

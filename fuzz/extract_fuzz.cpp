@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cli::Options options;
     options.command = cli::Command::Extract;
     options.listFile = compilation;
-    options.extractDirectory = folder;
+    options.extractFolder = folder;
     options.force = force;
     if (namedEmulator) {
         options.emulator = emulator;

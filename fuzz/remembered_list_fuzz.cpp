@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "fuzz_input.h"
 #include "scratch_folder.h"
 

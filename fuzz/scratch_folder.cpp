@@ -13,7 +13,7 @@
 namespace fuzz {
 namespace {
 
-std::string MakeFolder() {
+std::string MakeDirectory() {
     std::string base = "/dev/shm";
     if (access(base.c_str(), W_OK) != 0) {
         const char* tmp = std::getenv("TMPDIR");
@@ -27,7 +27,7 @@ std::string MakeFolder() {
 // Removes the folder at exit; libFuzzer ends a run with exit(), so this runs after every run
 // that did not crash (a crash leaves it for a look).
 struct Folder {
-    std::string path = MakeFolder();
+    std::string path = MakeDirectory();
     ~Folder() {
         std::error_code error;
         std::filesystem::remove_all(path, error);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "fuzz_input.h"
 #include "ini_text.h"
 #include "scratch_folder.h"

@@ -7,10 +7,10 @@
 namespace platform {
 
 Application::~Application() {
-    SetMainWindow(nullptr);
+    setMainWindow(nullptr);
 }
 
-void Application::SetMainWindow(Dialog* window) {
+void Application::setMainWindow(Dialog* window) {
     if (mainWindow_ != nullptr) {
         mainWindow_->application_ = nullptr;
     }

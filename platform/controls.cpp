@@ -23,17 +23,17 @@ void Control::notifyHost(ControlChange change) const {
     }
 }
 
-void Control::enableWindow(bool enable) {
+void Control::EnableWindow(bool enable) {
     enabled_ = enable;
     notifyHost({ControlChange::Enabled});
 }
 
-void Control::setWindowText(std::string_view text) {
+void Control::SetWindowText(std::string_view text) {
     text_.assign(text);
     notifyHost({ControlChange::Text});
 }
 
-void Control::setFocus() {
+void Control::SetFocus() {
     owner_.setFocus(id());
 }
 

@@ -70,18 +70,18 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, Dialog* parent)
 
 Dialog::~Dialog() {
     if (application_ != nullptr) {
-        application_->SetMainWindow(nullptr);
+        application_->setMainWindow(nullptr);
     }
 }
 
 int Dialog::DoModal(Host& host) {
-    Open(host);
+    open(host);
     host.runModalLoop(*this);
     host.destroyWindow(*this);
     return result_;
 }
 
-void Dialog::Open(Host& host) {
+void Dialog::open(Host& host) {
     host_ = &host;
     ended_ = false;
     result_ = 0;
@@ -180,7 +180,7 @@ void Dialog::PostMessage(MessageId id, std::uintptr_t wParam, std::intptr_t lPar
     }
 }
 
-void Dialog::DeliverPostedMessages() {
+void Dialog::deliverPostedMessages() {
     // Posted messages wait for the handler that is running to return.
     if (!current_.empty()) {
         return;
@@ -236,7 +236,7 @@ bool Dialog::IsIconic() const {
     return host_ != nullptr && host_->isIconic(*this);
 }
 
-void Dialog::EraseIconBackground() {
+void Dialog::eraseIconBackground() {
     if (host_ != nullptr) {
         host_->eraseIconBackground(*this);
     }

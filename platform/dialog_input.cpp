@@ -169,9 +169,9 @@ void Dialog::personType(int editId, std::string_view text) {
     if (!isOpen()) {
         return;
     }
-    const std::string accepted = edit->acceptedInsertion(edit->getWindowText(), text);
+    const std::string accepted = edit->acceptedInsertion(edit->GetWindowText(), text);
     if (!accepted.empty()) {
-        edit->setWindowText(edit->getWindowText() + accepted);
+        edit->SetWindowText(edit->GetWindowText() + accepted);
     }
 }
 
@@ -182,7 +182,7 @@ void Dialog::personSetText(int editId, std::string_view text) {
     }
     moveFocus(editId);
     if (isOpen()) {
-        edit->setWindowText(text);
+        edit->SetWindowText(text);
     }
 }
 

@@ -45,28 +45,30 @@ trap '$sudo apt-get remove -y --purge pellicor > /dev/null 2>&1 || true' EXIT
 installed=$(dpkg-query -W -f='${Version}' pellicor)
 [ "$installed" = "$version" ] || fail "installed version is $installed, not $version"
 /usr/bin/pellicor-build --version | grep -q "$version" || fail "/usr/bin/pellicor-build --version"
-/usr/bin/quenmark-build --version > /dev/null || fail "/usr/bin/quenmark-build does not run"
 
-expected=(
-  /usr/bin/pellicor /usr/bin/quenmark /usr/bin/pellicor-build /usr/bin/quenmark-build
-  /usr/share/applications/pellicor.desktop /usr/share/applications/quenmark.desktop
-  /usr/share/man/man1/pellicor.1.gz /usr/share/man/man1/quenmark.1.gz
-  /usr/share/man/man1/pellicor-build.1.gz /usr/share/man/man1/quenmark-build.1.gz
-  /usr/share/doc/pellicor/copyright /usr/share/doc/pellicor/changelog.gz
-  /usr/share/lintian/overrides/pellicor
-)
-# The program icon at every size a desktop asks for.
-for size in 16 24 32 48 64 128 256; do
-  for program in pellicor quenmark; do
-    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$program.png")
+# Each profile of the build's list brings its two programs, desktop entry, pages and the
+# program icon at every size a desktop asks for.
+mapfile -t profiles < "$build/profiles.txt"
+programs=()
+expected=(/usr/share/doc/pellicor/copyright /usr/share/doc/pellicor/changelog.gz
+          /usr/share/lintian/overrides/pellicor)
+for profile in "${profiles[@]}"; do
+  programs+=("$profile" "$profile-build")
+  expected+=(
+    "/usr/bin/$profile" "/usr/bin/$profile-build" "/usr/share/applications/$profile.desktop"
+    "/usr/share/man/man1/$profile.1.gz" "/usr/share/man/man1/$profile-build.1.gz"
+  )
+  for size in 16 24 32 48 64 128 256; do
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$profile.png")
   done
+  "/usr/bin/$profile-build" --version > /dev/null || fail "/usr/bin/$profile-build does not run"
 done
 listed=$(dpkg -L pellicor)
 for path in "${expected[@]}"; do
   [ -e "$path" ] || fail "$path is not installed"
   grep -qx "$path" <<< "$listed" || fail "$path is not the package's"
 done
-for program in pellicor quenmark pellicor-build quenmark-build; do
+for program in "${programs[@]}"; do
   [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
   # Each page opens, a linked page through its target.
   zcat "/usr/share/man/man1/$program.1.gz" | grep -q '^\.TH ' || fail "the man page of $program"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the preset sanitize (AddressSanitizer and UndefinedBehaviorSanitizer) and runs the
+# Builds the preset sanitize (AddressSanitizer and UndefinedBehaviorSanitizer, and the made-up
+# third profile Trialmark, whose programs get the same tests as the others) and runs the
 # whole test suite on it, the windows under Xvfb included. Leaks are checked at exit; those
 # inside the window toolkit's own libraries are suppressed by tests/lsan.supp.
 # Usage: bash scripts/sanitize.sh [ctest arguments...]

@@ -44,9 +44,13 @@ version=$(sed -n 's/^project(pellicor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 tarball=$PWD/build-wasm/pellicor-$version.tgz
 [ -f "$tarball" ] || fail "npm pack made no $tarball"
 listed=$(tar tzf "$tarball" | sort | tr '\n' ' ')
-for file in package/package.json package/README.md package/bin/pellicor-build.js \
-  package/bin/quenmark-build.js package/lib/pellicor-build.js package/lib/pellicor-build.wasm \
-  package/lib/quenmark-build.js package/lib/quenmark-build.wasm; do
+# Each profile of the build's list brings its program's starter, loader and wasm.
+wanted=(package/package.json package/README.md)
+while read -r profile; do
+  wanted+=("package/bin/$profile-build.js" "package/lib/$profile-build.js"
+           "package/lib/$profile-build.wasm")
+done < build-wasm/profiles.txt
+for file in "${wanted[@]}"; do
   [[ " $listed" == *" $file "* ]] || fail "$tarball lacks $file: $listed"
 done
 if [ -f LICENSE ] && [[ " $listed" != *" package/LICENSE "* ]]; then

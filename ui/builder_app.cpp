@@ -1,8 +1,8 @@
 // CBuilderApp: the start of the program.
 #include "ui/builder_app.h"
 
+#include "builder_dlg.h"
 #include "platform/messages.h"
-#include "ui/builder_dlg.h"
 
 namespace ui {
 
@@ -15,9 +15,9 @@ std::span<const platform::Application::CommandEntry> CBuilderApp::GetMessageMap(
 
 bool CBuilderApp::InitInstance(platform::Host& host) {
     CBuilderDlg dialog(profile_, context_);
-    SetMainWindow(&dialog);
+    setMainWindow(&dialog);
     dialog.DoModal(host);  // how it ended does not matter: the program ends either way
-    SetMainWindow(nullptr);
+    setMainWindow(nullptr);
     return false;
 }
 

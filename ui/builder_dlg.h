@@ -11,7 +11,7 @@
 #include "core/build_profile.h"
 #include "core/builder.h"
 #include "core/rom_entry.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -36,7 +36,6 @@ class CBuilderDlg : private MainTemplateOwner, public platform::Dialog {
 
     std::span<const platform::MessageMapEntry> GetMessageMap() const override;
     bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam) override;
-    void DoDataExchange() override {}
     bool OnInitDialog() override;
 
     void ToggleLayout();
@@ -70,13 +69,13 @@ class CBuilderDlg : private MainTemplateOwner, public platform::Dialog {
     void OnSplash();
     void OnSave();
 
-    void ToggleInput(std::string& path, platform::CheckBox& box, std::string_view filter,
+    void toggleInput(std::string& path, platform::CheckBox& box, std::string_view filter,
                      std::string_view title);
-    void EnableBiosGames();
-    void ShowBuildMessage(const core::BuildMessage& message);
+    void enableBiosGames();
+    void showBuildMessage(const core::BuildMessage& message);
 
-    core::RomEntry* EntryAt(int index) const;
-    core::SettingsFile Settings() const { return core::SettingsFile(settingsPath); }
+    core::RomEntry* entryAt(int index) const;
+    core::SettingsFile settings() const { return core::SettingsFile(settingsPath); }
 
     platform::IconHandle appIcon = 0;
     platform::IconHandle addIcon = 0;

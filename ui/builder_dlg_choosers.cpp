@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/builder_dlg.h"
+#include "builder_dlg.h"
 
 namespace ui {
 
@@ -36,23 +36,23 @@ unsigned MessageBoxType(core::MessageIcon icon) {
 }  // namespace
 
 void CBuilderDlg::OnBios1() {
-    ToggleInput(bios1Path, *bios1Box, kBios1Filter, "Choose BIOS...");
-    EnableBiosGames();
+    toggleInput(bios1Path, *bios1Box, kBios1Filter, "Choose BIOS...");
+    enableBiosGames();
 }
 
 void CBuilderDlg::OnBios2() {
-    ToggleInput(bios2Path, *bios2Box, kBios2Filter, "Choose BIOS...");
-    EnableBiosGames();
+    toggleInput(bios2Path, *bios2Box, kBios2Filter, "Choose BIOS...");
+    enableBiosGames();
 }
 
 void CBuilderDlg::OnSplash() {
-    ToggleInput(splashPath, *splashBox, kSplashFilter, "Choose splash screen...");
+    toggleInput(splashPath, *splashBox, kSplashFilter, "Choose splash screen...");
     RefreshTotal();
 }
 
 // The box has already flipped when the click arrives; the path says which way it went, so
 // that a box and its path can never disagree for long.
-void CBuilderDlg::ToggleInput(std::string& path, CheckBox& box, std::string_view filter,
+void CBuilderDlg::toggleInput(std::string& path, CheckBox& box, std::string_view filter,
                               std::string_view title) {
     const bool hadFile = !path.empty();
     path.clear();
@@ -103,12 +103,12 @@ void CBuilderDlg::OnSave() {
     std::vector<const core::RomEntry*> list;
     list.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        list.push_back(EntryAt(i));
+        list.push_back(entryAt(i));
     }
     const bool built = core::BuildCompilation(
                            profile, outputPath, splashPath, bios1Path, bios2Path, list,
-                           rememberBox->getCheck() != 0, biosGamesBox->getCheck() != 0, Settings(),
-                           [this](const core::BuildMessage& message) { ShowBuildMessage(message); },
+                           rememberBox->getCheck() != 0, biosGamesBox->getCheck() != 0, settings(),
+                           [this](const core::BuildMessage& message) { showBuildMessage(message); },
                            context.buildOptions)
                            .written;
     if (built) {
@@ -117,7 +117,7 @@ void CBuilderDlg::OnSave() {
     }
 }
 
-void CBuilderDlg::ShowBuildMessage(const core::BuildMessage& message) {
+void CBuilderDlg::showBuildMessage(const core::BuildMessage& message) {
     MessageBox(message.text, message.caption.empty() ? nullptr : message.caption.c_str(),
                MessageBoxType(message.icon));
 }

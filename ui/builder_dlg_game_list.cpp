@@ -9,8 +9,8 @@
 
 #include "base/ascii.h"
 #include "base/path.h"
+#include "builder_dlg.h"
 #include "core/entry_header.h"
-#include "ui/builder_dlg.h"
 
 namespace ui {
 
@@ -79,7 +79,7 @@ bool TitleLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-core::RomEntry* CBuilderDlg::EntryAt(int index) const {
+core::RomEntry* CBuilderDlg::entryAt(int index) const {
     return reinterpret_cast<core::RomEntry*>(gameList->getItemData(index));
 }
 
@@ -89,7 +89,7 @@ void CBuilderDlg::StartGameList() {
     if (rememberBox->getCheck() == 0) {
         return;
     }
-    for (const std::string& path : core::ReadRememberedList(Settings())) {
+    for (const std::string& path : core::ReadRememberedList(settings())) {
         const auto split = base::SplitPath(path);
         if (!split) {
             continue;
@@ -120,8 +120,7 @@ void CBuilderDlg::AddGameFile(std::shared_ptr<const std::string> directory,
 }
 
 void CBuilderDlg::OnAdd() {
-    const std::string lastDir = Settings().readString(core::kSectionConfig, core::kKeyLastDir,
-                                                      core::kLastDirDefault, core::kPathCapacity);
+    const std::string lastDir = core::ReadLastDir(settings());
     std::string result;
 
     ChooserRecord& record = context.chooser;
@@ -173,7 +172,7 @@ void CBuilderDlg::OnAdd() {
         }
         AddGameFile(subfolder, name.substr(cut + 1));
     }
-    Settings().writeString(core::kSectionConfig, core::kKeyLastDir, FolderToRemember(*directory));
+    core::WriteLastDir(settings(), FolderToRemember(*directory));
 }
 
 void CBuilderDlg::OnDropFiles(Message& message) {
@@ -201,8 +200,7 @@ void CBuilderDlg::OnDropFiles(Message& message) {
         AddGameFile(directory, split->fileName);
     }
     if (firstDirectory) {
-        Settings().writeString(core::kSectionConfig, core::kKeyLastDir,
-                               FolderToRemember(*firstDirectory));
+        core::WriteLastDir(settings(), FolderToRemember(*firstDirectory));
     }
 }
 
@@ -212,7 +210,7 @@ void CBuilderDlg::OnRemove() {
         return;
     }
     // What the panel held for this entry and was not committed goes with it.
-    core::RomEntry* entry = EntryAt(index);
+    core::RomEntry* entry = entryAt(index);
     storedTotal -= entry->storedSize;
     gameList->deleteString(index);
     entries.erase(entry);
@@ -252,11 +250,11 @@ void CBuilderDlg::OnMove(Message& message) {
         neighbour = selection + 1;
         currentIndex += 1;
     }
-    core::RomEntry* moved = EntryAt(neighbour);
+    core::RomEntry* moved = entryAt(neighbour);
     gameList->deleteString(neighbour);
     gameList->insertString(selection, moved->title);
     gameList->setItemData(selection, reinterpret_cast<std::uintptr_t>(moved));
-    GetDlgItem(IDC_MOVE)->setFocus();
+    GetDlgItem(IDC_MOVE)->SetFocus();
 }
 
 void CBuilderDlg::OnSort() {
@@ -268,7 +266,7 @@ void CBuilderDlg::OnSort() {
     std::vector<core::RomEntry*> sorted;
     sorted.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        sorted.push_back(EntryAt(i));
+        sorted.push_back(entryAt(i));
     }
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const core::RomEntry* a, const core::RomEntry* b) {
@@ -288,9 +286,9 @@ void CBuilderDlg::CommitTitle() {
     if (currentIndex == -1) {
         return;
     }
-    core::RomEntry* entry = EntryAt(currentIndex);
+    core::RomEntry* entry = entryAt(currentIndex);
     const bool wasSelected = gameList->getCurSel() == currentIndex;
-    entry->title = core::CutTitle(titleEdit->getWindowText());
+    entry->title = core::CutTitle(titleEdit->GetWindowText());
     gameList->deleteString(currentIndex);
     gameList->insertString(currentIndex, entry->title);
     gameList->setItemData(currentIndex, reinterpret_cast<std::uintptr_t>(entry));
@@ -306,8 +304,8 @@ void CBuilderDlg::CommitDetails() {
     if (currentIndex == -1) {
         return;
     }
-    core::RomEntry* entry = EntryAt(currentIndex);
-    if (const auto value = ParseFollowValue(followValueEdit->getWindowText())) {
+    core::RomEntry* entry = entryAt(currentIndex);
+    if (const auto value = ParseFollowValue(followValueEdit->GetWindowText())) {
         entry->followValue = *value;
     }
     std::uint32_t flags = 0;
@@ -334,26 +332,26 @@ void CBuilderDlg::RefreshDetails() {
     const bool current = currentIndex != -1;
     std::uint32_t flags = 0;
     if (current) {
-        const core::RomEntry* entry = EntryAt(currentIndex);
-        titleEdit->setWindowText(entry->title);
-        fileNameLabel->setWindowText(entry->fileName);
-        sizeLabel->setWindowText(SizeText(entry->storedSize));
-        followValueEdit->setWindowText(std::to_string(entry->followValue));
+        const core::RomEntry* entry = entryAt(currentIndex);
+        titleEdit->SetWindowText(entry->title);
+        fileNameLabel->SetWindowText(entry->fileName);
+        sizeLabel->SetWindowText(SizeText(entry->storedSize));
+        followValueEdit->SetWindowText(std::to_string(entry->followValue));
         flags = entry->flags;
     } else {
-        titleEdit->setWindowText("");
-        fileNameLabel->setWindowText("");
-        sizeLabel->setWindowText("");
-        followValueEdit->setWindowText("");
+        titleEdit->SetWindowText("");
+        fileNameLabel->SetWindowText("");
+        sizeLabel->SetWindowText("");
+        followValueEdit->SetWindowText("");
     }
 
     for (Control* control :
          std::initializer_list<Control*>{titleEdit, followValueEdit, palBox, gameGearRadio,
                                          smsRadio, sms2Radio, followSpriteRadio, followMemRadio}) {
-        control->enableWindow(current);
+        control->EnableWindow(current);
     }
     // Shown but never edited: a commit reads back what is shown here.
-    speedHackBox->enableWindow(false);
+    speedHackBox->EnableWindow(false);
 
     speedHackBox->setCheck((flags & core::FLAG_SPEEDHACK) != 0);
     palBox->setCheck((flags & core::FLAG_PAL) != 0);
@@ -369,7 +367,7 @@ void CBuilderDlg::RefreshTotal() {
     if (splashBox->getCheck() != 0) {
         total += core::kSplashSize;
     }
-    totalLabel->setWindowText(SizeText(total));
+    totalLabel->SetWindowText(SizeText(total));
 }
 
 }  // namespace ui

@@ -1,5 +1,5 @@
 // CBuilderDlg's window: construction, start-up, the layout switch, painting and close.
-#include "ui/builder_dlg.h"
+#include "builder_dlg.h"
 
 #include <optional>
 #include <string>
@@ -86,17 +86,16 @@ bool CBuilderDlg::OnInitDialog() {
                             : base::JoinPath(*here, core::kSettingsFileName);
     }
 
-    const core::SettingsFile settings = Settings();
-    using namespace core;
-    rememberBox->setCheck(settings.readInt(kSectionConfig, kKeySaveList, kSaveListDefault) != 0);
-    biosGamesBox->setCheck(settings.readInt(kSectionConfig, kKeyBiosGames, kBiosGamesDefault) != 0);
-    bios1Path = settings.readString(kSectionConfig, kKeySmsBios, "", kPathCapacity);
+    core::ConfigSettings config = core::ReadConfigSettings(settings());
+    rememberBox->setCheck(config.rememberList);
+    biosGamesBox->setCheck(config.biosGames);
+    bios1Path = std::move(config.bios1Path);
     bios1Box->setCheck(!bios1Path.empty());
-    bios2Path = settings.readString(kSectionConfig, kKeyGgBios, "", kPathCapacity);
+    bios2Path = std::move(config.bios2Path);
     bios2Box->setCheck(!bios2Path.empty());
-    splashPath = settings.readString(kSectionConfig, kKeySplashFile, "", kPathCapacity);
+    splashPath = std::move(config.splashPath);
     splashBox->setCheck(!splashPath.empty());
-    EnableBiosGames();
+    enableBiosGames();
 
     StartGameList();
     return true;  // the focus goes to the first tab stop, the game list
@@ -107,10 +106,10 @@ void CBuilderDlg::ToggleLayout() {
     expanded = expanded == 0 ? 1 : 0;
     int width = 0;
     if (expanded != 0) {
-        GetDlgItem(IDC_MORE)->setWindowText("<< Hide");
+        GetDlgItem(IDC_MORE)->SetWindowText("<< Hide");
         width = outer.width() + kLayoutStep;
     } else {
-        GetDlgItem(IDC_MORE)->setWindowText("More >>");
+        GetDlgItem(IDC_MORE)->SetWindowText("More >>");
         width = outer.width() - kLayoutStep;
     }
     MoveWindow(outer.left, outer.top, width, outer.height(), true);
@@ -129,7 +128,7 @@ void CBuilderDlg::OnPaint() {
         Default();
         return;
     }
-    EraseIconBackground();
+    eraseIconBackground();
     const int cx = GetSystemMetrics(SM_CXICON);
     const int cy = GetSystemMetrics(SM_CYICON);
     const Rect client = GetClientRect();
@@ -145,21 +144,17 @@ void CBuilderDlg::OnSysCommand(Message&) {
 }
 
 void CBuilderDlg::OnClose() {
-    using namespace core;
-    const std::pair<std::string, std::string> values[] = {
-        {std::string(kKeySaveList), std::to_string(rememberBox->getCheck())},
-        {std::string(kKeyBiosGames), std::to_string(biosGamesBox->getCheck())},
-        {std::string(kKeySplashFile), splashPath},
-        {std::string(kKeySmsBios), bios1Path},
-        {std::string(kKeyGgBios), bios2Path},
-    };
-    Settings().writeStrings(kSectionConfig, values);
+    core::WriteConfigSettings(settings(), {.rememberList = rememberBox->getCheck() != 0,
+                                           .biosGames = biosGamesBox->getCheck() != 0,
+                                           .bios1Path = bios1Path,
+                                           .bios2Path = bios2Path,
+                                           .splashPath = splashPath});
     Default();  // becomes the cancel command, which ends the dialog
 }
 
-void CBuilderDlg::EnableBiosGames() {
+void CBuilderDlg::enableBiosGames() {
     // Only enabled or disabled here: its mark stays as the settings or the person left it.
-    biosGamesBox->enableWindow(bios1Box->getCheck() != 0 || bios2Box->getCheck() != 0);
+    biosGamesBox->EnableWindow(bios1Box->getCheck() != 0 || bios2Box->getCheck() != 0);
 }
 
 }  // namespace ui

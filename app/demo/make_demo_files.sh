@@ -1,15 +1,16 @@
 #!/bin/sh
-# Fills a folder with what a demonstration build needs: stand-in emulator images for both
-# programs (a few hundred bytes of text, not a program of any kind), a few sample game files
+# Fills a folder with what a demonstration build needs: a stand-in emulator image under each
+# name given (a few hundred bytes of text, not a program of any kind), a few sample game files
 # and a splash bitmap, all of made-up bytes. The same bytes every time.
-# Usage: make_demo_files.sh FOLDER    (the games go to FOLDER/games)
+# Usage: make_demo_files.sh FOLDER EMULATOR_FILE...    (the games go to FOLDER/games)
 set -eu
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 FOLDER" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 FOLDER EMULATOR_FILE..." >&2
   exit 2
 fi
 folder=$1
+shift
 mkdir -p "$folder/games"
 
 # file SIZE TEXT: SIZE bytes of TEXT repeated line after line.
@@ -17,8 +18,8 @@ fill() {
   yes "$3" | head -c "$2" > "$1"
 }
 
-for program in pellicor quenmark; do
-  fill "$folder/$program.gba" 320 "STAND-IN $program EMULATOR IMAGE FOR THE DEMO, NOT A PROGRAM"
+for emulator in "$@"; do
+  fill "$folder/$emulator" 320 "STAND-IN ${emulator%.*} EMULATOR IMAGE FOR THE DEMO, NOT A PROGRAM"
 done
 
 fill "$folder/games/Sample Quest (Demo).ngp" 20000 "sample quest: made-up game bytes"

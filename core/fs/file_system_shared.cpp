@@ -6,26 +6,26 @@
 #include <utility>
 
 #include "base/path.h"
-#include "core/fs/temp_name.h"
+#include "temp_name.h"
 
 namespace core::fs {
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target) {
+std::optional<ReplacementFile> ReplacementFile::create(const std::string& target) {
     std::error_code reason;
-    return Create(target, reason);
+    return create(target, reason);
 }
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& target,
+std::optional<ReplacementFile> ReplacementFile::create(const std::string& target,
                                                        std::error_code& reason) {
-    return CreateBeside(target, false, reason);
+    return createBeside(target, false, reason);
 }
 
-std::optional<ReplacementFile> ReplacementFile::CreateForName(const std::string& name,
+std::optional<ReplacementFile> ReplacementFile::createForName(const std::string& name,
                                                               std::error_code& reason) {
-    return CreateBeside(name, true, reason);
+    return createBeside(name, true, reason);
 }
 
-std::string NameLock::NameFor(const std::string& path) {
+std::string NameLock::nameFor(const std::string& path) {
     const std::size_t nameStart = base::FileNameStart(path);
     return path.substr(0, nameStart) + "." +
            std::string(StemOf(std::string_view(path).substr(nameStart))) + ".lock";
@@ -42,7 +42,7 @@ ParkedFile::ParkedFile(ParkedFile&& other) noexcept
 
 ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
     if (this != &other) {
-        Remove();
+        remove();
         path_ = std::exchange(other.path_, {});
         target_ = std::move(other.target_);
         handle_ = std::exchange(other.handle_, -1);
@@ -52,7 +52,7 @@ ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
 }
 
 ParkedFile::~ParkedFile() {
-    Remove();
+    remove();
 }
 
 bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,

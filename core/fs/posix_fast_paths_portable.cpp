@@ -1,6 +1,6 @@
 // The POSIX file layer's fast paths where the system has none of them (macOS, the BSDs,
-// emscripten, or a Linux build made to test this path): named temporary files only, writeback
-// left to fsync, room taken by writing it, and the cache kept.
+// emscripten, or a Linux build made to test this path): named temporary files only, room taken
+// by writing it, and the cache kept. The early writeback is in posix_writeback_*.cpp.
 #include "posix_fast_paths.h"
 
 #include <unistd.h>
@@ -32,8 +32,6 @@ bool RenameNoReplaceAt(int /*folderFd*/, const char* /*from*/, const char* /*to*
     errno = ENOSYS;
     return false;
 }
-
-void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
 
 bool CanSyncFileSystem() {
     return false;

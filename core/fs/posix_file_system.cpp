@@ -28,8 +28,8 @@
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "base/write_all.h"
-#include "core/fs/temp_name.h"
 #include "posix_fast_paths.h"
+#include "temp_name.h"
 
 namespace core::fs {
 namespace {
@@ -301,16 +301,16 @@ DiskReader::DiskReader(std::unique_ptr<State> state) : state_(std::move(state)) 
 DiskReader::DiskReader(DiskReader&& other) noexcept = default;
 DiskReader::~DiskReader() = default;
 
-std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
+std::optional<DiskReader> DiskReader::openFile(const std::string& path, std::error_code& reason) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         reason = SystemError();
         return std::nullopt;
     }
-    return FromDescriptor(fd, reason);
+    return fromDescriptor(fd, reason);
 }
 
-std::optional<DiskReader> DiskReader::FromDescriptor(int fd, std::error_code& reason) {
+std::optional<DiskReader> DiskReader::fromDescriptor(int fd, std::error_code& reason) {
     auto state = std::make_unique<State>();
     state->file = base::UniqueFd(fd);
     struct stat info {};
@@ -342,8 +342,8 @@ bool DiskReader::fromDisk() const {
     return state_->fromDisk;
 }
 
-std::optional<std::span<const std::uint8_t>> DiskReader::Read(std::int64_t offset,
-                                                              std::error_code& reason) {
+std::optional<std::span<const std::uint8_t>> DiskReader::readAt(std::int64_t offset,
+                                                                std::error_code& reason) {
     std::size_t got = 0;
     while (got < kChunk) {
         const ssize_t now = pread(state_->file.get(), state_->buffer.get() + got, kChunk - got,
@@ -380,7 +380,7 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
     return AbsolutePath(path, absolute ? std::nullopt : CurrentDirectory());
 }
 
-std::error_code MakeFolder(const std::string& path) {
+std::error_code MakeDirectory(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 ? std::error_code() : SystemError();
 }
 
@@ -507,15 +507,15 @@ struct ReplacementFile::State {
     std::string folderPath;  // the folder as the target named it, for a parked file
     bool deferSync = false;  // DeferSync: the disk is waited for once, by SyncFolder
 
-    ~State() { Discard(); }
+    ~State() { discard(); }
 
     // The file's bytes on the disk before it is named; with DeferSync, where one call later
     // syncs the whole file system, that call puts them there instead.
-    bool FlushFile() const {
+    bool flushFile() const {
         return (deferSync && fast::CanSyncFileSystem()) || fsync(file.get()) == 0;
     }
 
-    void Discard() {
+    void discard() {
         file.reset();
         if (folder && !tempName.empty()) {
             unlinkat(folder.get(), tempName.c_str(), 0);
@@ -525,7 +525,7 @@ struct ReplacementFile::State {
     }
 
     // An unnamed file gets a hidden temporary name.
-    bool NameUnnamed() {
+    bool nameUnnamed() {
         auto random = TempNameRandom(this);
         for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
             std::string name = TempNameFor(targetName, random);
@@ -545,7 +545,7 @@ ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::mov
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
-std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
+std::optional<ReplacementFile> ReplacementFile::createBeside(const std::string& target,
                                                              bool linkIsName,
                                                              std::error_code& reason) {
     // A target that the system cannot take by its path could be neither checked nor read back.
@@ -601,7 +601,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     return ReplacementFile(std::move(state));
 }
 
-std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std::int64_t offset,
+std::ptrdiff_t ReplacementFile::writeAt(const void* data, std::size_t size, std::int64_t offset,
                                         const WriteFault& fault) {
     const int fd = state_->file.get();
     const auto write = [fd](const void* bytes, std::size_t count, std::int64_t at) {
@@ -610,25 +610,25 @@ std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std:
     return fault ? fault(write, data, size, offset) : write(data, size, offset);
 }
 
-bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
+bool ReplacementFile::writeAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
     return base::WriteAllAt(state_->file.get(), bytes.data(), bytes.size(), offset);
 }
 
-bool ReplacementFile::SetLength(std::int64_t length) {
+bool ReplacementFile::setLength(std::int64_t length) {
     return ftruncate(state_->file.get(), static_cast<off_t>(length)) == 0;
 }
 
-void ReplacementFile::StartWriteback(std::int64_t offset, std::int64_t length) {
+void ReplacementFile::startWriteback(std::int64_t offset, std::int64_t length) {
     fast::StartWriteback(state_->file.get(), static_cast<off_t>(offset),
                          static_cast<off_t>(length));
 }
 
-bool ReplacementFile::Commit() {
+bool ReplacementFile::commit() {
     std::error_code reason;
-    return Commit(reason);
+    return commit(reason);
 }
 
-bool ReplacementFile::Commit(std::error_code& reason) {
+bool ReplacementFile::commit(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
     if (!state.file) {
@@ -637,8 +637,8 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     }
     // An unnamed file gets its temporary name only now, complete and on disk, just before the
     // rename: only a kill between the two leaves it behind.
-    const bool synced = state.FlushFile();
-    const bool named = synced && (!state.tempName.empty() || state.NameUnnamed());
+    const bool synced = state.flushFile();
+    const bool named = synced && (!state.tempName.empty() || state.nameUnnamed());
     if (!named) {
         reason = SystemError();
     }
@@ -652,18 +652,18 @@ bool ReplacementFile::Commit(std::error_code& reason) {
         reason = SystemError();
     }
     if (reason) {
-        state.Discard();
+        state.discard();
         return false;
     }
     state.tempName.clear();
     if (!state.deferSync) {
         fsync(state.folder.get());  // the rename has happened; a failure here cannot be undone
     }
-    state.Discard();
+    state.discard();
     return true;
 }
 
-bool ReplacementFile::CommitNew(std::error_code& reason) {
+bool ReplacementFile::commitNew(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
     if (!state.file) {
@@ -673,7 +673,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     // A link never replaces a name that exists, so it is the one step that names the file
     // only where nothing is: an unnamed file as the fast path names it, a named one beside its
     // temporary name, which then goes.
-    bool named = state.FlushFile();
+    bool named = state.flushFile();
     if (named && state.tempName.empty()) {
         named = fast::NameUnnamed(state.file.get(), state.folder.get(), state.targetName.c_str());
     } else if (named) {
@@ -691,7 +691,7 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
     if (named && !state.deferSync) {
         fsync(state.folder.get());
     }
-    state.Discard();  // the temporary name, if any; the file keeps the target's name
+    state.discard();  // the temporary name, if any; the file keeps the target's name
     return named;
 }
 
@@ -801,7 +801,7 @@ bool NameUnnamedOver(int fd, int folderFd, const std::string& to) {
 
 }  // namespace
 
-void ReplacementFile::DeferSync() {
+void ReplacementFile::deferSync() {
     state_->deferSync = true;
 }
 
@@ -817,39 +817,39 @@ std::error_code SyncFolder(const std::string& folder, bool namesOnly) {
     return synced ? std::error_code() : SystemError();
 }
 
-std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
+std::optional<ParkedFile> ReplacementFile::park(std::error_code& reason) {
     State& state = *state_;
     reason.clear();
     if (!state.file) {
         reason = std::make_error_code(std::errc::bad_file_descriptor);
         return std::nullopt;
     }
-    if (!state.FlushFile()) {
+    if (!state.flushFile()) {
         reason = SystemError();
-        state.Discard();
+        state.discard();
         return std::nullopt;
     }
     std::string target = base::JoinPath(state.folderPath, state.targetName);
     if (state.tempName.empty() && MayStayUnnamed(state.file.get())) {
         ParkedFile parked(std::string(), std::move(target), state.file.release());
         parked.deferSync_ = state.deferSync;
-        state.Discard();
+        state.discard();
         return parked;
     }
     // Beyond the spare descriptors the file takes its hidden name and lets go of its own.
-    if ((!state.tempName.empty() || state.NameUnnamed()) && state.file.reset()) {
+    if ((!state.tempName.empty() || state.nameUnnamed()) && state.file.reset()) {
         ParkedFile parked(base::JoinPath(state.folderPath, state.tempName), std::move(target));
         parked.deferSync_ = state.deferSync;
         state.tempName.clear();  // the parked file owns it now
-        state.Discard();
+        state.discard();
         return parked;
     }
     reason = SystemError();
-    state.Discard();
+    state.discard();
     return std::nullopt;
 }
 
-void ParkedFile::Remove() {
+void ParkedFile::remove() {
     if (handle_ >= 0) {
         close(static_cast<int>(handle_));  // an unnamed file goes with its last descriptor
         handle_ = -1;
@@ -862,7 +862,7 @@ void ParkedFile::Remove() {
     }
 }
 
-std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
+std::optional<DiskReader> ParkedFile::readBack(std::error_code& reason) const {
     int fd = -1;
     if (handle_ >= 0) {
         fd = fast::ReopenForReading(static_cast<int>(handle_));
@@ -875,10 +875,10 @@ std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
         reason = SystemError();
         return std::nullopt;
     }
-    return DiskReader::FromDescriptor(fd, reason);
+    return DiskReader::fromDescriptor(fd, reason);
 }
 
-bool ParkedFile::Commit(std::error_code& reason) {
+bool ParkedFile::commit(std::error_code& reason) {
     reason.clear();
     const FolderAndName at = OpenFolderOf(target_);
     bool named = false;
@@ -894,18 +894,18 @@ bool ParkedFile::Commit(std::error_code& reason) {
     }
     if (!named) {
         reason = SystemError();
-        Remove();
+        remove();
         return false;
     }
     path_.clear();
-    Remove();  // the descriptor of a file that is named now
+    remove();  // the descriptor of a file that is named now
     if (!deferSync_) {
         fsync(at.folder.get());  // the rename has happened; a failure here cannot be undone
     }
     return true;
 }
 
-bool ParkedFile::CommitNew(std::error_code& reason) {
+bool ParkedFile::commitNew(std::error_code& reason) {
     reason.clear();
     const FolderAndName at = OpenFolderOf(target_);
     bool named = false;
@@ -921,11 +921,11 @@ bool ParkedFile::CommitNew(std::error_code& reason) {
     }
     if (!named) {
         reason = SystemError();
-        Remove();
+        remove();
         return false;
     }
     path_.clear();
-    Remove();
+    remove();
     if (!deferSync_) {
         fsync(at.folder.get());
     }
@@ -965,7 +965,7 @@ bool HoldsLockText(int fd) {
 
 }  // namespace
 
-std::optional<NameLock> NameLock::Take(const std::string& path,
+std::optional<NameLock> NameLock::take(const std::string& path,
                                        const std::function<void()>& beforeWaiting,
                                        std::error_code& reason) {
     bool told = false;
@@ -1094,10 +1094,10 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     }
     const std::string folderA = splitA->directory.empty() ? "/" : splitA->directory;
     const std::string folderB = splitB->directory.empty() ? "/" : splitB->directory;
-    return (folderA == folderB || NamesSameFile(folderA, folderB)) && FolderIgnoresCase(folderA);
+    return (folderA == folderB || NamesSameFile(folderA, folderB)) && DirectoryIgnoresCase(folderA);
 }
 
-bool FolderIgnoresCase(const std::string& folder) {
+bool DirectoryIgnoresCase(const std::string& folder) {
     const auto entries = FolderEntries(folder);
     if (!entries) {
         return true;

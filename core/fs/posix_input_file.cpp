@@ -33,7 +33,7 @@ std::optional<FileFacts> FactsOf(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? std::optional(FactsFrom(info)) : std::nullopt;
 }
 
-std::optional<InputFile> InputFile::Open(const std::string& path, std::error_code& reason) {
+std::optional<InputFile> InputFile::openFile(const std::string& path, std::error_code& reason) {
     // Opened without blocking, so that a pipe without a writer does not hang the program; only a
     // regular file has an end and a length, so nothing else counts as opening. The flag is left
     // on: a regular file's reads do not heed it, and clearing it would cost a call a file.
@@ -76,7 +76,7 @@ InputFile::~InputFile() {
     }
 }
 
-std::int64_t InputFile::ReadAt(void* data, std::size_t size, std::int64_t offset,
+std::int64_t InputFile::readAt(void* data, std::size_t size, std::int64_t offset,
                                std::error_code& reason) const {
     const int fd = static_cast<int>(handle_);
     for (;;) {

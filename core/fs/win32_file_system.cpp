@@ -20,9 +20,9 @@
 #include "base/ascii.h"
 #include "base/path.h"
 #include "base/utf8.h"
-#include "core/fs/temp_name.h"
-#include "core/fs/win32_long_path.h"
-#include "core/fs/win32_narrow.h"
+#include "temp_name.h"
+#include "win32_long_path.h"
+#include "win32_narrow.h"
 
 namespace core::fs {
 namespace {
@@ -274,7 +274,7 @@ std::optional<FileFacts> FactsOf(const std::string& path) {
         static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow)};
 }
 
-std::optional<InputFile> InputFile::Open(const std::string& path, std::error_code& reason) {
+std::optional<InputFile> InputFile::openFile(const std::string& path, std::error_code& reason) {
     const auto wide = Widen(path);
     if (!wide || wide->empty()) {
         reason = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -330,7 +330,7 @@ InputFile::~InputFile() {
     }
 }
 
-std::int64_t InputFile::ReadAt(void* data, std::size_t size, std::int64_t offset,
+std::int64_t InputFile::readAt(void* data, std::size_t size, std::int64_t offset,
                                std::error_code& reason) const {
     OVERLAPPED place{};
     place.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
@@ -369,7 +369,7 @@ DiskReader::DiskReader(std::unique_ptr<State> state) : state_(std::move(state)) 
 DiskReader::DiskReader(DiskReader&& other) noexcept = default;
 DiskReader::~DiskReader() = default;
 
-std::optional<DiskReader> DiskReader::Open(const std::string& path, std::error_code& reason) {
+std::optional<DiskReader> DiskReader::openFile(const std::string& path, std::error_code& reason) {
     const auto wide = SystemPath(path);
     if (!wide || wide->empty()) {
         reason = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -422,8 +422,8 @@ bool DiskReader::fromDisk() const {
     return state_->fromDisk;
 }
 
-std::optional<std::span<const std::uint8_t>> DiskReader::Read(std::int64_t offset,
-                                                              std::error_code& reason) {
+std::optional<std::span<const std::uint8_t>> DiskReader::readAt(std::int64_t offset,
+                                                                std::error_code& reason) {
     // Unbuffered reads ask for whole chunks at chunk offsets; the end of the file makes the
     // last one shorter.
     std::size_t got = 0;
@@ -526,7 +526,7 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     return FoldCase(CanonicalName(a)) == FoldCase(CanonicalName(b));
 }
 
-bool FolderIgnoresCase(const std::string&) {
+bool DirectoryIgnoresCase(const std::string&) {
     return true;
 }
 
@@ -552,7 +552,7 @@ std::optional<std::string> AbsolutePath(const std::string& path,
     return FullPathOf(path);
 }
 
-std::error_code MakeFolder(const std::string& path) {
+std::error_code MakeDirectory(const std::string& path) {
     const auto wide = SystemPath(path);
     if (!wide) {
         return std::make_error_code(std::errc::invalid_argument);
@@ -636,7 +636,7 @@ struct ReplacementFile::State {
     std::wstring tempPath;
     std::wstring targetPath;
 
-    bool Finish(std::error_code& reason);
+    bool finish(std::error_code& reason);
 
     ~State() {
         if (!file && !tempPath.empty()) {
@@ -649,7 +649,7 @@ ReplacementFile::ReplacementFile(std::unique_ptr<State> state) : state_(std::mov
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept = default;
 ReplacementFile::~ReplacementFile() = default;
 
-std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& target,
+std::optional<ReplacementFile> ReplacementFile::createBeside(const std::string& target,
                                                              bool linkIsName,
                                                              std::error_code& reason) {
     const auto wideTarget = SystemPath(target);
@@ -700,7 +700,7 @@ std::optional<ReplacementFile> ReplacementFile::CreateBeside(const std::string& 
     return std::nullopt;
 }
 
-std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std::int64_t offset,
+std::ptrdiff_t ReplacementFile::writeAt(const void* data, std::size_t size, std::int64_t offset,
                                         const WriteFault& fault) {
     HANDLE handle = state_->file.get();
     const auto write = [handle](const void* bytes, std::size_t count, std::int64_t at) {
@@ -718,9 +718,9 @@ std::ptrdiff_t ReplacementFile::WriteAt(const void* data, std::size_t size, std:
     return fault ? fault(write, data, size, offset) : write(data, size, offset);
 }
 
-bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
+bool ReplacementFile::writeAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
     while (!bytes.empty()) {
-        const std::ptrdiff_t written = WriteAt(bytes.data(), bytes.size(), offset);
+        const std::ptrdiff_t written = writeAt(bytes.data(), bytes.size(), offset);
         if (written <= 0) {
             return false;
         }
@@ -730,25 +730,25 @@ bool ReplacementFile::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64
     return true;
 }
 
-bool ReplacementFile::SetLength(std::int64_t length) {
+bool ReplacementFile::setLength(std::int64_t length) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = length;
     return state_->file &&
            SetFileInformationByHandle(state_->file.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
-void ReplacementFile::StartWriteback(std::int64_t, std::int64_t) {
+void ReplacementFile::startWriteback(std::int64_t, std::int64_t) {
     // Windows has no call that starts the writing back of a range without waiting for it;
     // Commit's flush does it all.
 }
 
-bool ReplacementFile::Commit() {
+bool ReplacementFile::commit() {
     std::error_code reason;
-    return Commit(reason);
+    return commit(reason);
 }
 
 // Flushes the file, takes its deletion mark off and closes it: then only a rename is left.
-bool ReplacementFile::State::Finish(std::error_code& reason) {
+bool ReplacementFile::State::finish(std::error_code& reason) {
     if (!file) {
         reason = std::make_error_code(std::errc::bad_file_descriptor);
         return false;
@@ -787,10 +787,10 @@ bool MoveIntoPlace(const wchar_t* from, const wchar_t* to, DWORD flags) {
 
 }  // namespace
 
-bool ReplacementFile::Commit(std::error_code& reason) {
+bool ReplacementFile::commit(std::error_code& reason) {
     reason.clear();
     State& state = *state_;
-    if (!state.Finish(reason)) {
+    if (!state.finish(reason)) {
         return false;
     }
     // A file another program holds open without delete sharing cannot be replaced: the move
@@ -804,10 +804,10 @@ bool ReplacementFile::Commit(std::error_code& reason) {
     return true;
 }
 
-bool ReplacementFile::CommitNew(std::error_code& reason) {
+bool ReplacementFile::commitNew(std::error_code& reason) {
     reason.clear();
     State& state = *state_;
-    if (!state.Finish(reason)) {
+    if (!state.finish(reason)) {
         return false;
     }
     // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
@@ -820,16 +820,16 @@ bool ReplacementFile::CommitNew(std::error_code& reason) {
 }
 
 // Each file is flushed as it is parked, and each move is written through: nothing to put off.
-void ReplacementFile::DeferSync() {}
+void ReplacementFile::deferSync() {}
 
 std::error_code SyncFolder(const std::string&, bool) {
     return {};
 }
 
-std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
+std::optional<ParkedFile> ReplacementFile::park(std::error_code& reason) {
     reason.clear();
     State& state = *state_;
-    if (!state.Finish(reason)) {
+    if (!state.finish(reason)) {
         return std::nullopt;
     }
     const auto path = Narrow(WithoutLongPrefix(state.tempPath));
@@ -839,7 +839,7 @@ std::optional<ParkedFile> ReplacementFile::Park(std::error_code& reason) {
     return parked;
 }
 
-void ParkedFile::Remove() {
+void ParkedFile::remove() {
     if (!path_.empty()) {
         if (const auto wide = SystemPath(path_)) {
             DeleteFileW(wide->c_str());
@@ -848,12 +848,12 @@ void ParkedFile::Remove() {
     }
 }
 
-std::optional<DiskReader> ParkedFile::ReadBack(std::error_code& reason) const {
+std::optional<DiskReader> ParkedFile::readBack(std::error_code& reason) const {
     if (path_.empty()) {
         reason = std::make_error_code(std::errc::bad_file_descriptor);
         return std::nullopt;
     }
-    return DiskReader::Open(path_, reason);
+    return DiskReader::openFile(path_, reason);
 }
 
 namespace {
@@ -875,21 +875,21 @@ bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
 
 }  // namespace
 
-bool ParkedFile::Commit(std::error_code& reason) {
+bool ParkedFile::commit(std::error_code& reason) {
     reason.clear();
     if (!MoveParked(path_, target_, MOVEFILE_REPLACE_EXISTING, reason)) {
-        Remove();
+        remove();
         return false;
     }
     path_.clear();
     return true;
 }
 
-bool ParkedFile::CommitNew(std::error_code& reason) {
+bool ParkedFile::commitNew(std::error_code& reason) {
     reason.clear();
     // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
     if (!MoveParked(path_, target_, 0, reason)) {
-        Remove();
+        remove();
         return false;
     }
     path_.clear();
@@ -907,7 +907,7 @@ NameLock::NameLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
 NameLock::NameLock(NameLock&& other) noexcept = default;
 NameLock::~NameLock() = default;
 
-std::optional<NameLock> NameLock::Take(const std::string& path,
+std::optional<NameLock> NameLock::take(const std::string& path,
                                        const std::function<void()>& beforeWaiting,
                                        std::error_code& reason) {
     const auto wide = SystemPath(path);

@@ -1,5 +1,5 @@
 // Extended-length paths for the Windows file layer: the full form of a long path, prefixed.
-#include "core/fs/win32_long_path.h"
+#include "win32_long_path.h"
 
 #include <windows.h>
 

@@ -7,8 +7,8 @@
 // After windows.h, whose types it uses.
 #include <shellapi.h>
 
-#include "core/fs/win32_command_line.h"
-#include "core/fs/win32_narrow.h"
+#include "win32_command_line.h"
+#include "win32_narrow.h"
 
 namespace core::fs {
 namespace {

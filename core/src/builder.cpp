@@ -79,7 +79,7 @@ struct Build {
     const BuildOptions& options;
     const MessageSink& tell;
     OutputStream& output;
-    RomListKeys romList;
+    std::optional<RememberedListWrite> romList;
     BuildResult result;
     bool refused = false;
 
@@ -116,7 +116,7 @@ std::shared_ptr<const fs::InputFile> InputOf(const std::shared_ptr<const fs::Inp
     if (held) {
         return held;
     }
-    auto file = fs::InputFile::Open(path, reason);
+    auto file = fs::InputFile::openFile(path, reason);
     return file ? std::make_shared<const fs::InputFile>(std::move(*file)) : nullptr;
 }
 
@@ -152,8 +152,8 @@ void WriteBiosSlot(Build& build, std::string& path,
     entry.flags = flags;
     entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(length)));
     entry.file = std::move(file);  // measured and copied through one open
-    const EntryOutcome outcome = WriteEntry(build.profile, entry, build.output,
-                                            {.exact = build.options.strict}, build.romList);
+    const EntryOutcome outcome =
+        WriteEntry(build.profile, entry, build.output, {.exact = build.options.strict});
     ++build.result.entries;
     if (build.options.strict && outcome.copied.bytes != length) {
         build.changed(path, length, outcome.copied.bytes);
@@ -204,8 +204,8 @@ void WriteGames(Build& build, std::span<const RomEntry* const> entries, bool rem
         const RomEntry& entry = *entries[i];
         const EntryOutcome outcome =
             WriteEntry(build.profile, entry, build.output,
-                       {rememberList, i, build.options.checksumWhileWriting, build.options.strict},
-                       build.romList);
+                       {rememberList ? &*build.romList : nullptr, i,
+                        build.options.checksumWhileWriting, build.options.strict});
         if (!outcome.written) {
             if (build.options.strict) {
                 build.problem({"Can't open " + EntryPath(entry), std::string(kOhNo),
@@ -288,8 +288,8 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         !fs::IsWritableFile(target)) {
         return cantWrite(false, WhyNotWritable(target));
     }
-    auto replacement = ownName ? fs::ReplacementFile::CreateForName(target, reason)
-                               : fs::ReplacementFile::Create(target, reason);
+    auto replacement = ownName ? fs::ReplacementFile::createForName(target, reason)
+                               : fs::ReplacementFile::create(target, reason);
     if (!replacement) {
         return cantWrite(false, reason);
     }
@@ -313,7 +313,7 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         WriteBiosSlot(build, bios2Path, options.bios2File, FLAG_GAMEGEAR, "Can't open GG BIOS.");
     }
     if (rememberList) {
-        build.romList.emplace_back(std::string(kKeyCount), std::to_string(entries.size()));
+        build.romList.emplace(entries.size());
     }
     WriteGames(build, entries, rememberList);
     if (build.going() && biosGames && (!bios1Path.empty() || !bios2Path.empty())) {
@@ -333,12 +333,12 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         build.result.written = true;
         return std::move(build.result);
     }
-    if (!replacement->Commit(reason)) {
+    if (!replacement->commit(reason)) {
         return cantWrite(false, reason);
     }
 
     if (rememberList) {
-        settings.writeStrings(kSectionRomList, build.romList);
+        build.romList->write(settings);
     }
     build.result.written = true;
     tell({"Done!", std::string(profile.windowTitle), MessageIcon::None, MessageKind::Done,

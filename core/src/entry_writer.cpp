@@ -44,7 +44,7 @@ Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
             std::min<std::int64_t>(limit - copied.bytes, static_cast<std::int64_t>(kReadChunk)));
         const auto space = output.reserve(std::min(wanted, kMinimumRead));
         const std::size_t asked = std::min(wanted, space.size());
-        const std::int64_t got = input.ReadAt(space.data(), asked, copied.bytes, reason);
+        const std::int64_t got = input.readAt(space.data(), asked, copied.bytes, reason);
         if (got <= 0) {
             break;  // the end, or a read error: the image ends there
         }
@@ -68,12 +68,12 @@ Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
 }
 
 EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
-                        const EntryWriting& how, RomListKeys& romList) {
+                        const EntryWriting& how) {
     EntryOutcome outcome;
     const auto path = std::make_shared<const std::string>(EntryPath(entry));
     std::optional<fs::InputFile> opened;
     if (!entry.file) {
-        opened = fs::InputFile::Open(*path, outcome.reason);
+        opened = fs::InputFile::openFile(*path, outcome.reason);
     }
     const fs::InputFile* file = entry.file ? entry.file.get() : opened ? &*opened : nullptr;
     outcome.lengthAtOpen = file ? file->length() : -1;
@@ -84,8 +84,8 @@ EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, Outp
         return outcome;
     }
     outcome.written = true;
-    if (how.record) {
-        romList.emplace_back(std::to_string(how.index), *path);
+    if (how.record != nullptr) {
+        how.record->add(how.index, *path);
     }
     EntryHeader header = HeaderOf(profile, entry);
     const std::int64_t headerOffset = output.position();

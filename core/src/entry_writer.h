@@ -13,12 +13,10 @@
 #include "core/entry_header.h"
 #include "core/fs/file_system.h"
 #include "core/rom_entry.h"
+#include "core/settings.h"
 #include "output_stream.h"
 
 namespace core {
-
-// The romlist keys a build records, in the order they are to be written.
-using RomListKeys = std::vector<std::pair<std::string, std::string>>;
 
 // The header of an entry, except imageLength, which is known once its image is written.
 EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry);
@@ -48,7 +46,7 @@ struct EntryOutcome {
 
 // How one entry is written.
 struct EntryWriting {
-    bool record = false;  // add the entry's path to romList under key index
+    RememberedListWrite* record = nullptr;  // when given, the entry's path goes in at index
     std::size_t index = 0;
     bool checksum = false;  // decide the BIOS marker by the bytes copied, not the entry's checksum
     bool exact = false;     // copy no more than one byte beyond the length the file opened with
@@ -58,7 +56,7 @@ struct EntryWriting {
 // path. The file is measured again as it is copied: the header's imageLength is the padded
 // length of the bytes that follow it.
 EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, OutputStream& output,
-                        const EntryWriting& how, RomListKeys& romList);
+                        const EntryWriting& how);
 
 // The empty slot: its header and kEmptySlotSize bytes of 0xFF.
 void WriteEmptyEntry(const BuildProfile& profile, OutputStream& output);

@@ -19,7 +19,7 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 std::error_code WriteAt(fs::ReplacementFile& file, std::span<const std::uint8_t> bytes,
                         std::int64_t offset) {
     errno = 0;
-    if (file.WriteAllAt(bytes, offset)) {
+    if (file.writeAllAt(bytes, offset)) {
         return {};
     }
     return errno != 0 ? std::error_code(errno, std::generic_category())
@@ -53,17 +53,17 @@ std::error_code CopyStretch(std::FILE* source, std::int64_t offset, std::int64_t
 template <typename Write>
 std::optional<fs::ParkedFile> ParkWhole(const std::string& target, std::error_code& reason,
                                         bool durable, Write&& write) {
-    auto file = fs::ReplacementFile::CreateForName(target, reason);
+    auto file = fs::ReplacementFile::createForName(target, reason);
     if (!file) {
         return std::nullopt;
     }
     if (!durable) {
-        file->DeferSync();
+        file->deferSync();
     }
     if (reason = write(*file); reason) {
         return std::nullopt;
     }
-    return file->Park(reason);
+    return file->park(reason);
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ struct ReadIniLine {
     std::int64_t next() const { return textEnd + static_cast<std::int64_t>(TextOf(end).size()); }
 };
 
+// A section or key line named name, in any letter case; a cut name is none.
+inline bool IniLineIsNamed(const ReadIniLine& line, std::string_view name) {
+    return !line.nameCut && IniNamesEqual(line.name, name);
+}
+
 // Reads the lines of an open file from its start by position, so the file position is not used.
 // Lines end as SplitIniLines ends them; a byte order mark at the start of the file is passed
 // over as ParseIniLine passes it over.

@@ -41,6 +41,9 @@ std::optional<std::string_view> FindIniValue(std::string_view content, std::stri
 // An integer value read like strtol: optionally signed leading decimal digits, 0 when there are
 // none, clamped to the 32-bit range.
 std::int32_t ParseIniInt(std::string_view value);
+// The bytes of a value an integer is read from, less one: enough for any number the 32-bit range
+// holds, with signs, blanks and leading zeros to spare.
+inline constexpr std::size_t kIniIntCapacity = 64;
 
 // A value as a text of at most capacity - 1 bytes; it ends at a zero byte, as a C string would.
 std::string CutIniValue(std::string_view value, std::size_t capacity);

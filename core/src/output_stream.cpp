@@ -99,7 +99,7 @@ void OutputStream::readingFrom(std::shared_ptr<const std::string> path) {
 
 bool OutputStream::writeRaw(const std::uint8_t* data, std::size_t size, std::int64_t offset) {
     while (ok_ && size > 0) {
-        const std::ptrdiff_t written = file_.WriteAt(data, size, offset, fault_);
+        const std::ptrdiff_t written = file_.writeAt(data, size, offset, fault_);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -128,7 +128,7 @@ bool OutputStream::flush() {
     // patched later is simply sent again.
     const std::int64_t whole = flushed_ & ~(kWritebackAlignment - 1);
     if (ok_ && whole - sentToDisk_ >= kWritebackStep) {
-        file_.StartWriteback(sentToDisk_, whole - sentToDisk_);
+        file_.startWriteback(sentToDisk_, whole - sentToDisk_);
         sentToDisk_ = whole;
     }
     return ok_;

@@ -140,7 +140,7 @@ std::optional<RomEntry> MeasureRomEntry(std::shared_ptr<const std::string> direc
     if (!directory) {
         directory = std::make_shared<const std::string>();
     }
-    auto file = fs::InputFile::Open(base::JoinPath(*directory, fileName), reason);
+    auto file = fs::InputFile::openFile(base::JoinPath(*directory, fileName), reason);
     if (!file) {
         return std::nullopt;
     }

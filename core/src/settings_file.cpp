@@ -15,15 +15,6 @@
 namespace core {
 namespace {
 
-// Enough for any number the 32-bit range holds, with signs, blanks and leading zeros to spare.
-constexpr std::size_t kIntCapacity = 64;
-// "count" and the longest number a romlist key can hold.
-constexpr std::size_t kRomListNameBytes = 10;
-
-bool IsNamed(const ReadIniLine& line, std::string_view name) {
-    return !line.nameCut && IniNamesEqual(line.name, name);
-}
-
 // The value of the first matching key in the first matching section, cut to capacity.
 std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
                                      std::string_view key, std::size_t capacity) {
@@ -39,8 +30,8 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
             if (inSection) {
                 break;  // only the first section of that name counts
             }
-            inSection = IsNamed(line, section);
-        } else if (inSection && line.kind == IniLineKind::Key && IsNamed(line, key)) {
+            inSection = IniLineIsNamed(line, section);
+        } else if (inSection && line.kind == IniLineKind::Key && IniLineIsNamed(line, key)) {
             return std::move(line.value);
         }
     }
@@ -63,7 +54,7 @@ struct SparseWriter {
     bool write(std::string_view bytes) {
         if (!IsAllZero(bytes)) {
             const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-            if (!file.WriteAllAt({data, bytes.size()}, length)) {
+            if (!file.writeAllAt({data, bytes.size()}, length)) {
                 return false;
             }
             written = length + static_cast<std::int64_t>(bytes.size());
@@ -71,7 +62,7 @@ struct SparseWriter {
         length += static_cast<std::int64_t>(bytes.size());
         return true;
     }
-    bool finish() const { return written == length || file.SetLength(length); }
+    bool finish() const { return written == length || file.setLength(length); }
 };
 
 // Puts the file at target, open as former (empty: not there), with the edits made in its
@@ -80,13 +71,13 @@ struct SparseWriter {
 // replace a file that is open.
 void StoreEdited(const std::string& target, bool exists, fs::UniqueFile& former,
                  std::span<const TextEdit> edits) {
-    if (auto replacement = fs::ReplacementFile::Create(target)) {
+    if (auto replacement = fs::ReplacementFile::create(target)) {
         SparseWriter writer{*replacement};
         const bool copied = CopyWithEdits(
             former.get(), edits, [&](std::string_view bytes) { return writer.write(bytes); });
         former.reset();
         if (copied && writer.finish()) {
-            replacement->Commit();
+            replacement->commit();
         }
         return;
     }
@@ -111,7 +102,7 @@ void StoreEdited(const std::string& target, bool exists, fs::UniqueFile& former,
 
 std::int32_t SettingsFile::readInt(std::string_view section, std::string_view key,
                                    std::int32_t defaultValue) const {
-    const auto value = ReadValue(path_, section, key, kIntCapacity);
+    const auto value = ReadValue(path_, section, key, kIniIntCapacity);
     return value ? ParseIniInt(*value) : defaultValue;
 }
 
@@ -151,49 +142,6 @@ void SettingsFile::writeStrings(
     if (edits) {
         StoreEdited(target, exists, former, *edits);
     }
-}
-
-std::vector<std::string> ReadRememberedList(const SettingsFile& settings) {
-    const fs::UniqueFile file = fs::OpenForReading(settings.path());
-    if (!file) {
-        return {};
-    }
-    IniLineReader reader(file.get(), {kRomListNameBytes, kPathCapacity});
-    ReadIniLine line;
-    std::optional<std::int32_t> count;
-    // Of duplicate keys the first stays. Once the count is known, no key at or beyond it is
-    // kept, so that what is held follows what is returned.
-    std::map<std::int32_t, std::string> paths;
-    bool inSection = false;
-    while (reader.next(line)) {
-        if (line.kind == IniLineKind::Section) {
-            if (inSection) {
-                break;
-            }
-            inSection = IsNamed(line, kSectionRomList);
-        } else if (inSection && line.kind == IniLineKind::Key && !line.nameCut) {
-            if (IniNamesEqual(line.name, kKeyCount)) {
-                if (!count) {
-                    // Read as readInt reads it.
-                    line.value.resize(std::min(line.value.size(), kIntCapacity - 1));
-                    count = ParseIniInt(line.value);
-                    paths.erase(paths.lower_bound(std::max(*count, 0)), paths.end());
-                }
-            } else if (const auto position = ListPosition(line.name);
-                       position && (!count || *position < *count)) {
-                paths.try_emplace(*position, std::move(line.value));
-            }
-        }
-    }
-    if (!count) {
-        return {};
-    }
-    std::vector<std::string> list;
-    list.reserve(paths.size());
-    for (auto& [position, path] : paths) {
-        list.push_back(CutIniValue(fs::FromSettingsText(std::move(path)), kPathCapacity));
-    }
-    return list;
 }
 
 }  // namespace core

@@ -98,7 +98,7 @@ VerifyResult VerifyThrough(const WriteRecord& record, OpenReader&& open) {
     const std::int64_t longer = std::max(record.length, result.lengthOnDisk);
     std::unique_ptr<std::uint8_t[]> meant;
     for (std::int64_t start = 0; start < longer; start += WriteRecord::kChunkSize) {
-        const auto chunk = reader->Read(start, result.reason);
+        const auto chunk = reader->readAt(start, result.reason);
         if (!chunk) {
             result.outcome = VerifyResult::Outcome::CannotRead;
             return result;
@@ -143,11 +143,11 @@ VerifyResult VerifyThrough(const WriteRecord& record, OpenReader&& open) {
 
 VerifyResult VerifyOutput(const std::string& path, const WriteRecord& record) {
     return VerifyThrough(
-        record, [&](std::error_code& reason) { return fs::DiskReader::Open(path, reason); });
+        record, [&](std::error_code& reason) { return fs::DiskReader::openFile(path, reason); });
 }
 
 VerifyResult VerifyOutput(const fs::ParkedFile& file, const WriteRecord& record) {
-    return VerifyThrough(record, [&](std::error_code& reason) { return file.ReadBack(reason); });
+    return VerifyThrough(record, [&](std::error_code& reason) { return file.readBack(reason); });
 }
 
 }  // namespace core

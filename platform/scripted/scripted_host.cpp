@@ -26,7 +26,7 @@ void ScriptedHost::queueChooserCancel() {
 // What a message loop does between two of a person's actions.
 void ScriptedHost::afterAction() {
     if (dialog_ != nullptr) {
-        dialog_->DeliverPostedMessages();
+        dialog_->deliverPostedMessages();
     }
 }
 
@@ -136,7 +136,7 @@ void ScriptedHost::showWindow(Dialog&) {
 
 // Nobody is there to act, so the loop only runs what is already posted; it never waits.
 void ScriptedHost::runModalLoop(Dialog& dialog) {
-    dialog.DeliverPostedMessages();
+    dialog.deliverPostedMessages();
 }
 
 void ScriptedHost::destroyWindow(Dialog&) {

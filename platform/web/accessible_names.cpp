@@ -1,5 +1,5 @@
 // The accessible names of the dialog's captionless controls, by identifier.
-#include "platform/web/accessible_names.h"
+#include "accessible_names.h"
 
 #include "res/control_names.h"
 #include "res/resource.h"

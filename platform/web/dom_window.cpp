@@ -1,13 +1,13 @@
 // The dialog's elements made from the template, in the template's order, and the layer's
 // changes shown on them.
-#include "platform/web/dom_window.h"
+#include "dom_window.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/web/accessible_names.h"
+#include "accessible_names.h"
 #include "res/icon_pixels.h"
 
 namespace platform::web {
@@ -143,17 +143,17 @@ DomWindow::DomWindow(Dialog& dialog, Workspace& workspace)
         if (!name.empty()) {
             JsSetName(static_cast<int>(i), name.c_str());
         }
-        ShowAll(static_cast<int>(i));
+        showAll(static_cast<int>(i));
     }
-    MirrorTitle();
-    MirrorIcon();
+    mirrorTitle();
+    mirrorIcon();
 }
 
 DomWindow::~DomWindow() {
     JsShow(0);
 }
 
-int DomWindow::IndexOf(const Control& control) const {
+int DomWindow::indexOf(const Control& control) const {
     const auto& controls = dialog_->controls();
     for (std::size_t i = 0; i < controls.size(); ++i) {
         if (controls[i].get() == &control) {
@@ -163,28 +163,28 @@ int DomWindow::IndexOf(const Control& control) const {
     return -1;
 }
 
-void DomWindow::ShowAll(int index) {
+void DomWindow::showAll(int index) {
     const Control& control = *dialog_->controls()[static_cast<std::size_t>(index)];
     if (control.kind() != ControlKind::ListBox && control.kind() != ControlKind::UpDown) {
-        JsSetText(index, control.getWindowText().c_str());
+        JsSetText(index, control.GetWindowText().c_str());
     }
     JsSetEnabled(index, control.isEnabled() ? 1 : 0);
     if (const auto* box = dynamic_cast<const CheckBox*>(&control)) {
         JsSetChecked(index, box->getCheck());
     }
     if (const auto* button = dynamic_cast<const Button*>(&control)) {
-        ShowImage(index, button->image());
+        showImage(index, button->image());
     }
     if (const auto* list = dynamic_cast<const ListBox*>(&control)) {
         JsListReset(index);
         for (int row = 0; row < list->getCount(); ++row) {
             JsListInsert(index, row, list->getText(row).c_str());
         }
-        ShowSelection(index, false);
+        showSelection(index, false);
     }
 }
 
-void DomWindow::ShowSelection(int index, bool scroll) {
+void DomWindow::showSelection(int index, bool scroll) {
     const auto& list =
         dynamic_cast<const ListBox&>(*dialog_->controls()[static_cast<std::size_t>(index)]);
     JsListSelect(index, list.getCurSel(), scroll ? 1 : 0);
@@ -192,7 +192,7 @@ void DomWindow::ShowSelection(int index, bool scroll) {
 
 // The button icons carry their picture in the top-left 16 x 16 of a 32 x 32 image, which is
 // what a button of the template's size shows of it.
-void DomWindow::ShowImage(int index, IconHandle icon) {
+void DomWindow::showImage(int index, IconHandle icon) {
     if (icon == 0) {
         JsSetImage(index, nullptr, 0, 0);
         return;
@@ -202,8 +202,8 @@ void DomWindow::ShowImage(int index, IconHandle icon) {
     JsSetImage(index, rgba.data(), image.width, image.height);
 }
 
-void DomWindow::MirrorControl(const Control& control, ControlChange change) {
-    const int index = IndexOf(control);
+void DomWindow::mirrorControl(const Control& control, ControlChange change) {
+    const int index = indexOf(control);
     if (index < 0) {
         return;
     }
@@ -211,7 +211,7 @@ void DomWindow::MirrorControl(const Control& control, ControlChange change) {
     switch (change.kind) {
         case ControlChange::Text:
             if (control.kind() != ControlKind::UpDown) {
-                JsSetText(index, control.getWindowText().c_str());
+                JsSetText(index, control.GetWindowText().c_str());
             }
             break;
         case ControlChange::Enabled:
@@ -224,19 +224,19 @@ void DomWindow::MirrorControl(const Control& control, ControlChange change) {
             break;
         case ControlChange::Image:
             if (const auto* button = dynamic_cast<const Button*>(&control)) {
-                ShowImage(index, button->image());
+                showImage(index, button->image());
             }
             break;
         case ControlChange::ListInserted:
             if (list != nullptr) {
                 JsListInsert(index, change.index, list->getText(change.index).c_str());
-                ShowSelection(index, false);
+                showSelection(index, false);
             }
             break;
         case ControlChange::ListDeleted:
             if (list != nullptr) {
                 JsListDelete(index, change.index);
-                ShowSelection(index, false);
+                showSelection(index, false);
             }
             break;
         case ControlChange::ListReset:
@@ -244,7 +244,7 @@ void DomWindow::MirrorControl(const Control& control, ControlChange change) {
             break;
         case ControlChange::Selection:
             if (list != nullptr) {
-                ShowSelection(index, true);
+                showSelection(index, true);
             }
             break;
         case ControlChange::Position:
@@ -252,11 +252,11 @@ void DomWindow::MirrorControl(const Control& control, ControlChange change) {
     }
 }
 
-void DomWindow::MirrorTitle() {
+void DomWindow::mirrorTitle() {
     JsSetTitle(dialog_->GetWindowText().c_str());
 }
 
-void DomWindow::MirrorIcon() {
+void DomWindow::mirrorIcon() {
     const IconHandle icon = dialog_->bigIcon();
     if (icon == 0) {
         return;
@@ -270,30 +270,30 @@ void DomWindow::MirrorIcon() {
     JsSetWindowIcon(rgba.data(), image.width, image.height);
 }
 
-void DomWindow::MirrorFocus() {
+void DomWindow::mirrorFocus() {
     const int focus = dialog_->focus();
     const Control* control = focus != 0 ? dialog_->GetDlgItem(focus) : nullptr;
-    JsFocus(control != nullptr ? IndexOf(*control) : -1);
+    JsFocus(control != nullptr ? indexOf(*control) : -1);
 }
 
-void DomWindow::ShowFirstTime() {
+void DomWindow::showFirstTime() {
     JsShow(1);
-    MirrorFocus();
+    mirrorFocus();
 }
 
-Rect DomWindow::OuterRect() const {
+Rect DomWindow::outerRect() const {
     return outer_;
 }
 
-Rect DomWindow::InnerRect() const {
+Rect DomWindow::innerRect() const {
     return Rect{0, 0, outer_.width() - kFrameLeft - kFrameRight,
                 outer_.height() - kFrameTop - kFrameBottom};
 }
 
 // The page places the window itself; only its size follows the layer.
-void DomWindow::MoveOuter(const Rect& outer) {
+void DomWindow::moveOuter(const Rect& outer) {
     outer_ = outer;
-    const Rect inner = InnerRect();
+    const Rect inner = innerRect();
     JsSetClientSize(inner.width(), inner.height());
 }
 

@@ -21,34 +21,34 @@ class DomWindow {
     DomWindow& operator=(const DomWindow&) = delete;
 
     // The layer's state changed.
-    void MirrorControl(const Control& control, ControlChange change);
-    void MirrorTitle();
-    void MirrorIcon();
-    void MirrorFocus();
-    void MessagePosted() {}
+    void mirrorControl(const Control& control, ControlChange change);
+    void mirrorTitle();
+    void mirrorIcon();
+    void mirrorFocus();
+    void messagePosted() {}
 
-    void ShowFirstTime();
+    void showFirstTime();
     // Takes a person's actions until the dialog has ended (dom_window_input.cpp).
-    void RunModal();
+    void runModal();
 
     // In CSS pixels, which are the pixels of a 96-DPI screen: the browser scales them with
     // the screen's density and the page's zoom, as the other hosts scale theirs.
-    Rect OuterRect() const;
-    Rect InnerRect() const;
-    void MoveOuter(const Rect& outer);
+    Rect outerRect() const;
+    Rect innerRect() const;
+    void moveOuter(const Rect& outer);
 
     // The frame the page draws around the client area: a border and the title bar.
     static constexpr int kFrameLeft = 3, kFrameTop = 26, kFrameRight = 3, kFrameBottom = 3;
 
   private:
-    int IndexOf(const Control& control) const;
-    void ShowAll(int index);
-    void ShowSelection(int index, bool scroll);
-    void ShowImage(int index, IconHandle icon);
+    int indexOf(const Control& control) const;
+    void showAll(int index);
+    void showSelection(int index, bool scroll);
+    void showImage(int index, IconHandle icon);
 
     // A person's actions (dom_window_input.cpp).
-    void HandleNext(int kind);
-    void AfterAction();
+    void handleNext(int kind);
+    void afterAction();
     void OnListPress(int index, int row, bool second);
     void OnKey(int key, int index);
     void OnEditInput(int index);

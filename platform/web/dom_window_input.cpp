@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/dom_window.h"
-#include "platform/web/workspace.h"
+#include "dom_window.h"
 #include "platform/window_host.h"
+#include "workspace.h"
 
 namespace platform::web {
 namespace {
@@ -72,13 +72,13 @@ bool ContinuationByte(char byte) {
 
 }  // namespace
 
-void DomWindow::RunModal() {
+void DomWindow::runModal() {
     while (dialog_ != nullptr && !dialog_->isEnded()) {
-        HandleNext(JsNextAction());
+        handleNext(JsNextAction());
     }
 }
 
-void DomWindow::HandleNext(int kind) {
+void DomWindow::handleNext(int kind) {
     const int index = JsActionNumber("index");
     const auto& controls = dialog_->controls();
     const int id = index >= 0 && index < static_cast<int>(controls.size())
@@ -114,15 +114,15 @@ void DomWindow::HandleNext(int kind) {
             break;
     }
     --depth_;
-    AfterAction();
+    afterAction();
 }
 
 // As after a message loop's turn: what was posted runs, the page shows the layer's focus and
 // selection again (the browser may have moved either), and the workspace is written back.
-void DomWindow::AfterAction() {
+void DomWindow::afterAction() {
     DeliverPostedWhenIdle(dialog_, depth_);
-    MirrorFocus();
-    workspace_.AfterAction();
+    mirrorFocus();
+    workspace_.afterAction();
 }
 
 // The second press of a double click is the double click's alone, as on the native list.
@@ -249,7 +249,7 @@ void DomWindow::OnEditInput(int index) {
 // the list names files the program can open again on the next visit.
 void DomWindow::OnDrop(int index) {
     const int id = dialog_->controls()[static_cast<std::size_t>(index)]->id();
-    std::vector<std::string> paths = workspace_.StoreFiles(FileSource::Dropped);
+    std::vector<std::string> paths = workspace_.storeFiles(FileSource::Dropped);
     if (!paths.empty()) {
         dialog_->personDrop(id, std::move(paths));
     }

@@ -1,6 +1,6 @@
 // Message boxes and choosers as the page shows them. Each waits for the person without
 // blocking the page: the program's stack is put aside meanwhile and taken up again after.
-#include "platform/web/modal_windows.h"
+#include "modal_windows.h"
 
 #include <emscripten.h>
 
@@ -10,7 +10,7 @@
 #include "base/path.h"
 #include "platform/chooser.h"
 #include "platform/messages.h"
-#include "platform/web/workspace.h"
+#include "workspace.h"
 
 namespace platform::web {
 namespace {
@@ -88,7 +88,7 @@ ChooserOutcome RunOpen(Workspace& workspace, const ChooserRequest& request) {
     if (JsPickFiles(AcceptList(request).c_str(), request.multiple ? 1 : 0) == 0) {
         return outcome;
     }
-    outcome.paths = workspace.StoreFiles(FileSource::Picked);
+    outcome.paths = workspace.storeFiles(FileSource::Picked);
     if (!request.multiple && outcome.paths.size() > 1) {
         outcome.paths.resize(1);
     }
@@ -117,7 +117,7 @@ ChooserOutcome RunSave(Workspace& workspace, const ChooserRequest& request) {
     const std::string folder =
         request.initialDirectory.empty() ? workspace.folder() : request.initialDirectory;
     const std::string path = base::JoinPath(folder, name);
-    workspace.ExpectOutput(path, extension);
+    workspace.expectOutput(path, extension);
     outcome.confirmed = true;
     outcome.paths.push_back(path);
     outcome.filterIndex = request.filterIndex;

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/web/dom_window.h"
-#include "platform/web/modal_windows.h"
-#include "platform/web/workspace.h"
+#include "dom_window.h"
+#include "modal_windows.h"
 #include "platform/window_host.h"
+#include "workspace.h"
 
 namespace platform::web {
 namespace {
@@ -26,12 +26,12 @@ class WebHost : public WindowHost<DomWindow> {
         : WindowHost(std::move(name)), workspace_(workspace) {}
 
     void createWindow(Dialog& dialog) override {
-        Keep(dialog, std::make_unique<DomWindow>(dialog, workspace_));
+        keep(dialog, std::make_unique<DomWindow>(dialog, workspace_));
     }
-    void destroyWindow(Dialog& dialog) override { Forget(dialog); }
+    void destroyWindow(Dialog& dialog) override { forget(dialog); }
 
     void moveWindow(Dialog& dialog, const Rect& outer, bool) override {
-        With(dialog, [&](DomWindow& window) { window.MoveOuter(outer); });
+        with(dialog, [&](DomWindow& window) { window.moveOuter(outer); });
     }
     // A page is never minimized: its window is an element of the page.
     bool isIconic(const Dialog&) const override { return false; }
@@ -53,7 +53,7 @@ class WebHost : public WindowHost<DomWindow> {
 
 int RunWithWeb(const std::string& programName, const std::function<void(Host&)>& initInstance) {
     Workspace workspace("/" + programName);
-    if (!workspace.Open()) {
+    if (!workspace.open()) {
         std::fprintf(stderr, "%s: the browser's storage for this page cannot be opened\n",
                      programName.c_str());
         return 1;
@@ -62,7 +62,7 @@ int RunWithWeb(const std::string& programName, const std::function<void(Host&)>&
         WebHost host(programName, workspace);
         initInstance(host);
     }
-    workspace.Sync();
+    workspace.sync();
     JsEnded();
     return 0;
 }

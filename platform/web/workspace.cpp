@@ -1,5 +1,5 @@
 // The workspace folder on emscripten's IndexedDB file system, and the hand-over of an output.
-#include "platform/web/workspace.h"
+#include "workspace.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -65,14 +65,14 @@ EM_JS(void, JsForgetOutput, (), {
 
 }  // namespace
 
-bool Workspace::Open() {
+bool Workspace::open() {
     if (JsOpenWorkspace(folder_.c_str()) == 0) {
         return false;
     }
     return chdir(folder_.c_str()) == 0;
 }
 
-std::vector<std::string> Workspace::StoreFiles(FileSource source) {
+std::vector<std::string> Workspace::storeFiles(FileSource source) {
     char* bytes = JsStoreFiles(source == FileSource::Dropped ? 1 : 0);
     std::vector<std::string> paths;
     for (const char* at = bytes; *at != '\0'; at += std::string_view(at).size() + 1) {
@@ -82,7 +82,7 @@ std::vector<std::string> Workspace::StoreFiles(FileSource source) {
     return paths;
 }
 
-Workspace::Expected Workspace::Look(const std::string& path) {
+Workspace::Expected Workspace::look(const std::string& path) {
     Expected look{path};
     struct stat status {};
     if (stat(path.c_str(), &status) == 0) {
@@ -94,20 +94,20 @@ Workspace::Expected Workspace::Look(const std::string& path) {
     return look;
 }
 
-void Workspace::ExpectOutput(const std::string& path, const std::string& extension) {
+void Workspace::expectOutput(const std::string& path, const std::string& extension) {
     expected_.clear();
-    expected_.push_back(Look(path));
+    expected_.push_back(look(path));
     if (!extension.empty()) {
-        expected_.push_back(Look(path + extension));
+        expected_.push_back(look(path + extension));
     }
 }
 
 // The build writes a new file and renames it over the old one: a file there now that was not
 // there before, or is another file than before, is this build's. The chooser and the build
 // are one action, the click on "Save ..."; after it the name is forgotten, built or not.
-void Workspace::AfterAction() {
+void Workspace::afterAction() {
     for (const Expected& before : expected_) {
-        const Expected now = Look(before.path);
+        const Expected now = look(before.path);
         if (now.existed &&
             (!before.existed || now.inode != before.inode || now.modified != before.modified)) {
             JsHandOver(now.path.c_str());
@@ -118,10 +118,10 @@ void Workspace::AfterAction() {
         expected_.clear();
         JsForgetOutput();
     }
-    Sync();
+    sync();
 }
 
-void Workspace::Sync() {
+void Workspace::sync() {
     JsSync();
 }
 

@@ -15,22 +15,22 @@ class Workspace {
     explicit Workspace(std::string folder) : folder_(std::move(folder)) {}
 
     // Makes the folder, loads what the storage holds and makes it the current directory.
-    bool Open();
+    bool open();
     const std::string& folder() const { return folder_; }
 
     // Copies the files of the last picker or drop into the folder, in their order; returns
     // their paths. A file that does not fit the storage is not copied, and the person is told.
-    std::vector<std::string> StoreFiles(FileSource source);
+    std::vector<std::string> storeFiles(FileSource source);
 
     // "Save ..." named its output: `path`, or `path` with `extension` appended when the
     // program appends one. Once a build has replaced that file, it goes to the person.
-    void ExpectOutput(const std::string& path, const std::string& extension);
+    void expectOutput(const std::string& path, const std::string& extension);
 
     // After each of a person's actions: the output handed over, then the folder written back.
-    void AfterAction();
+    void afterAction();
     // Writes the folder back to the storage; a full storage is told, and what did not fit
     // is taken out again, so the folder holds what the storage holds.
-    void Sync();
+    void sync();
 
   private:
     struct Expected {
@@ -39,7 +39,7 @@ class Workspace {
         unsigned long long inode = 0;
         long long modified = 0;
     };
-    static Expected Look(const std::string& path);
+    static Expected look(const std::string& path);
 
     std::string folder_;
     std::vector<Expected> expected_;

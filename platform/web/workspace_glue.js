@@ -8,6 +8,7 @@ Module['pellicorWorkspace'] = (function () {
     saveHandle: null,   // the file the save picker chose, written when the build is done
     saveName: null,
     chain: Promise.resolve(),
+    opening: Promise.resolve(),
   };
   var kChunk = 4 << 20;
 
@@ -32,6 +33,7 @@ Module['pellicorWorkspace'] = (function () {
       FS.mkdir(folder);
     } catch (e) { /* there already */ }
     FS.mount(IDBFS, {}, folder);
+    await ws.opening;  // the database asked for while the wasm compiled
     var error = await syncfs(true);
     ws.stored = fingerprint();
     notify();

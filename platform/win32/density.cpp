@@ -1,4 +1,4 @@
-#include "platform/win32/density.h"
+#include "density.h"
 
 namespace platform::win32 {
 

@@ -1,13 +1,14 @@
 // The dialog's window made from the template: its class, the native child of each control at
 // the layer's rectangle scaled to the monitor's density, the window procedure, and the window's
 // life and place.
-#include "platform/win32/dialog_window.h"
+#include "dialog_window.h"
 
-#include "platform/win32/density.h"
-#include "platform/win32/layer_view.h"
-#include "platform/win32/text_utf16.h"
+#include "density.h"
+#include "layer_view.h"
+#include "platform/window_host.h"
 #include "res/control_names.h"
 #include "res/icon_pixels.h"
+#include "text_utf16.h"
 
 #include <commctrl.h>
 
@@ -103,21 +104,21 @@ DialogWindow::DialogWindow(Dialog& dialog) : dialog_(&dialog) {
     // Made at the size for the system's density, which is the monitor's where it opens; a
     // monitor of another density moves it once more.
     dpi_ = DensityOf(nullptr);
-    const SIZE size = OuterSize();
+    const SIZE size = outerSize();
     window_ = CreateWindowExW(kWindowExStyle, kClassName, L"", kWindowStyle, 0, 0, size.cx, size.cy,
                               nullptr, nullptr, instance, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProc));
     if (const UINT dpi = DensityOf(window_); dpi != dpi_) {
         dpi_ = dpi;
-        const SIZE scaled = OuterSize();
+        const SIZE scaled = outerSize();
         SetWindowPos(window_, nullptr, 0, 0, scaled.cx, scaled.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
-    font_ = MakeFont();
+    font_ = makeFont();
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    MirrorTitle();
-    MirrorIcon();
+    mirrorTitle();
+    mirrorIcon();
 }
 
 DialogWindow::~DialogWindow() {
@@ -143,7 +144,7 @@ DialogWindow::~DialogWindow() {
 // flips its own mark and the button shows it, so the layer's radio groups are the only ones
 // and a refused click leaves no mark behind. Each control is made with its text and enabling
 // as the layer has them; the rest of its state is shown right after.
-void DialogWindow::CreateChild(Child& child) {
+void DialogWindow::createChild(Child& child) {
     Mirroring mirroring(mirroring_);
     const Control& control = *child.control;
     const ControlLook look = LookOf(control);
@@ -194,11 +195,11 @@ void DialogWindow::CreateChild(Child& child) {
     const RECT place = LayerRect(control.spec());
     // A control that shows a picture carries its name as its text, unshown: screen readers
     // read a control's name from its text.
-    const std::wstring text = ShownText(control).value_or(Utf16(res::ControlName(control.id())));
+    const std::wstring text = shownCaption(control).value_or(Utf16(res::ControlName(control.id())));
     child.shownText = text;
-    child.window = CreateWindowExW(exStyle, className, text.c_str(), style, Scale(place.left),
-                                   Scale(place.top), Scale(place.right - place.left),
-                                   Scale(place.bottom - place.top), window_,
+    child.window = CreateWindowExW(exStyle, className, text.c_str(), style, scale(place.left),
+                                   scale(place.top), scale(place.right - place.left),
+                                   scale(place.bottom - place.top), window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
                                    GetModuleHandleW(nullptr), nullptr);
     SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -209,26 +210,26 @@ void DialogWindow::CreateChild(Child& child) {
         SendMessageW(child.window, UDM_SETPOS32, 0, 50);
     }
     if (control.kind() == ControlKind::ListBox) {
-        SetWindowSubclass(child.window, &ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(child.window, &listProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    ShowCheck(child);
-    ShowImage(child);
-    ShowList(child, ControlChange{ControlChange::ListReset});
+    showCheck(child);
+    showImage(child);
+    showList(child, ControlChange{ControlChange::ListReset});
 }
 
-void DialogWindow::MakeChildren() {
+void DialogWindow::makeChildren() {
     const auto& controls = dialog_->controls();
     children_.resize(controls.size());
     for (std::size_t i = 0; i < controls.size(); ++i) {
         children_[i].control = controls[i].get();
-        CreateChild(children_[i]);
+        createChild(children_[i]);
     }
-    AddToolTips();
+    addToolTips();
 }
 
 // The picture-only controls tell a person who points at them what they do. The tooltip window
 // belongs to the dialog and goes with it.
-void DialogWindow::AddToolTips() {
+void DialogWindow::addToolTips() {
     HWND tips = nullptr;
     for (const Child& child : children_) {
         const std::string_view name = res::ControlName(child.control->id());
@@ -256,17 +257,17 @@ void DialogWindow::AddToolTips() {
 }
 
 // The window's outer size at the template's full size and the current density.
-SIZE DialogWindow::OuterSize() const {
+SIZE DialogWindow::outerSize() const {
     const DialogTemplate& dialogTemplate = dialog_->dialogTemplate();
-    RECT outer{0, 0, Scale(DialogUnitsToPixelsX(dialogTemplate.width)),
-               Scale(DialogUnitsToPixelsY(dialogTemplate.height))};
+    RECT outer{0, 0, scale(DialogUnitsToPixelsX(dialogTemplate.width)),
+               scale(DialogUnitsToPixelsY(dialogTemplate.height))};
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
     return SIZE{outer.right - outer.left, outer.bottom - outer.top};
 }
 
 // The template's font at its point size at the current density: "MS Shell Dlg" is the
 // system's dialog font.
-HFONT DialogWindow::MakeFont() const {
+HFONT DialogWindow::makeFont() const {
     const DialogTemplate& dialogTemplate = dialog_->dialogTemplate();
     const std::wstring face = Utf16(dialogTemplate.fontName);
     return CreateFontW(-MulDiv(dialogTemplate.pointSize, static_cast<int>(dpi_), 72), 0, 0, 0,
@@ -275,15 +276,15 @@ HFONT DialogWindow::MakeFont() const {
                        face.c_str());
 }
 
-int DialogWindow::Scale(int layerPixels) const {
+int DialogWindow::scale(int layerPixels) const {
     return MulDiv(layerPixels, static_cast<int>(dpi_), 96);
 }
 
-int DialogWindow::Unscale(int devicePixels) const {
+int DialogWindow::unscale(int devicePixels) const {
     return MulDiv(devicePixels, 96, static_cast<int>(dpi_));
 }
 
-DialogWindow::Child* DialogWindow::FindByWindow(HWND window) {
+DialogWindow::Child* DialogWindow::findByWindow(HWND window) {
     for (Child& child : children_) {
         if (child.window == window) {
             return &child;
@@ -292,19 +293,11 @@ DialogWindow::Child* DialogWindow::FindByWindow(HWND window) {
     return nullptr;
 }
 
-DialogWindow::Child* DialogWindow::FindById(int id) {
-    if (id == 0 || id == -1) {
-        return nullptr;
-    }
-    for (Child& child : children_) {
-        if (child.control->id() == id) {
-            return &child;
-        }
-    }
-    return nullptr;
+DialogWindow::Child* DialogWindow::findById(int id) {
+    return FindPartById(children_, id);
 }
 
-DialogWindow::Child* DialogWindow::Find(const Control& control) {
+DialogWindow::Child* DialogWindow::find(const Control& control) {
     for (Child& child : children_) {
         if (child.control == &control) {
             return &child;
@@ -315,7 +308,7 @@ DialogWindow::Child* DialogWindow::Find(const Control& control) {
 
 // Each icon made once from its XPM image, at the size asked: 32 for the window, 16 (the
 // picture in the top-left corner) for the buttons.
-HICON DialogWindow::Icon(int id, int size) {
+HICON DialogWindow::sizedIcon(int id, int size) {
     const int key = id * 100 + size;
     for (const auto& [made, icon] : icons_) {
         if (made == key) {
@@ -333,19 +326,19 @@ HICON DialogWindow::Icon(int id, int size) {
     return icon;
 }
 
-LRESULT CALLBACK DialogWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK DialogWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr || self->dialog_ == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return self->Handle(message, wParam, lParam);
+    return self->handleMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK DialogWindow::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT CALLBACK DialogWindow::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR self) {
     auto* owner = reinterpret_cast<DialogWindow*>(self);
     if (message == WM_DROPFILES && owner->dialog_ != nullptr) {
-        if (Child* child = owner->FindByWindow(window)) {
+        if (Child* child = owner->findByWindow(window)) {
             owner->OnDropFiles(*child, reinterpret_cast<HDROP>(wParam));
             return 0;
         }
@@ -353,7 +346,7 @@ LRESULT CALLBACK DialogWindow::ListProc(HWND window, UINT message, WPARAM wParam
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (lParam != 0) {
@@ -380,12 +373,12 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // The system would give the focus to the window itself; it goes where the layer
             // has it.
             if (LOWORD(wParam) != WA_INACTIVE) {
-                ApplyFocus();
+                applyFocus();
                 return 0;
             }
             break;
         case WM_SETFOCUS:
-            ApplyFocus();
+            applyFocus();
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT paint;
@@ -396,9 +389,9 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_QUERYDRAGICON:
-            return reinterpret_cast<LRESULT>(Icon(QueryDragIcon(*dialog_), 32));
+            return reinterpret_cast<LRESULT>(sizedIcon(QueryDragIcon(*dialog_), 32));
         case WM_APP:
-            DeliverPosted();
+            deliverPosted();
             return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
@@ -408,7 +401,7 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            PlaceChildren();
+            placeChildren();
             SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
@@ -421,33 +414,33 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // A new density: the font and every rectangle scaled together.
-void DialogWindow::PlaceChildren() {
+void DialogWindow::placeChildren() {
     HFONT old = font_;
-    font_ = MakeFont();
+    font_ = makeFont();
     for (Child& child : children_) {
         const RECT place = LayerRect(child.control->spec());
         SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        MoveWindow(child.window, Scale(place.left), Scale(place.top),
-                   Scale(place.right - place.left), Scale(place.bottom - place.top), TRUE);
+        MoveWindow(child.window, scale(place.left), scale(place.top),
+                   scale(place.right - place.left), scale(place.bottom - place.top), TRUE);
         if (child.image != nullptr) {
-            ShowImage(child);  // its margin follows the font
+            showImage(child);  // its margin follows the font
         }
     }
     DeleteObject(old);
 }
 
 // Every control is made before the window shows: it is whole from its first picture.
-void DialogWindow::ShowFirstTime() {
+void DialogWindow::showFirstTime() {
     if (children_.empty()) {
-        MakeChildren();
+        makeChildren();
     }
     ShowWindow(window_, SW_SHOW);
-    ApplyFocus();
+    applyFocus();
 }
 
 // The dialog's own loop: keys that belong to the layer are taken before the controls see
 // them; the loop ends once the layer has ended the dialog.
-void DialogWindow::RunModal() {
+void DialogWindow::runModal() {
     MSG message;
     while (dialog_ != nullptr && !dialog_->isEnded()) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -457,7 +450,7 @@ void DialogWindow::RunModal() {
             }
             return;
         }
-        if (PreTranslate(message)) {
+        if (preTranslate(message)) {
             continue;
         }
         TranslateMessage(&message);
@@ -465,32 +458,32 @@ void DialogWindow::RunModal() {
     }
 }
 
-Rect DialogWindow::OuterRect() const {
+Rect DialogWindow::outerRect() const {
     RECT r;
     GetWindowRect(window_, &r);
-    return Rect{Unscale(r.left), Unscale(r.top), Unscale(r.right), Unscale(r.bottom)};
+    return Rect{unscale(r.left), unscale(r.top), unscale(r.right), unscale(r.bottom)};
 }
 
-Rect DialogWindow::InnerRect() const {
+Rect DialogWindow::innerRect() const {
     RECT r;
     GetClientRect(window_, &r);
-    return Rect{0, 0, Unscale(r.right), Unscale(r.bottom)};
+    return Rect{0, 0, unscale(r.right), unscale(r.bottom)};
 }
 
-void DialogWindow::MoveOuter(const Rect& outer, bool repaint) {
-    MoveWindow(window_, Scale(outer.left), Scale(outer.top), Scale(outer.width()),
-               Scale(outer.height()), repaint ? TRUE : FALSE);
+void DialogWindow::moveOuter(const Rect& outer, bool repaint) {
+    MoveWindow(window_, scale(outer.left), scale(outer.top), scale(outer.width()),
+               scale(outer.height()), repaint ? TRUE : FALSE);
 }
 
-void DialogWindow::EraseIconBackground() {
+void DialogWindow::eraseIconBackground() {
     if (paintContext_ != nullptr) {
         SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paintContext_), 0);
     }
 }
 
-void DialogWindow::DrawIcon(int x, int y, int icon) {
+void DialogWindow::drawIcon(int x, int y, int icon) {
     if (paintContext_ != nullptr) {
-        ::DrawIcon(paintContext_, x, y, Icon(icon, 32));
+        ::DrawIcon(paintContext_, x, y, sizedIcon(icon, 32));
     }
 }
 

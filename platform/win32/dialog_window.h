@@ -29,20 +29,20 @@ class DialogWindow {
     HWND handle() const { return window_; }
 
     // The layer's state changed (dialog_window_state.cpp).
-    void MirrorControl(const Control& control, ControlChange change);
-    void MirrorTitle();
-    void MirrorIcon();
-    void MirrorFocus();
-    void MessagePosted();
+    void mirrorControl(const Control& control, ControlChange change);
+    void mirrorTitle();
+    void mirrorIcon();
+    void mirrorFocus();
+    void messagePosted();
 
     // Its life and place (dialog_window.cpp).
-    void ShowFirstTime();
-    void RunModal();
-    Rect OuterRect() const;
-    Rect InnerRect() const;
-    void MoveOuter(const Rect& outer, bool repaint);
-    void EraseIconBackground();
-    void DrawIcon(int x, int y, int icon);
+    void showFirstTime();
+    void runModal();
+    Rect outerRect() const;
+    Rect innerRect() const;
+    void moveOuter(const Rect& outer, bool repaint);
+    void eraseIconBackground();
+    void drawIcon(int x, int y, int icon);
 
   private:
     // Marks the native controls as being changed by the program for as long as it lives.
@@ -65,40 +65,40 @@ class DialogWindow {
         HIMAGELIST image = nullptr;  // the picture of a button that shows text beside it
     };
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Making and placing (dialog_window.cpp).
-    void MakeChildren();
-    void CreateChild(Child& child);
-    void AddToolTips();
-    SIZE OuterSize() const;
-    HFONT MakeFont() const;
-    void PlaceChildren();
-    int Scale(int layerPixels) const;
-    int Unscale(int devicePixels) const;
-    Child* FindByWindow(HWND window);
-    Child* FindById(int id);
-    Child* Find(const Control& control);
-    HICON Icon(int id, int size);
+    void makeChildren();
+    void createChild(Child& child);
+    void addToolTips();
+    SIZE outerSize() const;
+    HFONT makeFont() const;
+    void placeChildren();
+    int scale(int layerPixels) const;
+    int unscale(int devicePixels) const;
+    Child* findByWindow(HWND window);
+    Child* findById(int id);
+    Child* find(const Control& control);
+    HICON sizedIcon(int id, int size);
 
     // Showing the layer's state (dialog_window_state.cpp).
-    static std::optional<std::wstring> ShownText(const Control& control);  // none: no caption
-    void ShowText(Child& child);
-    void ShowCheck(const Child& child);
-    void ShowList(const Child& child, ControlChange change);
-    void ShowSelection(const Child& child);
-    void ShowImage(Child& child);
-    void ShowVolatileState();
-    void ApplyFocus();
+    static std::optional<std::wstring> shownCaption(const Control& control);  // none: no caption
+    void showText(Child& child);
+    void showCheck(const Child& child);
+    void showList(const Child& child, ControlChange change);
+    void showSelection(const Child& child);
+    void showImage(Child& child);
+    void showVolatileState();
+    void applyFocus();
 
     // A person's actions (dialog_window_input.cpp).
     template <class Action>
-    void Person(Action&& action);
-    void DeliverPosted();
-    bool PreTranslate(const MSG& message);
+    void person(Action&& action);
+    void deliverPosted();
+    bool preTranslate(const MSG& message);
     void OnCommand(HWND from, int code);
     void OnNotify(const NMHDR& header, LPARAM lParam, LRESULT& result);
     void OnEditChange(Child& child);

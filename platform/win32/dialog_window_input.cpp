@@ -2,11 +2,12 @@
 // follows each: the messages it posted delivered, the controls shown as the layer has them,
 // the focus where the layer has it. Enter, Escape, Tab and F1 are taken from the loop before
 // any control sees them, as they belong to the layer.
-#include "platform/win32/dialog_window.h"
+#include "dialog_window.h"
 
-#include "platform/win32/dropped_files.h"
-#include "platform/win32/text_utf16.h"
+#include "dropped_files.h"
+#include "platform/edit_change.h"
 #include "platform/window_host.h"
+#include "text_utf16.h"
 
 #include <optional>
 
@@ -24,7 +25,7 @@ bool TakesFocusOnClick(ControlKind kind) {
 }  // namespace
 
 template <class Action>
-void DialogWindow::Person(Action&& action) {
+void DialogWindow::person(Action&& action) {
     if (dialog_ == nullptr || mirroring_) {
         return;
     }
@@ -32,28 +33,28 @@ void DialogWindow::Person(Action&& action) {
     action();
     --personDepth_;
     if (personDepth_ == 0 && dialog_ != nullptr) {
-        DeliverPosted();
-        ShowVolatileState();
-        ApplyFocus();
+        deliverPosted();
+        showVolatileState();
+        applyFocus();
     }
 }
 
-void DialogWindow::DeliverPosted() {
+void DialogWindow::deliverPosted() {
     DeliverPostedWhenIdle(dialog_, personDepth_);
 }
 
-void DialogWindow::MessagePosted() {
+void DialogWindow::messagePosted() {
     PostMessageW(window_, WM_APP, 0, 0);
 }
 
-bool DialogWindow::PreTranslate(const MSG& message) {
+bool DialogWindow::preTranslate(const MSG& message) {
     if (dialog_ == nullptr || (message.hwnd != window_ && GetParent(message.hwnd) != window_)) {
         return false;
     }
     switch (message.message) {
         case WM_KEYDOWN: {
             std::optional<Key> key;
-            const Child* focused = FindById(dialog_->focus());
+            const Child* focused = findById(dialog_->focus());
             switch (message.wParam) {
                 case VK_RETURN:
                     key = Key::Enter;
@@ -82,17 +83,17 @@ bool DialogWindow::PreTranslate(const MSG& message) {
             if (!key) {
                 return false;
             }
-            Person([&] { dialog_->personKey(*key); });
+            person([&] { dialog_->personKey(*key); });
             return true;
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             // The layer moves the focus first, so that the title's kill-focus comes before the
             // notification of the control clicked.
-            if (const Child* child = FindByWindow(message.hwnd);
+            if (const Child* child = findByWindow(message.hwnd);
                 child != nullptr && TakesFocusOnClick(child->control->kind())) {
                 const int id = child->control->id();
-                Person([&] { dialog_->personFocus(id); });
+                person([&] { dialog_->personFocus(id); });
             }
             return false;
         default:
@@ -101,7 +102,7 @@ bool DialogWindow::PreTranslate(const MSG& message) {
 }
 
 void DialogWindow::OnCommand(HWND from, int code) {
-    Child* child = FindByWindow(from);
+    Child* child = findByWindow(from);
     if (child == nullptr || mirroring_) {
         return;
     }
@@ -111,7 +112,7 @@ void DialogWindow::OnCommand(HWND from, int code) {
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
             if (code == BN_CLICKED) {
-                Person([&] { dialog_->personClick(id); });
+                person([&] { dialog_->personClick(id); });
             }
             break;
         case ControlKind::ListBox:
@@ -120,9 +121,9 @@ void DialogWindow::OnCommand(HWND from, int code) {
             // double click wherever it lands: the layer's own rules, passed on as they come.
             if (code == LBN_SELCHANGE) {
                 const int selection = static_cast<int>(SendMessageW(from, LB_GETCURSEL, 0, 0));
-                Person([&] { dialog_->personSelect(id, selection); });
+                person([&] { dialog_->personSelect(id, selection); });
             } else if (code == LBN_DBLCLK) {
-                Person([&] { dialog_->personDoubleClick(id); });
+                person([&] { dialog_->personDoubleClick(id); });
             }
             break;
         case ControlKind::Edit:
@@ -136,7 +137,7 @@ void DialogWindow::OnCommand(HWND from, int code) {
 }
 
 void DialogWindow::OnNotify(const NMHDR& header, LPARAM lParam, LRESULT& result) {
-    Child* child = FindByWindow(header.hwndFrom);
+    Child* child = findByWindow(header.hwndFrom);
     if (child == nullptr || child->control->kind() != ControlKind::UpDown ||
         header.code != static_cast<UINT>(UDN_DELTAPOS)) {
         return;
@@ -144,13 +145,11 @@ void DialogWindow::OnNotify(const NMHDR& header, LPARAM lParam, LRESULT& result)
     const auto* press = reinterpret_cast<const NMUPDOWN*>(lParam);
     const int id = child->control->id();
     const bool up = press->iDelta > 0;
-    Person([&] { dialog_->personUpDown(id, up); });
+    person([&] { dialog_->personUpDown(id, up); });
     result = 1;  // the native position stays in the middle; the layer holds the real one
 }
 
-// Every change of a person's reaches here, typed or pasted. What it inserted passes the
-// layer's filter (the title's byte limit, the follow value's digits); what the filter refuses
-// is taken out again.
+// Every change of a person's reaches here, typed or pasted, and passes the layer's filter.
 void DialogWindow::OnEditChange(Child& child) {
     const auto* edit = dynamic_cast<const Edit*>(child.control);
     if (edit == nullptr || dialog_ == nullptr || mirroring_) {
@@ -164,52 +163,36 @@ void DialogWindow::OnEditChange(Child& child) {
     if (value == old) {
         return;
     }
-    std::size_t prefix = 0;
-    while (prefix < old.size() && prefix < value.size() && old[prefix] == value[prefix]) {
-        ++prefix;
-    }
-    std::size_t suffix = 0;
-    while (suffix < old.size() - prefix && suffix < value.size() - prefix &&
-           old[old.size() - 1 - suffix] == value[value.size() - 1 - suffix]) {
-        ++suffix;
-    }
-    const std::wstring inserted = value.substr(prefix, value.size() - prefix - suffix);
-    if (!inserted.empty()) {
-        const std::wstring kept = old.substr(0, prefix) + old.substr(old.size() - suffix);
-        const std::string wanted = Utf8(inserted);
-        const std::string accepted = edit->acceptedInsertion(Utf8(kept), wanted);
-        if (accepted != wanted) {
-            const std::wstring fitting = Utf16(accepted);
-            value = accepted.empty()
-                        ? old
-                        : old.substr(0, prefix) + fitting + old.substr(old.size() - suffix);
-            mirroring_ = true;
-            SetWindowTextW(child.window, value.c_str());
-            const auto caret =
-                static_cast<WPARAM>(prefix + (accepted.empty() ? 0 : fitting.size()));
-            SendMessageW(child.window, EM_SETSEL, caret, static_cast<LPARAM>(caret));
-            mirroring_ = false;
-        }
+    const FilteredEdit<std::wstring> filtered = FilterEditChange(
+        *edit, old, std::move(value), [](const std::wstring& shown) { return Utf8(shown); },
+        [](const std::string& bytes) { return Utf16(bytes); });
+    value = filtered.value;
+    if (filtered.corrected) {
+        mirroring_ = true;
+        SetWindowTextW(child.window, value.c_str());
+        const auto caret = static_cast<WPARAM>(filtered.caret);
+        SendMessageW(child.window, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+        mirroring_ = false;
     }
     child.shownText = value;
     if (value != old) {
         const int id = edit->id();
         const std::string bytes = Utf8(value);
-        Person([&] { dialog_->personSetText(id, bytes); });
+        person([&] { dialog_->personSetText(id, bytes); });
     }
 }
 
 // The close box, Close in the system menu and Alt+F4: the layer ends the dialog through its
 // own WM_CLOSE.
 void DialogWindow::OnCloseBox() {
-    Person([&] { dialog_->personCloseBox(); });
+    person([&] { dialog_->personCloseBox(); });
 }
 
 // Every file of the drop, by index from 0, in the order they arrived.
 void DialogWindow::OnDropFiles(Child& child, HDROP drop) {
     const std::vector<std::string> paths = DroppedPaths(drop);
     const int id = child.control->id();
-    Person([&] { dialog_->personDrop(id, paths); });
+    person([&] { dialog_->personDrop(id, paths); });
 }
 
 }  // namespace platform::win32

@@ -1,68 +1,68 @@
 // The layer's state shown in the native controls: captions, check marks, list rows and the
 // selection, button pictures, enabling, the title, the icon and the focus. Every change is made
 // with notifications ignored: a program's change notifies nobody.
-#include "platform/win32/dialog_window.h"
+#include "dialog_window.h"
 
 #include <algorithm>
 
-#include "platform/win32/layer_view.h"
-#include "platform/win32/text_utf16.h"
+#include "layer_view.h"
+#include "text_utf16.h"
 
 namespace platform::win32 {
 
-void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
-    Child* child = Find(control);
+void DialogWindow::mirrorControl(const Control& control, ControlChange change) {
+    Child* child = find(control);
     if (child == nullptr) {
         return;
     }
     Mirroring mirroring(mirroring_);
     switch (change.kind) {
         case ControlChange::Text:
-            ShowText(*child);
+            showText(*child);
             break;
         case ControlChange::Enabled:
             EnableWindow(child->window, control.isEnabled() ? TRUE : FALSE);
             break;
         case ControlChange::Check:
-            ShowCheck(*child);
+            showCheck(*child);
             break;
         case ControlChange::Image:
-            ShowImage(*child);
+            showImage(*child);
             break;
         case ControlChange::ListInserted:
         case ControlChange::ListDeleted:
         case ControlChange::ListReset:
-            ShowList(*child, change);
+            showList(*child, change);
             break;
         case ControlChange::Selection:
-            ShowSelection(*child);
+            showSelection(*child);
             break;
         case ControlChange::Position:
             break;  // the arrows show no position
     }
 }
 
-void DialogWindow::MirrorTitle() {
+void DialogWindow::mirrorTitle() {
     if (dialog_ != nullptr) {
         SetWindowTextW(window_, Utf16(WindowTitle(*dialog_)).c_str());
     }
 }
 
 // The big icon only, as the dialog sets it; the system makes the small one from it.
-void DialogWindow::MirrorIcon() {
+void DialogWindow::mirrorIcon() {
     if (dialog_ == nullptr || dialog_->bigIcon() == 0) {
         return;
     }
-    if (HICON icon = Icon(dialog_->bigIcon(), 32)) {
+    if (HICON icon = sizedIcon(dialog_->bigIcon(), 32)) {
         SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     }
 }
 
-void DialogWindow::MirrorFocus() {
-    ApplyFocus();
+void DialogWindow::mirrorFocus() {
+    applyFocus();
 }
 
-std::optional<std::wstring> DialogWindow::ShownText(const Control& control) {
+std::optional<std::wstring> DialogWindow::shownCaption(const Control& control) {
     switch (control.kind()) {
         case ControlKind::ListBox:
         case ControlKind::UpDown:
@@ -75,12 +75,12 @@ std::optional<std::wstring> DialogWindow::ShownText(const Control& control) {
         default:
             break;
     }
-    return Utf16(control.getWindowText());
+    return Utf16(ControlText(control));
 }
 
-void DialogWindow::ShowText(Child& child) {
+void DialogWindow::showText(Child& child) {
     const Control& control = *child.control;
-    const std::optional<std::wstring> shown = ShownText(control);
+    const std::optional<std::wstring> shown = shownCaption(control);
     if (!shown) {
         return;
     }
@@ -94,7 +94,7 @@ void DialogWindow::ShowText(Child& child) {
     SetWindowTextW(child.window, text.c_str());
 }
 
-void DialogWindow::ShowCheck(const Child& child) {
+void DialogWindow::showCheck(const Child& child) {
     const auto* box = dynamic_cast<const CheckBox*>(child.control);
     if (box == nullptr) {
         return;
@@ -105,7 +105,7 @@ void DialogWindow::ShowCheck(const Child& child) {
     }
 }
 
-void DialogWindow::ShowList(const Child& child, ControlChange change) {
+void DialogWindow::showList(const Child& child, ControlChange change) {
     const auto* box = dynamic_cast<const ListBox*>(child.control);
     if (box == nullptr) {
         return;
@@ -130,10 +130,10 @@ void DialogWindow::ShowList(const Child& child, ControlChange change) {
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
     }
-    ShowSelection(child);
+    showSelection(child);
 }
 
-void DialogWindow::ShowSelection(const Child& child) {
+void DialogWindow::showSelection(const Child& child) {
     const auto* box = dynamic_cast<const ListBox*>(child.control);
     if (box == nullptr) {
         return;
@@ -148,12 +148,12 @@ void DialogWindow::ShowSelection(const Child& child) {
     }
 }
 
-void DialogWindow::ShowImage(Child& child) {
+void DialogWindow::showImage(Child& child) {
     const auto* button = dynamic_cast<const Button*>(child.control);
     if (button == nullptr || button->image() == 0) {
         return;
     }
-    HICON icon = Icon(button->image(), 16);
+    HICON icon = sizedIcon(button->image(), 16);
     if (icon == nullptr) {
         return;
     }
@@ -181,7 +181,7 @@ void DialogWindow::ShowImage(Child& child) {
     HDC context = GetDC(child.window);
     HGDIOBJ former = SelectObject(context, font_);
     if (!GetCharWidth32W(context, L'0', L'0', &digit)) {
-        digit = Scale(6);
+        digit = scale(6);
     }
     GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &textSize);
     SelectObject(context, former);
@@ -209,19 +209,19 @@ void DialogWindow::ShowImage(Child& child) {
 
 // After each of a person's actions the native controls show the layer's state again, whether
 // or not the layer took the action.
-void DialogWindow::ShowVolatileState() {
+void DialogWindow::showVolatileState() {
     Mirroring mirroring(mirroring_);
     for (Child& child : children_) {
         switch (child.control->kind()) {
             case ControlKind::CheckBox:
             case ControlKind::RadioButton:
-                ShowCheck(child);
+                showCheck(child);
                 break;
             case ControlKind::ListBox:
-                ShowSelection(child);
+                showSelection(child);
                 break;
             case ControlKind::Edit:
-                ShowText(child);
+                showText(child);
                 break;
             default:
                 break;
@@ -229,11 +229,11 @@ void DialogWindow::ShowVolatileState() {
     }
 }
 
-void DialogWindow::ApplyFocus() {
+void DialogWindow::applyFocus() {
     if (dialog_ == nullptr) {
         return;
     }
-    Child* child = FindById(dialog_->focus());
+    Child* child = findById(dialog_->focus());
     if (child == nullptr || GetFocus() == child->window) {
         return;
     }

@@ -1,8 +1,8 @@
 // The files of a drop through SHELL32, looked up when the first drop arrives.
-#include "platform/win32/dropped_files.h"
+#include "dropped_files.h"
 
-#include "platform/win32/system_function.h"
-#include "platform/win32/text_utf16.h"
+#include "system_function.h"
+#include "text_utf16.h"
 
 namespace platform::win32 {
 

@@ -1,5 +1,5 @@
 // The layer's names, read where no system header redefines them.
-#include "platform/win32/layer_view.h"
+#include "layer_view.h"
 
 #include "platform/dialog.h"
 
@@ -22,6 +22,10 @@ ControlLook LookOf(const Control& control) {
 
 const std::string& WindowTitle(const Dialog& dialog) {
     return dialog.GetWindowText();
+}
+
+const std::string& ControlText(const Control& control) {
+    return control.GetWindowText();
 }
 
 void SendPaint(Dialog& dialog) {

@@ -29,6 +29,7 @@ struct ControlLook {
 ControlLook LookOf(const Control& control);
 
 const std::string& WindowTitle(const Dialog& dialog);
+const std::string& ControlText(const Control& control);
 // The dialog's WM_PAINT and WM_QUERYDRAGICON; the second returns the icon's identifier.
 void SendPaint(Dialog& dialog);
 int QueryDragIcon(Dialog& dialog);

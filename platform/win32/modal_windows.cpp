@@ -1,11 +1,11 @@
 // GetOpenFileNameW, GetSaveFileNameW and MessageBoxW. The layer fills the shared chooser
 // record, adds the default extension and moves the current folder itself, so the native
 // dialog is asked for neither and keeps the current folder as it was.
-#include "platform/win32/modal_windows.h"
+#include "modal_windows.h"
 
-#include "platform/win32/density.h"
-#include "platform/win32/system_function.h"
-#include "platform/win32/text_utf16.h"
+#include "density.h"
+#include "system_function.h"
+#include "text_utf16.h"
 
 #include <cderr.h>
 #include <commdlg.h>

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 through the system's own converters.
-#include "platform/win32/text_utf16.h"
+#include "text_utf16.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 // The host whose dialogs are native Win32 windows, and the program's start.
 #include "platform/win32/win32_host.h"
 
+#include "dialog_window.h"
+#include "modal_windows.h"
 #include "platform/dialog.h"
-#include "platform/win32/dialog_window.h"
-#include "platform/win32/modal_windows.h"
-#include "platform/win32/text_utf16.h"
 #include "platform/window_host.h"
+#include "text_utf16.h"
 
 #include <commctrl.h>
 
@@ -33,30 +33,30 @@ class Win32Host : public WindowHost<DialogWindow> {
     using WindowHost::WindowHost;
 
     void createWindow(Dialog& dialog) override {
-        Keep(dialog, std::make_unique<DialogWindow>(dialog));
+        keep(dialog, std::make_unique<DialogWindow>(dialog));
     }
-    void destroyWindow(Dialog& dialog) override { Forget(dialog); }
+    void destroyWindow(Dialog& dialog) override { forget(dialog); }
 
     void moveWindow(Dialog& dialog, const Rect& outer, bool repaint) override {
-        With(dialog, [&](DialogWindow& window) { window.MoveOuter(outer, repaint); });
+        with(dialog, [&](DialogWindow& window) { window.moveOuter(outer, repaint); });
     }
     bool isIconic(const Dialog& dialog) const override {
-        const DialogWindow* window = Find(dialog);
+        const DialogWindow* window = find(dialog);
         return window != nullptr && IsIconic(window->handle()) != FALSE;
     }
     void eraseIconBackground(Dialog& dialog) override {
-        With(dialog, [](DialogWindow& window) { window.EraseIconBackground(); });
+        with(dialog, [](DialogWindow& window) { window.eraseIconBackground(); });
     }
     void drawIcon(Dialog& dialog, int x, int y, IconHandle icon) override {
-        With(dialog, [&](DialogWindow& window) { window.DrawIcon(x, y, icon); });
+        with(dialog, [&](DialogWindow& window) { window.drawIcon(x, y, icon); });
     }
 
     ChooserOutcome runChooser(Dialog& owner, const ChooserRequest& request) override {
-        const DialogWindow* window = Find(owner);
+        const DialogWindow* window = find(owner);
         return RunFileDialog(window != nullptr ? window->handle() : nullptr, request);
     }
     void showMessageBox(Dialog& owner, const MessageBoxRequest& request) override {
-        const DialogWindow* window = Find(owner);
+        const DialogWindow* window = find(owner);
         RunMessageBox(window != nullptr ? window->handle() : nullptr, request);
     }
 };

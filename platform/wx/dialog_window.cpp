@@ -1,6 +1,6 @@
 // The dialog's window made from the template: a widget per control, in the template's order,
 // and the widgets' events bound to the handlers that pass a person's actions on.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
 #include <functional>
 #include <string>
@@ -17,10 +17,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/text_bytes.h"
-#include "platform/wx/up_down_widget.h"
+#include "gtk_tweaks.h"
+#include "platform/window_host.h"
 #include "res/control_names.h"
+#include "text_bytes.h"
+#include "up_down_widget.h"
 
 namespace platform::wx {
 namespace {
@@ -86,26 +87,26 @@ DialogWindow::DialogWindow(Dialog& dialog)
         if (i == 0 || controls[i]->hasStyle(WS_GROUP)) {
             groupStart = i;
         }
-        CreateWidget(*controls[i], i, groupStart);
+        createWidget(*controls[i], i, groupStart);
     }
     for (std::size_t i = 0; i < widgets_.size(); ++i) {
-        ShowAll(widgets_[i]);
-        BindEvents(i);
+        showAll(widgets_[i]);
+        bindEvents(i);
     }
 
     Bind(wxEVT_CHAR_HOOK, &DialogWindow::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &DialogWindow::OnClose, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         if (personDepth_ == 0) {
-            AfterPersonAction();
+            afterPersonAction();
         }
         event.Skip();
     });
-    MirrorTitle();
-    MirrorIcon();
+    mirrorTitle();
+    mirrorIcon();
 }
 
-void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t groupStart) {
+void DialogWindow::createWidget(Control& control, std::size_t index, std::size_t groupStart) {
     Widget& widget = widgets_[index];
     widget.control = &control;
     byControl_[&control] = index;
@@ -206,7 +207,7 @@ void DialogWindow::CreateWidget(Control& control, std::size_t index, std::size_t
     widget.window->SetSize(place);
 }
 
-void DialogWindow::BindEvents(std::size_t index) {
+void DialogWindow::bindEvents(std::size_t index) {
     Widget& widget = widgets_[index];
     const int id = widget.control->id();
     if (auto* button = std::get_if<ButtonPart>(&widget.part)) {
@@ -264,21 +265,13 @@ void DialogWindow::BindEvents(std::size_t index) {
     }
 }
 
-DialogWindow::Widget* DialogWindow::Find(const Control& control) {
+DialogWindow::Widget* DialogWindow::find(const Control& control) {
     const auto found = byControl_.find(&control);
     return found == byControl_.end() ? nullptr : &widgets_[found->second];
 }
 
-DialogWindow::Widget* DialogWindow::FindById(int id) {
-    if (id == 0 || id == -1) {
-        return nullptr;
-    }
-    for (Widget& widget : widgets_) {
-        if (widget.control->id() == id) {
-            return &widget;
-        }
-    }
-    return nullptr;
+DialogWindow::Widget* DialogWindow::findById(int id) {
+    return FindPartById(widgets_, id);
 }
 
 }  // namespace platform::wx

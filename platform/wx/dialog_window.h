@@ -27,22 +27,22 @@ class DialogWindow : public wxDialog {
     explicit DialogWindow(Dialog& dialog);
 
     // The layer's dialog is going away: from now on no event reaches it.
-    void Detach();
+    void detach();
 
     // The layer's state changed.
-    void MirrorControl(const Control& control, ControlChange change);
-    void MirrorTitle();
-    void MirrorIcon();
-    void MirrorFocus();
-    void MessagePosted();
+    void mirrorControl(const Control& control, ControlChange change);
+    void mirrorTitle();
+    void mirrorIcon();
+    void mirrorFocus();
+    void messagePosted();
 
-    void ShowFirstTime();
-    void RunModal();
+    void showFirstTime();
+    void runModal();
 
     // In the layer's pixels: the window's own divided by the scale.
-    Rect OuterRect() const;
-    Rect InnerRect() const;
-    void MoveOuter(const Rect& outer);
+    Rect outerRect() const;
+    Rect innerRect() const;
+    void moveOuter(const Rect& outer);
 
   private:
     // Each kind of widget with what it needs to show its control, both typed: made with the
@@ -83,37 +83,37 @@ class DialogWindow : public wxDialog {
     };
 
     // Making the widgets (dialog_window.cpp).
-    void CreateWidget(Control& control, std::size_t index, std::size_t groupStart);
-    void BindEvents(std::size_t index);
-    Widget* Find(const Control& control);
-    Widget* FindById(int id);
+    void createWidget(Control& control, std::size_t index, std::size_t groupStart);
+    void bindEvents(std::size_t index);
+    Widget* find(const Control& control);
+    Widget* findById(int id);
 
     // Showing the layer's state (dialog_window_state.cpp).
-    void ShowAll(Widget& widget);
-    void ShowText(Widget& widget);
-    void ShowCheck(const CheckPart& part);
-    void ShowRadioGroup(const RadioPart& changed, bool changedFirst);
-    void ShowListContent(const ListPart& part, ControlChange change);
-    void ShowSelection(const ListPart& part, bool scroll);
-    static void ScrollIntoView(wxListBox& list, int row);
-    void ShowImage(const ButtonPart& part);
-    void ApplyFocus();
-    void QueueFocusResync();
-    void ShowVolatileState();
+    void showAll(Widget& widget);
+    void showText(Widget& widget);
+    void showCheck(const CheckPart& part);
+    void showRadioGroup(const RadioPart& changed, bool changedFirst);
+    void showListContent(const ListPart& part, ControlChange change);
+    void showSelection(const ListPart& part, bool scroll);
+    static void scrollIntoView(wxListBox& list, int row);
+    void showImage(const ButtonPart& part);
+    void applyFocus();
+    void queueFocusResync();
+    void showVolatileState();
 
     // A person's actions, handed to the layer one at a time; afterwards the widgets are
     // brought back to the layer's state and what the handlers posted runs
     // (dialog_window_input.cpp).
     template <class Action>
-    void Person(Action&& action);
-    void AfterPersonAction();
-    void DeliverPosted();
-    void EndIfEnded();
+    void person(Action&& action);
+    void afterPersonAction();
+    void deliverPosted();
+    void endIfEnded();
 
     void OnClick(int id);
     void OnListSelect(int id, int selection);
     void OnListPress(int id, int row, const wxMouseEvent& event);
-    bool IsSecondPress(const wxMouseEvent& event);
+    bool isSecondPress(const wxMouseEvent& event);
     void OnListDoubleClick(int id);
     void OnListKey(int id, wxListBox& list, wxKeyEvent& event);
     void OnUpDownPress(int id, bool up);

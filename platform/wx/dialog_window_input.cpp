@@ -1,8 +1,9 @@
 // A person's actions on the widgets passed to the layer one at a time, and what follows each:
 // the messages it posted delivered, the widgets shown as the layer has them, the modal loop
 // ended once the dialog has.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
+#include "platform/edit_change.h"
 #include "platform/window_host.h"
 
 #include <algorithm>
@@ -15,15 +16,15 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/text_bytes.h"
+#include "gtk_tweaks.h"
+#include "text_bytes.h"
 
 namespace platform::wx {
 
 // A person's action, handed to the layer; afterwards the widgets show the layer's state again
 // and what the handlers posted runs.
 template <class Action>
-void DialogWindow::Person(Action&& action) {
+void DialogWindow::person(Action&& action) {
     if (dialog_ == nullptr) {
         return;
     }
@@ -33,43 +34,43 @@ void DialogWindow::Person(Action&& action) {
     action();
     --personDepth_;
     if (personDepth_ == 0) {
-        AfterPersonAction();
+        afterPersonAction();
     }
 }
 
-void DialogWindow::AfterPersonAction() {
-    DeliverPosted();
+void DialogWindow::afterPersonAction() {
+    deliverPosted();
     if (dialog_ == nullptr) {
         return;
     }
-    ShowVolatileState();
-    EndIfEnded();
+    showVolatileState();
+    endIfEnded();
 }
 
-void DialogWindow::DeliverPosted() {
+void DialogWindow::deliverPosted() {
     DeliverPostedWhenIdle(dialog_, personDepth_);
 }
 
-void DialogWindow::MessagePosted() {
+void DialogWindow::messagePosted() {
     CallAfter([this] {
         if (personDepth_ == 0) {
-            AfterPersonAction();
+            afterPersonAction();
         }
     });
 }
 
-void DialogWindow::EndIfEnded() {
+void DialogWindow::endIfEnded() {
     if (dialog_ != nullptr && dialog_->isEnded() && IsModal()) {
         EndModal(dialog_->result());
     }
 }
 
 void DialogWindow::OnClick(int id) {
-    Person([&] { dialog_->personClick(id); });
+    person([&] { dialog_->personClick(id); });
 }
 
 void DialogWindow::OnListSelect(int id, int selection) {
-    Person([&] { dialog_->personSelect(id, selection); });
+    person([&] { dialog_->personSelect(id, selection); });
 }
 
 // A press on a row or below the rows, or the second press of a double click, which is the
@@ -78,12 +79,12 @@ void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
     if (HandlingTripleClick()) {
         return;
     }
-    if (IsSecondPress(event)) {
+    if (isSecondPress(event)) {
         OnListDoubleClick(id);
         return;
     }
     const FirstPress press = firstPress_;
-    Person([&] { dialog_->personSelect(id, row); });
+    person([&] { dialog_->personSelect(id, row); });
     firstPress_ = press;  // this press may start one
 }
 
@@ -91,7 +92,7 @@ void DialogWindow::OnListPress(int id, int row, const wxMouseEvent& event) {
 // double click with it, and the press after a double click is a first press again. GDK
 // would count that one as a triple click's third and the next press as a plain one, so two
 // double clicks in a row would make one.
-bool DialogWindow::IsSecondPress(const wxMouseEvent& event) {
+bool DialogWindow::isSecondPress(const wxMouseEvent& event) {
     const DoubleClickLimits limits = DoubleClickSettings();
     const wxPoint where = event.GetPosition();
     const long time = event.GetTimestamp();
@@ -103,7 +104,7 @@ bool DialogWindow::IsSecondPress(const wxMouseEvent& event) {
 }
 
 void DialogWindow::OnListDoubleClick(int id) {
-    Person([&] { dialog_->personDoubleClick(id); });
+    person([&] { dialog_->personDoubleClick(id); });
 }
 
 // The keys go where the native list takes them and report the row they reach, also when it is
@@ -155,21 +156,21 @@ void DialogWindow::OnListKey(int id, wxListBox& list, wxKeyEvent& event) {
             return;
     }
     if (arrow) {
-        Person([&] { dialog_->personKey(*arrow); });
+        person([&] { dialog_->personKey(*arrow); });
     } else if (count > 0) {
-        Person([&] { dialog_->personSelect(id, *row); });
+        person([&] { dialog_->personSelect(id, *row); });
     }
 }
 
 void DialogWindow::OnUpDownPress(int id, bool up) {
-    Person([&] { dialog_->personUpDown(id, up); });
+    person([&] { dialog_->personUpDown(id, up); });
 }
 
 // A drop reaches the dialog after the drag has finished, as a posted drop message would:
 // its handler may open message boxes, which must not run inside GTK's drop callback.
 void DialogWindow::OnFilesDropped(int id, std::vector<std::string> paths) {
     CallAfter(
-        [this, id, paths = std::move(paths)] { Person([&] { dialog_->personDrop(id, paths); }); });
+        [this, id, paths = std::move(paths)] { person([&] { dialog_->personDrop(id, paths); }); });
 }
 
 void DialogWindow::OnCharHook(wxKeyEvent& event) {
@@ -204,7 +205,7 @@ void DialogWindow::OnCharHook(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    Person([&] { dialog_->personKey(*key); });
+    person([&] { dialog_->personKey(*key); });
 }
 
 void DialogWindow::OnClose(wxCloseEvent& event) {
@@ -212,7 +213,7 @@ void DialogWindow::OnClose(wxCloseEvent& event) {
     if (event.CanVeto()) {
         event.Veto();
     }
-    Person([&] { dialog_->personCloseBox(); });
+    person([&] { dialog_->personCloseBox(); });
 }
 
 void DialogWindow::OnWidgetFocus(std::size_t index) {
@@ -226,10 +227,10 @@ void DialogWindow::OnWidgetFocus(std::size_t index) {
     // Only a click or a key moves the layer's focus; GTK's own moves (activation, a widget
     // that went away) are put back.
     if (personDepth_ == 0 && HandlingPersonInput()) {
-        Person([&] { dialog_->personFocus(id); });
+        person([&] { dialog_->personFocus(id); });
     }
     if (dialog_ != nullptr && dialog_->focus() != id) {
-        QueueFocusResync();
+        queueFocusResync();
     }
 }
 
@@ -262,36 +263,22 @@ void DialogWindow::OnEditText(EditPart& part) {
     const Edit& edit = *part.control;
     wxTextCtrl* text = part.widget;
     const wxString old = part.shownText;
-    wxString value = text->GetValue();
-    if (value == old) {
+    if (text->GetValue() == old) {
         return;
     }
-    std::size_t prefix = 0;
-    while (prefix < old.length() && prefix < value.length() && old[prefix] == value[prefix]) {
-        ++prefix;
-    }
-    std::size_t suffix = 0;
-    while (suffix < old.length() - prefix && suffix < value.length() - prefix &&
-           old[old.length() - 1 - suffix] == value[value.length() - 1 - suffix]) {
-        ++suffix;
-    }
-    const wxString inserted = value.Mid(prefix, value.length() - prefix - suffix);
-    if (!inserted.empty()) {
-        const wxString kept = old.Left(prefix) + old.Right(suffix);
-        const std::string wanted = TextBytes(inserted);
-        const std::string accepted = edit.acceptedInsertion(TextBytes(kept), wanted);
-        if (accepted != wanted) {
-            const wxString fitting = DisplayText(accepted);
-            value = accepted.empty() ? old : old.Left(prefix) + fitting + old.Right(suffix);
-            text->ChangeValue(value);
-            text->SetInsertionPoint(static_cast<long>(prefix + fitting.length()));
-        }
+    const FilteredEdit<wxString> filtered = FilterEditChange(
+        edit, old, text->GetValue(), [](const wxString& shown) { return TextBytes(shown); },
+        [](const std::string& bytes) { return DisplayText(bytes); });
+    const wxString& value = filtered.value;
+    if (filtered.corrected) {
+        text->ChangeValue(value);
+        text->SetInsertionPoint(static_cast<long>(filtered.caret));
     }
     part.shownText = value;
     if (value != old) {
         const int id = edit.id();
         const std::string bytes = TextBytes(value);
-        Person([&] { dialog_->personSetText(id, bytes); });
+        person([&] { dialog_->personSetText(id, bytes); });
     }
 }
 

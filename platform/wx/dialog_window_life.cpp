@@ -1,24 +1,24 @@
 // The window's life and place: the first show, the modal run, the layer letting go of it,
 // and its outer and inner rectangles in the layer's 96-DPI pixels.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
 #include <cmath>
 
-#include "platform/wx/gtk_tweaks.h"
+#include "gtk_tweaks.h"
 
 namespace platform::wx {
 
-void DialogWindow::Detach() {
+void DialogWindow::detach() {
     dialog_ = nullptr;
 }
 
-void DialogWindow::ShowFirstTime() {
+void DialogWindow::showFirstTime() {
     shown_ = true;
     Show();
-    ApplyFocus();
+    applyFocus();
 }
 
-void DialogWindow::RunModal() {
+void DialogWindow::runModal() {
     if (dialog_ == nullptr || dialog_->isEnded()) {
         return;
     }
@@ -37,21 +37,21 @@ int FromLayer(int pixels, double scale) {
 
 }  // namespace
 
-Rect DialogWindow::OuterRect() const {
+Rect DialogWindow::outerRect() const {
     const wxRect r = GetRect();
     return Rect{ToLayer(r.x, scale_), ToLayer(r.y, scale_), ToLayer(r.x + r.width, scale_),
                 ToLayer(r.y + r.height, scale_)};
 }
 
-Rect DialogWindow::InnerRect() const {
+Rect DialogWindow::innerRect() const {
     const wxSize size = GetClientSize();
     return Rect{0, 0, ToLayer(size.x, scale_), ToLayer(size.y, scale_)};
 }
 
-void DialogWindow::MoveOuter(const Rect& layerOuter) {
+void DialogWindow::moveOuter(const Rect& layerOuter) {
     // Each edge moves by what the layer moved it, scaled: converting the whole rectangle
     // back would let rounding change a width the layer left alone.
-    const Rect was = OuterRect();
+    const Rect was = outerRect();
     const wxRect r = GetRect();
     const int left = r.x + FromLayer(layerOuter.left - was.left, scale_);
     const int top = r.y + FromLayer(layerOuter.top - was.top, scale_);

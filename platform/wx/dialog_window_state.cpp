@@ -1,6 +1,6 @@
 // The layer's state shown in the widgets: captions, check marks, list rows and selections,
 // button pictures, the title, the icon and the focus.
-#include "platform/wx/dialog_window.h"
+#include "dialog_window.h"
 
 #include <variant>
 #include <vector>
@@ -12,28 +12,28 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/icon_images.h"
-#include "platform/wx/text_bytes.h"
+#include "gtk_tweaks.h"
+#include "icon_images.h"
+#include "text_bytes.h"
 
 namespace platform::wx {
 
-void DialogWindow::ShowAll(Widget& widget) {
-    ShowText(widget);
+void DialogWindow::showAll(Widget& widget) {
+    showText(widget);
     widget.window->Enable(widget.control->isEnabled());
     if (const auto* check = std::get_if<CheckPart>(&widget.part)) {
-        ShowCheck(*check);
+        showCheck(*check);
     } else if (const auto* radio = std::get_if<RadioPart>(&widget.part)) {
-        ShowRadioGroup(*radio, true);
+        showRadioGroup(*radio, true);
     } else if (const auto* button = std::get_if<ButtonPart>(&widget.part)) {
-        ShowImage(*button);
+        showImage(*button);
     } else if (const auto* list = std::get_if<ListPart>(&widget.part)) {
-        ShowListContent(*list, ControlChange{ControlChange::ListReset});
+        showListContent(*list, ControlChange{ControlChange::ListReset});
     }
 }
 
-void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
-    Widget* widget = Find(control);
+void DialogWindow::mirrorControl(const Control& control, ControlChange change) {
+    Widget* widget = find(control);
     if (widget == nullptr) {
         return;
     }
@@ -43,33 +43,33 @@ void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
     const auto* list = std::get_if<ListPart>(&widget->part);
     switch (change.kind) {
         case ControlChange::Text:
-            ShowText(*widget);
+            showText(*widget);
             break;
         case ControlChange::Enabled:
             widget->window->Enable(control.isEnabled());
             break;
         case ControlChange::Check:
             if (radio != nullptr) {
-                ShowRadioGroup(*radio, true);
+                showRadioGroup(*radio, true);
             } else if (check != nullptr) {
-                ShowCheck(*check);
+                showCheck(*check);
             }
             break;
         case ControlChange::Image:
             if (button != nullptr) {
-                ShowImage(*button);
+                showImage(*button);
             }
             break;
         case ControlChange::ListInserted:
         case ControlChange::ListDeleted:
         case ControlChange::ListReset:
             if (list != nullptr) {
-                ShowListContent(*list, change);
+                showListContent(*list, change);
             }
             break;
         case ControlChange::Selection:
             if (list != nullptr) {
-                ShowSelection(*list, true);
+                showSelection(*list, true);
             }
             break;
         case ControlChange::Position:
@@ -77,13 +77,13 @@ void DialogWindow::MirrorControl(const Control& control, ControlChange change) {
     }
 }
 
-void DialogWindow::MirrorTitle() {
+void DialogWindow::mirrorTitle() {
     if (dialog_ != nullptr) {
         SetTitle(DisplayText(dialog_->GetWindowText()));
     }
 }
 
-void DialogWindow::MirrorIcon() {
+void DialogWindow::mirrorIcon() {
     if (dialog_ == nullptr || dialog_->bigIcon() == 0) {
         return;
     }
@@ -93,13 +93,13 @@ void DialogWindow::MirrorIcon() {
     }
 }
 
-void DialogWindow::MirrorFocus() {
-    ApplyFocus();
+void DialogWindow::mirrorFocus() {
+    applyFocus();
 }
 
-void DialogWindow::ShowText(Widget& widget) {
+void DialogWindow::showText(Widget& widget) {
     const Control& control = *widget.control;
-    const wxString text = DisplayText(control.getWindowText());
+    const wxString text = DisplayText(control.GetWindowText());
     if (auto* edit = std::get_if<EditPart>(&widget.part)) {
         if (edit->widget->GetValue() != text) {
             edit->widget->ChangeValue(text);  // silent, as a program's change must be
@@ -120,7 +120,7 @@ void DialogWindow::ShowText(Widget& widget) {
     // Lists and up-down arrows show no caption.
 }
 
-void DialogWindow::ShowCheck(const CheckPart& part) {
+void DialogWindow::showCheck(const CheckPart& part) {
     const bool checked = part.control->getCheck() != 0;
     if (part.widget->GetValue() != checked) {
         part.widget->SetValue(checked);
@@ -130,7 +130,7 @@ void DialogWindow::ShowCheck(const CheckPart& part) {
 // GTK shows at most one checked radio a group. The changed radio wins when the layer has it
 // checked, then one the widgets already show checked, then the first the layer has checked;
 // with none checked, the hidden member is.
-void DialogWindow::ShowRadioGroup(const RadioPart& changed, bool changedFirst) {
+void DialogWindow::showRadioGroup(const RadioPart& changed, bool changedFirst) {
     auto checkedInLayer = [](const RadioPart& radio) { return radio.control->getCheck() != 0; };
     std::vector<const RadioPart*> members;
     for (const Widget& widget : widgets_) {
@@ -161,7 +161,7 @@ void DialogWindow::ShowRadioGroup(const RadioPart& changed, bool changedFirst) {
     }
 }
 
-void DialogWindow::ShowListContent(const ListPart& part, ControlChange change) {
+void DialogWindow::showListContent(const ListPart& part, ControlChange change) {
     const ListBox& box = *part.control;
     wxListBox* list = part.widget;
     const int count = box.getCount();
@@ -184,10 +184,10 @@ void DialogWindow::ShowListContent(const ListPart& part, ControlChange change) {
         list->Set(items);
     }
     // GTK drops the selection when an earlier item goes; the layer keeps it on its item.
-    ShowSelection(part, false);
+    showSelection(part, false);
 }
 
-void DialogWindow::ShowSelection(const ListPart& part, bool scroll) {
+void DialogWindow::showSelection(const ListPart& part, bool scroll) {
     wxListBox* list = part.widget;
     const int selection = part.control->getCurSel();
     if (selection >= static_cast<int>(list->GetCount())) {
@@ -197,14 +197,14 @@ void DialogWindow::ShowSelection(const ListPart& part, bool scroll) {
         list->SetSelection(selection < 0 ? wxNOT_FOUND : selection);
     }
     if (scroll && selection >= 0) {
-        ScrollIntoView(*list, selection);
+        scrollIntoView(*list, selection);
     }
 }
 
 // As little as brings the row into view, as the native list scrolls: wx's EnsureVisible
 // centres the row, also one in view already, which moves a clicked row from under the
 // pointer.
-void DialogWindow::ScrollIntoView(wxListBox& list, int row) {
+void DialogWindow::scrollIntoView(wxListBox& list, int row) {
     const int top = list.GetTopItem();
     const int page = list.GetCountPerPage();
     if (top == wxNOT_FOUND || page <= 0) {
@@ -216,7 +216,7 @@ void DialogWindow::ScrollIntoView(wxListBox& list, int row) {
     }
 }
 
-void DialogWindow::ShowImage(const ButtonPart& part) {
+void DialogWindow::showImage(const ButtonPart& part) {
     if (part.control->image() == 0) {
         return;
     }
@@ -232,25 +232,25 @@ void DialogWindow::ShowImage(const ButtonPart& part) {
 
 // A person can change check marks, selections and texts in the widgets directly; after each
 // action they show the layer's state again, whether or not the layer took the action.
-void DialogWindow::ShowVolatileState() {
+void DialogWindow::showVolatileState() {
     for (Widget& widget : widgets_) {
         if (const auto* check = std::get_if<CheckPart>(&widget.part)) {
-            ShowCheck(*check);
+            showCheck(*check);
         } else if (const auto* radio = std::get_if<RadioPart>(&widget.part)) {
-            ShowRadioGroup(*radio, false);
+            showRadioGroup(*radio, false);
         } else if (const auto* list = std::get_if<ListPart>(&widget.part)) {
-            ShowSelection(*list, false);
+            showSelection(*list, false);
         } else if (std::holds_alternative<EditPart>(widget.part)) {
-            ShowText(widget);
+            showText(widget);
         }
     }
 }
 
-void DialogWindow::ApplyFocus() {
+void DialogWindow::applyFocus() {
     if (dialog_ == nullptr) {
         return;
     }
-    Widget* widget = FindById(dialog_->focus());
+    Widget* widget = findById(dialog_->focus());
     if (widget == nullptr || wxWindow::FindFocus() == widget->window) {
         return;
     }
@@ -259,14 +259,14 @@ void DialogWindow::ApplyFocus() {
     applyingFocus_ = false;
 }
 
-void DialogWindow::QueueFocusResync() {
+void DialogWindow::queueFocusResync() {
     if (focusResyncQueued_) {
         return;
     }
     focusResyncQueued_ = true;
     CallAfter([this] {
         focusResyncQueued_ = false;
-        ApplyFocus();
+        applyFocus();
     });
 }
 

@@ -1,11 +1,11 @@
 // GTK's file chooser, given and asked for file names as bytes.
-#include "platform/wx/gtk_chooser.h"
+#include "gtk_chooser.h"
 
 #include <gtk/gtk.h>
 
 #include "base/path.h"
 #include "platform/chooser.h"
-#include "platform/wx/text_bytes.h"
+#include "text_bytes.h"
 
 namespace platform::wx {
 namespace {

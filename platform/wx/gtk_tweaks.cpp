@@ -1,6 +1,6 @@
 // The little GTK the binding needs: the compact style sheet, size requests, input events, the
 // drawn arrows' accessible role.
-#include "platform/wx/gtk_tweaks.h"
+#include "gtk_tweaks.h"
 
 #include <algorithm>
 #include <cmath>

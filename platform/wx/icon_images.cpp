@@ -1,5 +1,5 @@
 // The program's XPM icons as wx images.
-#include "platform/wx/icon_images.h"
+#include "icon_images.h"
 
 #include <cmath>
 

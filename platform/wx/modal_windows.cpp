@@ -1,5 +1,5 @@
 // The file chooser and the message box.
-#include "platform/wx/modal_windows.h"
+#include "modal_windows.h"
 
 #include <gtk/gtk.h>
 #include <wx/filedlg.h>
@@ -8,9 +8,9 @@
 // wx's own drawn message box, instead of GTK's: GTK 3 shows no icon in its box.
 #include <wx/generic/msgdlgg.h>
 
+#include "gtk_chooser.h"
 #include "platform/messages.h"
-#include "platform/wx/gtk_chooser.h"
-#include "platform/wx/text_bytes.h"
+#include "text_bytes.h"
 
 namespace platform::wx {
 namespace {

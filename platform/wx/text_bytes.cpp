@@ -1,5 +1,5 @@
 // Conversions between the layer's byte strings and wxString.
-#include "platform/wx/text_bytes.h"
+#include "text_bytes.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The drawn up-down control.
-#include "platform/wx/up_down_widget.h"
+#include "up_down_widget.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +9,7 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
-#include "platform/wx/gtk_tweaks.h"
+#include "gtk_tweaks.h"
 
 namespace platform::wx {
 namespace {
@@ -46,7 +46,7 @@ UpDownWidget::UpDownWidget(wxWindow* parent, const wxPoint& position, const wxSi
         event.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        EndPress();  // the focus went elsewhere: a held arrow no longer counts
+        endPress();  // the focus went elsewhere: a held arrow no longer counts
         Refresh();
         event.Skip();
     });
@@ -101,7 +101,7 @@ void UpDownWidget::OnPaint(wxPaintEvent&) {
     }
 }
 
-int UpDownWidget::HalfAt(const wxPoint& point) const {
+int UpDownWidget::halfAt(const wxPoint& point) const {
     const wxSize size = GetClientSize();
     if (point.x < 0 || point.y < 0 || point.x >= size.x || point.y >= size.y) {
         return -1;
@@ -109,15 +109,15 @@ int UpDownWidget::HalfAt(const wxPoint& point) const {
     return point.y < size.y / 2 ? 0 : 1;
 }
 
-bool UpDownWidget::PointerOnPressedHalf() const {
-    return pressedHalf_ != -1 && HalfAt(ScreenToClient(wxGetMousePosition())) == pressedHalf_;
+bool UpDownWidget::pointerOnPressedHalf() const {
+    return pressedHalf_ != -1 && halfAt(ScreenToClient(wxGetMousePosition())) == pressedHalf_;
 }
 
 void UpDownWidget::OnLeftDown(wxMouseEvent& event) {
     if (!IsEnabled()) {
         return;
     }
-    const int half = HalfAt(event.GetPosition());
+    const int half = halfAt(event.GetPosition());
     if (half == -1) {
         return;
     }
@@ -139,7 +139,7 @@ void UpDownWidget::OnRepeat(wxTimerEvent&) {
     auto* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
     if (pressedHalf_ == -1 || !HasCapture() || !IsEnabled() || !wxGetMouseState().LeftIsDown() ||
         window == nullptr || !window->IsActive()) {
-        EndPress();
+        endPress();
         return;
     }
     if (!repeating_) {
@@ -147,14 +147,14 @@ void UpDownWidget::OnRepeat(wxTimerEvent&) {
         repeat_.Start(kRepeatMs);
     }
     // Off the arrow the press waits, and goes on when the pointer comes back.
-    if (PointerOnPressedHalf()) {
+    if (pointerOnPressedHalf()) {
         onPress_(pressedHalf_ == 0);
     }
 }
 
 void UpDownWidget::OnMotion(wxMouseEvent& event) {
     if (pressedHalf_ != -1) {
-        const bool on = HalfAt(event.GetPosition()) == pressedHalf_;
+        const bool on = halfAt(event.GetPosition()) == pressedHalf_;
         if (on != pointerOn_) {
             pointerOn_ = on;
             Refresh();
@@ -163,7 +163,7 @@ void UpDownWidget::OnMotion(wxMouseEvent& event) {
     event.Skip();
 }
 
-void UpDownWidget::EndPress() {
+void UpDownWidget::endPress() {
     repeat_.Stop();
     repeating_ = false;
     if (HasCapture()) {
@@ -177,7 +177,7 @@ void UpDownWidget::EndPress() {
 }
 
 void UpDownWidget::OnLeftUp(wxMouseEvent&) {
-    EndPress();
+    endPress();
 }
 
 void UpDownWidget::OnCaptureLost(wxMouseCaptureLostEvent&) {

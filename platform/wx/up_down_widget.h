@@ -32,9 +32,9 @@ class UpDownWidget : public wxControl {
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnRepeat(wxTimerEvent& event);
-    void EndPress();
-    int HalfAt(const wxPoint& point) const;  // 0 upper, 1 lower, -1 outside
-    bool PointerOnPressedHalf() const;
+    void endPress();
+    int halfAt(const wxPoint& point) const;  // 0 upper, 1 lower, -1 outside
+    bool pointerOnPressedHalf() const;
 
     std::function<void(bool up)> onPress_;
     int arrowWidth_;          // at most, in pixels

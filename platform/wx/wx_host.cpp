@@ -10,11 +10,11 @@
 #include <wx/log.h>
 
 #include "base/path.h"
+#include "dialog_window.h"
+#include "gtk_tweaks.h"
+#include "modal_windows.h"
 #include "platform/dialog.h"
 #include "platform/window_host.h"
-#include "platform/wx/dialog_window.h"
-#include "platform/wx/gtk_tweaks.h"
-#include "platform/wx/modal_windows.h"
 
 namespace platform::wx {
 namespace {
@@ -34,24 +34,24 @@ class WxHost : public WindowHost<DialogWindow, DialogWindow*> {
   public:
     using WindowHost::WindowHost;
 
-    void createWindow(Dialog& dialog) override { Keep(dialog, new DialogWindow(dialog)); }
+    void createWindow(Dialog& dialog) override { keep(dialog, new DialogWindow(dialog)); }
     void destroyWindow(Dialog& dialog) override {
-        if (DialogWindow* window = Forget(dialog)) {
-            window->Detach();
+        if (DialogWindow* window = forget(dialog)) {
+            window->detach();
             window->Destroy();
         }
     }
 
     void moveWindow(Dialog& dialog, const Rect& outer, bool repaint) override {
-        With(dialog, [&](DialogWindow& window) {
-            window.MoveOuter(outer);
+        with(dialog, [&](DialogWindow& window) {
+            window.moveOuter(outer);
             if (repaint) {
                 window.Refresh();
             }
         });
     }
     bool isIconic(const Dialog& dialog) const override {
-        const DialogWindow* window = Find(dialog);
+        const DialogWindow* window = find(dialog);
         return window != nullptr && window->IsIconized();
     }
     // GTK never asks a minimized window to paint: the window manager shows its icon.
@@ -59,10 +59,10 @@ class WxHost : public WindowHost<DialogWindow, DialogWindow*> {
     void drawIcon(Dialog&, int, int, IconHandle) override {}
 
     ChooserOutcome runChooser(Dialog& owner, const ChooserRequest& request) override {
-        return RunFileDialog(Find(owner), request);
+        return RunFileDialog(find(owner), request);
     }
     void showMessageBox(Dialog& owner, const MessageBoxRequest& request) override {
-        RunMessageDialog(Find(owner), request);
+        RunMessageDialog(find(owner), request);
     }
 };
 

@@ -218,4 +218,27 @@ const std::string& QuenmarkBuild() {
     return path;
 }
 
+const std::vector<ProfileProgram>& EveryProfileProgram() {
+    static const std::vector<ProfileProgram> programs = [] {
+        std::vector<ProfileProgram> all;
+        for (const core::Deliverable& row : core::kDeliverables) {
+            all.push_back({&row.profile, std::string(PELLICOR_PROGRAM_DIR) + "/" +
+                                             std::string(row.commandProgram) +
+                                             PELLICOR_PROGRAM_SUFFIX});
+        }
+        return all;
+    }();
+    return programs;
+}
+
+void ProgramTest::WriteFurtherEmulatorImages() const {
+    // As long as the first profile's, which the sizes of a test's compilations are made for.
+    const std::string first = Path(std::string(core::kDeliverables[0].profile.emulatorFile));
+    const auto length = static_cast<std::size_t>(std::filesystem::file_size(first));
+    for (std::size_t i = 2; i < std::size(core::kDeliverables); ++i) {
+        WriteFile(Path(std::string(core::kDeliverables[i].profile.emulatorFile)),
+                  Pattern(length, static_cast<std::uint8_t>(20 + i)));
+    }
+}
+
 }  // namespace cli_test

@@ -1,6 +1,7 @@
 // Fixtures for the command-line tests: a fresh folder per test and a way to run the programs.
 #pragma once
 
+#include "core/build_profile.h"
 #include "tests/support/files.h"
 
 #include <cstdint>
@@ -40,6 +41,15 @@ RunResult RunCommandLineIn(const std::string& program, const std::wstring& argum
 const std::string& PellicorBuild();
 const std::string& QuenmarkBuild();
 
+// One profile's command-line program, as the build made it.
+struct ProfileProgram {
+    const core::BuildProfile* profile;
+    std::string path;
+};
+
+// The command-line program of every profile of the table, in its order.
+const std::vector<ProfileProgram>& EveryProfileProgram();
+
 // A fresh folder per test, made the current directory, that can run the programs in it.
 class ProgramTest : public TempDirTest {
   protected:
@@ -47,6 +57,10 @@ class ProgramTest : public TempDirTest {
     RunResult RunHere(const std::string& program, const std::vector<std::string>& args) const {
         return RunProgramIn(program, args, dir());
     }
+
+    // A stand-in emulator image for each profile past the two the tests write their own for,
+    // as long as the first one's, before a test runs every profile's program.
+    void WriteFurtherEmulatorImages() const;
 };
 
 }  // namespace cli_test

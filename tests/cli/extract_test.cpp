@@ -11,11 +11,6 @@
 namespace cli_test {
 namespace {
 
-struct Profiled {
-    const char* emulator;
-    const std::string* program;
-};
-
 class ExtractTest : public ProgramTest {
   protected:
     void SetUp() override {
@@ -46,10 +41,10 @@ class ExtractTest : public ProgramTest {
     }
 };
 
-TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
-    for (const Profiled& p :
-         {Profiled{"pellicor.gba", &PellicorBuild()}, Profiled{"quenmark.gba", &QuenmarkBuild()}}) {
-        SCOPED_TRACE(*p.program);
+TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInEveryProfile) {
+    WriteFurtherEmulatorImages();
+    for (const ProfileProgram& p : EveryProfileProgram()) {
+        SCOPED_TRACE(p.path);
 #ifdef __EMSCRIPTEN__
         GTEST_SKIP() << "Node hands a program its arguments as text: a file name that is no UTF-8 "
                         "(the Latin-1 game here) cannot be given to it";
@@ -58,34 +53,34 @@ TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
         // The other program's compilations, which this one keeps.
         std::filesystem::remove(Path("orig.gba"));
         std::filesystem::remove(Path("again.gba"));
-        const RunResult built = RunHere(*p.program, {"-o",
-                                                     "orig.gba",
-                                                     "--splash",
-                                                     "splash.bin",
-                                                     "--bios1",
-                                                     "bios1.bin",
-                                                     "--bios2",
-                                                     "bios2.bin",
-                                                     "--bios-games",
-                                                     "one.ngp",
-                                                     "caf\xE9.ngp",
-                                                     "--title-escaped",
-                                                     "Z\\xFF\\x01\\\\",
-                                                     "--pal",
-                                                     "--machine",
-                                                     "sms2",
-                                                     "--follow-mem",
-                                                     "--follow-value",
-                                                     "42",
-                                                     "three.ngp",
-                                                     "--machine",
-                                                     "gamegear",
-                                                     "--title",
-                                                     "Caf\xC3\xA9 \"GG\"",
-                                                     "tiny.gg"});
+        const RunResult built = RunHere(p.path, {"-o",
+                                                 "orig.gba",
+                                                 "--splash",
+                                                 "splash.bin",
+                                                 "--bios1",
+                                                 "bios1.bin",
+                                                 "--bios2",
+                                                 "bios2.bin",
+                                                 "--bios-games",
+                                                 "one.ngp",
+                                                 "caf\xE9.ngp",
+                                                 "--title-escaped",
+                                                 "Z\\xFF\\x01\\\\",
+                                                 "--pal",
+                                                 "--machine",
+                                                 "sms2",
+                                                 "--follow-mem",
+                                                 "--follow-value",
+                                                 "42",
+                                                 "three.ngp",
+                                                 "--machine",
+                                                 "gamegear",
+                                                 "--title",
+                                                 "Caf\xC3\xA9 \"GG\"",
+                                                 "tiny.gg"});
         ASSERT_EQ(built.status, 0) << built.err;
 
-        const RunResult extracted = RunHere(*p.program, {"--extract", "x", "orig.gba"});
+        const RunResult extracted = RunHere(p.path, {"--extract", "x", "orig.gba"});
         ASSERT_EQ(extracted.status, 0) << extracted.err;
         EXPECT_EQ(extracted.err, "");
         EXPECT_EQ(extracted.out, "x: 8 files and manifest.json from orig.gba\n");
@@ -96,11 +91,11 @@ TEST_F(ExtractTest, ExtractedFilesBuildTheSameCompilationInBothProfiles) {
                                       "07-Caf\xC3\xA9 _GG_.bin", "manifest.json"}));
         // The manifest is what --list --json --verify prints; the files hold the blocks' bytes.
         EXPECT_EQ(ReadText(Path("x/manifest.json")),
-                  RunHere(*p.program, {"--list", "orig.gba", "--json", "--verify"}).out);
+                  RunHere(p.path, {"--list", "orig.gba", "--json", "--verify"}).out);
         EXPECT_TRUE(ReadBytes(Path("x/04-one.bin")) == Pattern(3000, 3));
         EXPECT_EQ(ReadBytes(Path("x/01-splash.bin")).size(), 76800u);
 
-        const RunResult rebuilt = Rebuild(*p.program, "x", "again.gba");
+        const RunResult rebuilt = Rebuild(p.path, "x", "again.gba");
         ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
         EXPECT_TRUE(ReadBytes(Path("again.gba")) == ReadBytes(Path("orig.gba")));
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Parses the manifest --list --json prints back with a strict JSON reader and checks it against
 the text listing, the files the compilation was built from and the manifest --extract writes,
-for both programs.
+for every profile's program.
 
-Usage: list_json_check.py PELLICOR_BUILD QUENMARK_BUILD
+Usage: list_json_check.py PROFILES_JSON PROGRAM_FOLDER [PROGRAM_SUFFIX]
+(PROFILES_JSON: the build's profiles.json; the programs are in PROGRAM_FOLDER)
 """
 
 import json
@@ -151,10 +152,15 @@ def check(program, emulator, folder):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         print(__doc__)
         return 2
-    for program, emulator in ((argv[1], "pellicor.gba"), (argv[2], "quenmark.gba")):
+    with open(argv[1], encoding="utf-8") as facts:
+        profiles = json.load(facts)
+    suffix = argv[3] if len(argv) == 4 else ""
+    for profile in profiles:
+        program = os.path.join(argv[2], profile["commandProgram"] + suffix)
+        emulator = profile["emulatorFile"]
         with tempfile.TemporaryDirectory() as folder:
             files = {emulator: 1001, "splash.bin": 76800, "bios.bin": 1024, "one.ngp": 3000,
                      "caf\xe9.ngp": 513, "three.gg": 77}
@@ -163,7 +169,7 @@ def main(argv):
                 with open(path, "wb") as file:
                     file.write(bytes((number * 37 + i * 11) % 256 for i in range(size)))
             check(program, emulator, folder.encode())
-    print("list --json: both programs' manifests parse back and agree with their listings")
+    print("list --json: every program's manifests parse back and agree with their listings")
     return 0
 
 

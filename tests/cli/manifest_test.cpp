@@ -80,9 +80,10 @@ constexpr std::string_view kEveryKind = R"({"format": 1, "blocks": [
   {"kind": "empty_slot"}
 ]})";
 
-TEST_F(ManifestTest, EveryKindOfBlockRoundTripsThroughExtractInBothProfiles) {
+TEST_F(ManifestTest, EveryKindOfBlockRoundTripsThroughExtractInEveryProfile) {
     WriteFile(Path("m/manifest.json"), kEveryKind);
-    for (const std::string* program : {&PellicorBuild(), &QuenmarkBuild()}) {
+    for (const ProfileProgram& profileProgram : EveryProfileProgram()) {
+        const std::string* program = &profileProgram.path;
         SCOPED_TRACE(*program);
         std::filesystem::remove_all(Path("x"));
         // The other program's compilations, which this one keeps.

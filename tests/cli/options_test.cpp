@@ -61,7 +61,7 @@ TEST(OptionsTest, SettingsAloneNeedsNoGameAndEmptyPathsMeanNone) {
     const ParseResult result = Parse({"--settings", "NGP.ini", "--each", "out", "--splash="});
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.options.settings, "NGP.ini");
-    EXPECT_EQ(result.options.eachDirectory, "out");
+    EXPECT_EQ(result.options.eachFolder, "out");
     EXPECT_EQ(result.options.splash, "");
     EXPECT_FALSE(result.options.bios1.has_value());
     EXPECT_TRUE(result.options.games.empty());
@@ -88,7 +88,7 @@ TEST(OptionsTest, ListAndExtractTakeTheEmulatorImageAndTheirOwnOptions) {
     result = Parse({"--extract", "out", "--force", "c.gba"});
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.options.command, Command::Extract);
-    EXPECT_EQ(result.options.extractDirectory, "out");
+    EXPECT_EQ(result.options.extractFolder, "out");
     EXPECT_EQ(result.options.listFile, "c.gba");
     EXPECT_TRUE(result.options.force);
     EXPECT_TRUE(result.options.games.empty());

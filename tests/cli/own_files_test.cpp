@@ -534,7 +534,7 @@ TEST_F(OwnFilesTest, ASplitWaitsForAnotherPuttingPartsOfTheSameNamesInPlace) {
 #endif
     WriteFile(Path("S-1.gba"), "older one");
     std::error_code reason;
-    auto lock = core::fs::NameLock::Take(Path(".S-1.gba.lock"), {}, reason);
+    auto lock = core::fs::NameLock::take(Path(".S-1.gba.lock"), {}, reason);
     ASSERT_TRUE(lock) << reason.message();
 
     std::atomic<bool> done = false;

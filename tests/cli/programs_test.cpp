@@ -24,11 +24,6 @@ namespace {
 
 using Modify = std::function<void(core::RomEntry&)>;
 
-struct Profiled {
-    const core::BuildProfile* profile;
-    const std::string* program;
-};
-
 class ProgramsTest : public ProgramTest {
   protected:
     void SetUp() override {
@@ -100,14 +95,14 @@ class ProgramsTest : public ProgramTest {
     }
 };
 
-TEST_F(ProgramsTest, BuildEqualsTheCoresBytesInBothProfiles) {
-    for (const Profiled& p : {Profiled{&core::kPellicorProfile, &PellicorBuild()},
-                              Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
+TEST_F(ProgramsTest, BuildEqualsTheCoresBytesInEveryProfile) {
+    WriteFurtherEmulatorImages();
+    for (const ProfileProgram& p : EveryProfileProgram()) {
         WriteFile(Path("out.gba"), "an older file, to be replaced");
         const RunResult run =
-            RunHere(*p.program, {"-o", "out.gba", "--force", "--splash", "splash.bin",
-                                 "--bios1=bios1.bin", "--bios2", Path("bios2.bin"), "--bios-games",
-                                 "one.ngp", "Two (Japan).gg", "three.ngp"});
+            RunHere(p.path, {"-o", "out.gba", "--force", "--splash", "splash.bin",
+                             "--bios1=bios1.bin", "--bios2", Path("bios2.bin"), "--bios-games",
+                             "one.ngp", "Two (Japan).gg", "three.ngp"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, Summary("out.gba", 6));

@@ -31,11 +31,6 @@ std::uint32_t ReferenceCrc(const std::uint8_t* bytes, std::size_t count) {
     return ~crc;
 }
 
-struct Profiled {
-    const core::BuildProfile* profile;
-    const std::string* program;
-};
-
 std::string Hex8(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%08x", value);
@@ -182,8 +177,8 @@ TEST_F(SplitVerifyTest, SplitBoundariesInBothPrograms) {
          {"a.ngp", "over.ngp", "small.ngp"},
          {{"BIOS", "a", "empty"}, {"BIOS", "over", "small", "empty"}}},
     };
-    for (const Profiled& run : {Profiled{&core::kPellicorProfile, &PellicorBuild()},
-                                Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
+    WriteFurtherEmulatorImages();
+    for (const ProfileProgram& run : EveryProfileProgram()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(run.profile->windowTitle) + ": " + c.name);
             for (const auto& name : ListFolder(dir())) {
@@ -194,7 +189,7 @@ TEST_F(SplitVerifyTest, SplitBoundariesInBothPrograms) {
             std::vector<std::string> args = {"-o", "C.gba", "--split", "4M"};
             args.insert(args.end(), c.options.begin(), c.options.end());
             args.insert(args.end(), c.games.begin(), c.games.end());
-            const RunResult built = RunHere(*run.program, args);
+            const RunResult built = RunHere(run.path, args);
             EXPECT_EQ(built.status, 0) << built.err;
             EXPECT_EQ(built.err, "");
             EXPECT_EQ(Parts("C", *run.profile), c.parts);
@@ -306,11 +301,11 @@ constexpr bool kReadsPastTheCache = false;
 #endif
 
 TEST_F(SplitVerifyTest, VerifyReadsTheBuildBackAndGivesItsCrc) {
-    for (const Profiled& program : {Profiled{&core::kPellicorProfile, &PellicorBuild()},
-                                    Profiled{&core::kQuenmarkProfile, &QuenmarkBuild()}}) {
+    WriteFurtherEmulatorImages();
+    for (const ProfileProgram& program : EveryProfileProgram()) {
         std::filesystem::remove(Path("out.gba"));  // the other program's, which it keeps
-        const RunResult run = RunHere(*program.program, {"-o", "out.gba", "--verify", "--bios1",
-                                                         "bios.bin", "a.ngp", "small.ngp"});
+        const RunResult run = RunHere(program.path, {"-o", "out.gba", "--verify", "--bios1",
+                                                     "bios.bin", "a.ngp", "small.ngp"});
         EXPECT_EQ(run.status, 0) << run.err;
         if (kReadsPastTheCache) {
             EXPECT_EQ(run.err, "");

@@ -1,6 +1,7 @@
 // BuildCompilation: the bytes of a compilation, its messages, the remembered list, and how the
 // output file is written and refused.
 #include "core/builder.h"
+#include "core/settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -571,7 +572,7 @@ namespace {
 
 std::shared_ptr<const core::fs::InputFile> Held(const std::string& path) {
     std::error_code reason;
-    auto file = core::fs::InputFile::Open(path, reason);
+    auto file = core::fs::InputFile::openFile(path, reason);
     EXPECT_TRUE(file) << path << ": " << reason.message();
     return file ? std::make_shared<const core::fs::InputFile>(std::move(*file)) : nullptr;
 }

@@ -19,10 +19,10 @@ using namespace test_support;
 class ReplacementFileTest : public TempDirTest {};
 
 void Replace(const std::string& path, std::string_view text) {
-    auto file = core::fs::ReplacementFile::Create(path);
+    auto file = core::fs::ReplacementFile::create(path);
     ASSERT_TRUE(file.has_value()) << path;
-    ASSERT_TRUE(file->WriteAllAt(ToBytes(text), 0));
-    ASSERT_TRUE(file->Commit());
+    ASSERT_TRUE(file->writeAllAt(ToBytes(text), 0));
+    ASSERT_TRUE(file->commit());
 }
 
 TEST_F(ReplacementFileTest, AReplacedFileStaysGoneOnceItsNameIsUnlinked) {
@@ -56,12 +56,12 @@ TEST_F(ReplacementFileTest, BytesFarIntoAFileAreWrittenAndReadWhereTheyBelong) {
     // Sparse, so nothing of this size is written to disk.
     const std::string path = Path("far.gba");
     const std::int64_t far = (std::int64_t{5} << 30) + 7;
-    auto file = core::fs::ReplacementFile::Create(path);
+    auto file = core::fs::ReplacementFile::create(path);
     ASSERT_TRUE(file.has_value());
-    ASSERT_TRUE(file->WriteAllAt(ToBytes("near"), 0));
-    ASSERT_TRUE(file->WriteAllAt(ToBytes("far"), far));
-    ASSERT_TRUE(file->SetLength(far + 5));
-    ASSERT_TRUE(file->Commit());
+    ASSERT_TRUE(file->writeAllAt(ToBytes("near"), 0));
+    ASSERT_TRUE(file->writeAllAt(ToBytes("far"), far));
+    ASSERT_TRUE(file->setLength(far + 5));
+    ASSERT_TRUE(file->commit());
 
     const auto input = core::fs::OpenForReading(path);
     ASSERT_TRUE(input);

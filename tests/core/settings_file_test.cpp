@@ -1,5 +1,6 @@
 // NGP.ini: reading and writing keys, whole-file rewrites, and the remembered list.
 #include "core/settings_file.h"
+#include "core/settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -40,7 +40,7 @@ def test():
         if not output.exists():
             raise Failure(f"no Corvane.GBA; the start folder holds "
                           f"{sorted(p.name for p in start.iterdir())}")
-        expected, layout = fmt.compilation(args.profile, emulator, [fmt.Game(game, "café")],
+        expected, layout = fmt.compilation(profile["magic"], emulator, [fmt.Game(game, "café")],
                                            splash=splash, bios1=bios, empty_slot=True)
         actual = output.read_bytes()
         if actual != expected:

@@ -106,7 +106,7 @@ def test():
         if status != 0:
             raise Failure(f"the program ended with status {status}")
         expected, layout = fmt.compilation(
-            args.profile, emulator,
+            PROFILES[args.profile]["magic"], emulator,
             [fmt.Game(data, fmt.default_title(name))
              for data, name in zip(games, ["first.ngp", "second.ngp"])])
         actual = (start / "Corvane.GBA").read_bytes()

@@ -408,17 +408,26 @@ def save_compilation(dialog, output, title):
 
 # -- the scripts' command line ---------------------------------------------------------------
 
-PROFILES = {
-    "pellicor": {"title": "Pellicor", "emulator": "pellicor.gba"},
-    "quenmark": {"title": "Quenmark", "emulator": "quenmark.gba"},
-}
+# The profiles the build made, by window program: title, emulator file and entry magic, read
+# from the build's profiles.json (--profiles) when the command line is read.
+PROFILES = {}
+
+
+def read_profiles(path):
+    with open(path, encoding="utf-8") as facts:
+        return {row["windowProgram"]: {"title": row["windowTitle"],
+                                       "emulator": row["emulatorFile"],
+                                       "magic": bytes.fromhex(row["entryMagic"])}
+                for row in json.load(facts)}
 
 
 def options(cases=None):
     """The command line every e2e script takes (CTest passes it)."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, help="the windowed program to drive")
-    parser.add_argument("--profile", choices=sorted(PROFILES), default="pellicor")
+    parser.add_argument("--profiles", required=True, type=read_profiles,
+                        help="the build's profiles.json")
+    parser.add_argument("--profile", default="pellicor", help="the window program's profile")
     parser.add_argument("--close-helper", required=True,
                         help="program that sends WM_DELETE_WINDOW to a window id")
     parser.add_argument("--drag-source", help="program that offers files for dragging")
@@ -433,6 +442,9 @@ def options(cases=None):
     if cases:
         parser.add_argument("case", choices=cases)
     args = parser.parse_args()
+    PROFILES.update(args.profiles)
+    if args.profile not in PROFILES:
+        parser.error(f"--profile {args.profile}: the build has {sorted(PROFILES)}")
     global HOST
     HOST = args.host
     return args

@@ -10,8 +10,6 @@ import struct
 import zlib
 from pathlib import Path
 
-MAGIC = {"pellicor": b"NGP\x1a", "quenmark": b"SMS\x1a"}
-
 FLAG_PAL = 0x01
 FLAG_GAMEGEAR = 0x04
 FLAG_SMS2 = 0x08
@@ -61,10 +59,10 @@ class Game:
         self.data, self.title, self.flags, self.follow_value = data, title, flags, follow_value
 
 
-def compilation(profile, emulator, games, splash=None, bios1=None, bios2=None,
+def compilation(magic, emulator, games, splash=None, bios1=None, bios2=None,
                 empty_slot=False):
-    """The bytes of a compilation, and a list of (offset, length, name) of its blocks."""
-    magic = MAGIC[profile]
+    """The bytes of a compilation whose entries carry magic, and a list of (offset, length,
+    name) of its blocks."""
     blocks = [("emulator image", padded(emulator))]
     if splash is not None:
         if len(padded(splash)) != SPLASH_SIZE:

@@ -42,7 +42,7 @@ def finish(s, args, dialog, start, expected_games, expected_paths, expected_last
     if status != 0:
         raise Failure(f"the program ended with status {status}")
     emulator = (start / profile["emulator"]).read_bytes()
-    expected, layout = fmt.compilation(args.profile, emulator, expected_games)
+    expected, layout = fmt.compilation(profile["magic"], emulator, expected_games)
     output = start / (typed_name + ".GBA" if typed_name else "Corvane.GBA")
     if not output.exists():
         raise Failure(f"no {output.name}; the start folder holds "

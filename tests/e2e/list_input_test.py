@@ -194,7 +194,7 @@ def games(s, args):
     if status != 0:
         raise Failure(f"the program ended with status {status}")
     emulator = (start / PROFILES[args.profile]["emulator"]).read_bytes()
-    wanted, layout = fmt.compilation(args.profile, emulator, expected)
+    wanted, layout = fmt.compilation(PROFILES[args.profile]["magic"], emulator, expected)
     actual = (start / "Corvane.GBA").read_bytes()
     if actual != wanted:
         raise Failure("the compilation is not in the order shown: " +

@@ -61,7 +61,7 @@ def test():
                           f"{sorted(os.fsencode(p.name) for p in s.tmp.iterdir())}, the "
                           f"start folder {sorted(os.fsencode(p.name) for p in start.iterdir())}")
         expected, layout = fmt.compilation(
-            args.profile, emulator,
+            PROFILES[args.profile]["magic"], emulator,
             [fmt.Game(plain, b"alpha"), fmt.Game(latin, b"\xe9t\xe9")])
         actual = output.read_bytes()
         if actual != expected:

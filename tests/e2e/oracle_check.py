@@ -30,7 +30,7 @@ class OracleCheck(unittest.TestCase):
         self.assertEqual(fmt.default_flags("x.ws"), 0)
 
     def test_empty_slot_header(self):
-        entry = fmt.empty_entry(fmt.MAGIC["pellicor"])
+        entry = fmt.empty_entry(b"NGP\x1a")
         self.assertEqual(entry[:64], b"NGP\x1a" + b"\x00\x40\x00\x00" + bytes(24) +
                          b"-- Empty --" + bytes(21))
         self.assertEqual(entry[64:], b"\xff" * 16384)
@@ -49,7 +49,7 @@ class OracleCheck(unittest.TestCase):
 
     def test_blocks_follow_each_other(self):
         data, layout = fmt.compilation(
-            "pellicor", b"e" * 5, [fmt.Game(b"g" * 20, "g")], splash=b"s" * 76798,
+            b"NGP\x1a", b"e" * 5, [fmt.Game(b"g" * 20, "g")], splash=b"s" * 76798,
             bios1=b"b" * 3, empty_slot=True)
         self.assertEqual([length for _, length, _ in layout], [8, 76800, 68, 84, 16448])
         self.assertEqual(len(data), sum(length for _, length, _ in layout))

@@ -55,7 +55,7 @@ def test():
             raise Failure("no out.GBA; the start folder holds "
                           f"{sorted(p.name for p in start.iterdir())}")
         expected, layout = fmt.compilation(
-            args.profile, emulator,
+            PROFILES[args.profile]["magic"], emulator,
             [fmt.Game(alpha, "Alpha Game", flags=fmt.FLAG_PAL | fmt.FLAG_FOLLOWMEM,
                       follow_value=12),
              fmt.Game(tiny, "tiny")],

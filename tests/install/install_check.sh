@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what a desktop needs of each program.
-# Usage: install_check.sh BUILD_DIR
+# Usage: install_check.sh BUILD_DIR   (the programs are those of the build's profiles.txt)
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -20,7 +20,8 @@ print("%dx%d" % struct.unpack(">II", data[16:24]))
 PY
 }
 
-for program in pellicor quenmark; do
+mapfile -t programs < "$build/profiles.txt"
+for program in "${programs[@]}"; do
   for tool in "$program" "$program-build"; do
     [ -x "$prefix/bin/$tool" ] || fail "no program bin/$tool"
   done

@@ -118,7 +118,7 @@ TEST_F(ChooserTest, TheRequestCarriesTheRecordsFieldsAndInputWaitsMeanwhile) {
         bool ownerWasModal = false;
     } clickingHost;
     TestDialog owner;
-    owner.Open(clickingHost);
+    owner.open(clickingHost);
     record.hwndOwner = &owner;
 
     EXPECT_FALSE(GetOpenFileName(record));

@@ -112,20 +112,20 @@ TEST_F(ControlsTest, TypingPassesTheFilterButTheProgramsTextIsKeptAsSet) {
     number.limitText(4);
 
     host.type(kTitle, "ab\xc3\xa9\xc3\xa9");  // a, b, é fits, the second é does not
-    EXPECT_EQ(title.getWindowText(), "ab\xc3\xa9");
+    EXPECT_EQ(title.GetWindowText(), "ab\xc3\xa9");
     host.type(kNumber, "12");
     host.type(kNumber, "x");
     host.type(kNumber, "345");
-    EXPECT_EQ(number.getWindowText(), "1234");
+    EXPECT_EQ(number.GetWindowText(), "1234");
 
     // The program's bytes are not cut, filtered or mended, not even invalid UTF-8.
-    title.setWindowText("far too long \xff\xfe");
-    EXPECT_EQ(title.getWindowText(), "far too long \xff\xfe");
-    number.setWindowText("x9");
-    EXPECT_EQ(number.getWindowText(), "x9");
+    title.SetWindowText("far too long \xff\xfe");
+    EXPECT_EQ(title.GetWindowText(), "far too long \xff\xfe");
+    number.SetWindowText("x9");
+    EXPECT_EQ(number.GetWindowText(), "x9");
     // A person's whole new text (the host already filtered it) is stored as given.
     dialog.personSetText(kTitle, "new");
-    EXPECT_EQ(title.getWindowText(), "new");
+    EXPECT_EQ(title.GetWindowText(), "new");
 }
 
 TEST_F(ControlsTest, CheckMarksReadBackExactlyZeroOrOneAndDisabledBoxesStillAnswer) {
@@ -135,7 +135,7 @@ TEST_F(ControlsTest, CheckMarksReadBackExactlyZeroOrOneAndDisabledBoxesStillAnsw
         box.setCheck(set);
         EXPECT_EQ(box.getCheck(), read) << set;
     }
-    box.enableWindow(false);
+    box.EnableWindow(false);
     host.click(kCheck);
     EXPECT_EQ(box.getCheck(), 0);
     box.setCheck(1);
@@ -157,7 +157,7 @@ class MirroringHost : public ScriptedHost {
 TEST(ControlMirrorTest, EveryStateChangeIsHandedToTheHost) {
     MirroringHost host;
     TestDialog dialog;
-    dialog.Open(host);
+    dialog.open(host);
     host.changes.clear();
     auto& list = *dialog.item<ListBox>(kList);
     list.addString("a");
@@ -166,8 +166,8 @@ TEST(ControlMirrorTest, EveryStateChangeIsHandedToTheHost) {
     list.deleteString(0);  // the row goes, and the selection moves up with "b"
     list.resetContent();
     dialog.item<CheckBox>(kCheck)->setCheck(1);
-    dialog.item<Edit>(kTitle)->setWindowText("t");
-    dialog.item<Button>(kButtonB)->enableWindow(false);
+    dialog.item<Edit>(kTitle)->SetWindowText("t");
+    dialog.item<Button>(kButtonB)->EnableWindow(false);
     dialog.item<Button>(kButtonA)->setImage(7);
     dialog.upDownResult = 0;
     host.upDown(kSpin, false);

@@ -25,8 +25,8 @@ TEST(DialogHostTest, ControlsAreMadeFromTheTemplateWithTheirKindsAndTexts) {
     EXPECT_EQ(dialog.item<RadioButton>(kCheck), nullptr) << "a check box is not a radio";
     EXPECT_EQ(dialog.item<Edit>(kList), nullptr);
     EXPECT_EQ(dialog.GetDlgItem(4242), nullptr);
-    EXPECT_EQ(dialog.GetDlgItem(kButtonA)->getWindowText(), "A");
-    EXPECT_EQ(dialog.GetDlgItem(kLabel)->getWindowText(), "label");
+    EXPECT_EQ(dialog.GetDlgItem(kButtonA)->GetWindowText(), "A");
+    EXPECT_EQ(dialog.GetDlgItem(kLabel)->GetWindowText(), "label");
     EXPECT_TRUE(dialog.item<Edit>(kNumber)->digitsOnly());
     EXPECT_FALSE(dialog.item<Edit>(kTitle)->digitsOnly());
 }
@@ -37,9 +37,9 @@ TEST(DialogHostTest, OpeningShowsTheWindowAfterInitAndFocusesTheFirstEnabledTabS
     bool shownDuringInit = true;
     dialog.onInit = [&] {
         shownDuringInit = host.isShown();
-        dialog.item<ListBox>(kList)->enableWindow(false);
+        dialog.item<ListBox>(kList)->EnableWindow(false);
     };
-    dialog.Open(host);
+    dialog.open(host);
     EXPECT_FALSE(shownDuringInit);
     EXPECT_TRUE(host.isShown());
     EXPECT_TRUE(dialog.isOpen());
@@ -48,14 +48,14 @@ TEST(DialogHostTest, OpeningShowsTheWindowAfterInitAndFocusesTheFirstEnabledTabS
     ScriptedHost otherHost;
     TestDialog keepsFocus;
     keepsFocus.initResult = false;
-    keepsFocus.Open(otherHost);
+    keepsFocus.open(otherHost);
     EXPECT_EQ(keepsFocus.focus(), 0);
 }
 
 TEST(DialogHostTest, TheWindowIsTheTemplatesSizeInsideTheFrameAndMovesAsAsked) {
     ScriptedHost host;
     TestDialog dialog;
-    dialog.Open(host);
+    dialog.open(host);
     const int clientWidth = DialogUnitsToPixelsX(200);   // 300
     const int clientHeight = DialogUnitsToPixelsY(130);  // 211
     const Rect outer = dialog.GetWindowRect();
@@ -83,7 +83,7 @@ TEST(DialogHostTest, DoModalRunsWhatInitPostedAndReturnsTheEndingResult) {
 TEST(DialogHostTest, MessageBoxesAreModalAndANullCaptionIsTheApplicationsName) {
     ScriptedHost host("quenmark");
     TestDialog dialog;
-    dialog.Open(host);
+    dialog.open(host);
     bool modalWhileShown = false;
     host.onMessageBox = [&](const MessageBoxRequest&) { modalWhileShown = dialog.inModal(); };
     dialog.MessageBox("Can't write to x.", nullptr, MB_ICONERROR);
@@ -102,7 +102,7 @@ TEST(DialogHostTest, MessageBoxesAreModalAndANullCaptionIsTheApplicationsName) {
 TEST(DialogHostTest, MessagesWithoutAnEntryGetDefaultProcessing) {
     ScriptedHost host;
     TestDialog dialog;
-    dialog.Open(host);
+    dialog.open(host);
     dialog.log.clear();
     // Painting and unmapped commands do nothing; a system command other than close neither.
     dialog.SendMessage(Message{WM_PAINT});
@@ -120,7 +120,7 @@ TEST(DialogHostTest, MessagesWithoutAnEntryGetDefaultProcessing) {
 TEST(DialogHostTest, TitleIconAndIconPaintingReachTheHost) {
     ScriptedHost host;
     TestDialog dialog;
-    dialog.Open(host);
+    dialog.open(host);
     dialog.SetWindowText("Pellicor");
     dialog.SetIcon(128, true);
     dialog.SetIcon(129, false);  // the small icon is not used
@@ -130,7 +130,7 @@ TEST(DialogHostTest, TitleIconAndIconPaintingReachTheHost) {
     EXPECT_FALSE(dialog.IsIconic());
     host.setIconic(true);
     EXPECT_TRUE(dialog.IsIconic());
-    dialog.EraseIconBackground();
+    dialog.eraseIconBackground();
     dialog.DrawIcon(3, 4, 128);
     EXPECT_EQ(host.iconBackgroundErasures(), 1);
     EXPECT_EQ(host.drawnIcons(), (std::vector<DrawnIcon>{{3, 4, 128}}));

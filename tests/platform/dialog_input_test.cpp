@@ -142,7 +142,7 @@ TEST_F(InputTest, FocusLeavingAnEditIsReportedWhateverMovesIt) {
         {"a click on a button", [&] { host.click(kButtonB); }},
         {"a click on a radio without a tab stop", [&] { host.click(kRadio3); }},
         {"the program", [&] { dialog.setFocus(kSpin); }},
-        {"the program through the control", [&] { item<Button>(kButtonA).setFocus(); }},
+        {"the program through the control", [&] { item<Button>(kButtonA).SetFocus(); }},
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(move.what);
@@ -164,7 +164,7 @@ TEST_F(InputTest, FocusLeavingAnEditIsReportedWhateverMovesIt) {
 
 TEST_F(InputTest, TabWalksTheTabStopsInTemplateOrderSkippingDisabledOnes) {
     ASSERT_EQ(dialog.focus(), kList);  // where opening put it
-    item<Button>(kButtonB).enableWindow(false);
+    item<Button>(kButtonB).EnableWindow(false);
     std::vector<int> forward;
     for (int i = 0; i < 6; ++i) {
         host.key(Key::Tab);
@@ -228,7 +228,7 @@ TEST_F(InputTest, TheCloseBoxBecomesCloseThenCancelThroughDefaultProcessing) {
 TEST_F(InputTest, APostedMessageRunsAfterTheHandlerThatPostedItHasReturned) {
     dialog.onButtonA = [&] {
         dialog.PostMessage(WM_CLOSE);
-        dialog.DeliverPostedMessages();  // from inside a handler: too early, nothing runs
+        dialog.deliverPostedMessages();  // from inside a handler: too early, nothing runs
         dialog.log.push_back("posted");
     };
     host.click(kButtonA);
@@ -239,7 +239,7 @@ TEST_F(InputTest, APostedMessageRunsAfterTheHandlerThatPostedItHasReturned) {
     // What is still posted to an ended dialog is dropped.
     dialog.PostMessage(WM_CLOSE);
     dialog.log.clear();
-    dialog.DeliverPostedMessages();
+    dialog.deliverPostedMessages();
     EXPECT_TRUE(dialog.log.empty());
     EXPECT_FALSE(dialog.hasPostedMessages());
 }
@@ -263,13 +263,13 @@ TEST_F(InputTest, NothingIsTakenWhileAMessageBoxIsOpenOrFromADisabledControl) {
     EXPECT_EQ(duringBox, (Log{Command(kButtonA, BN_CLICKED)}));
     EXPECT_EQ(item<CheckBox>(kCheck).getCheck(), 0);
     EXPECT_EQ(item<ListBox>(kList).getCurSel(), -1);
-    EXPECT_EQ(item<Edit>(kTitle).getWindowText(), "");
+    EXPECT_EQ(item<Edit>(kTitle).GetWindowText(), "");
     EXPECT_FALSE(dialog.isEnded());
     EXPECT_FALSE(dialog.inModal());
 
     // Disabled controls take no click, selection, typing, arrow or drop.
     for (int id : {kCheck, kList, kTitle, kSpin, kRadio2, kButtonA}) {
-        item<Control>(id).enableWindow(false);
+        item<Control>(id).EnableWindow(false);
     }
     dialog.log.clear();
     const int focused = dialog.focus();
@@ -284,7 +284,7 @@ TEST_F(InputTest, NothingIsTakenWhileAMessageBoxIsOpenOrFromADisabledControl) {
     host.drop(kList, {"/a.ngp"});
     EXPECT_TRUE(dialog.log.empty());
     EXPECT_EQ(item<RadioButton>(kRadio2).getCheck(), 0);
-    EXPECT_EQ(item<Edit>(kTitle).getWindowText(), "");
+    EXPECT_EQ(item<Edit>(kTitle).GetWindowText(), "");
     EXPECT_EQ(dialog.focus(), focused) << "a disabled control took the focus";
 }
 

@@ -124,7 +124,7 @@ void TestDialog::OnDropFiles(Message& message) {
 }
 
 void DialogTest::SetUp() {
-    dialog.Open(host);
+    dialog.open(host);
     dialog.log.clear();
 }
 

@@ -83,7 +83,7 @@ class CaseIgnoringTest : public reliability_test::ReliabilityTest,
 };
 
 TEST_P(CaseIgnoringTest, AnOutputThatIsAnotherSpellingOfABuildFileIsRefused) {
-    ASSERT_TRUE(core::fs::FolderIgnoresCase(card_));
+    ASSERT_TRUE(core::fs::DirectoryIgnoresCase(card_));
     for (const char* output : {"GAME.NGP", "Game.ngp", "PELLICOR.GBA", "Splash.Bin", "BIOS1.BIN",
                                "ngp.INI", "SUB/DEEP.NGP", "Sub/deep.ngp", "sub/Deep.ngp"}) {
         const auto before = PictureOf(card_);
@@ -179,7 +179,7 @@ using CaseKeepingFolderTest = reliability_test::ReliabilityTest;
 TEST_F(CaseKeepingFolderTest, SpellingsThatDifferInCaseAreSeparateFiles) {
     WriteFile(Path("game.ngp"), Pattern(100, 1));
     WriteFile(Path("GAME.NGP"), Pattern(100, 1));
-    EXPECT_FALSE(core::fs::FolderIgnoresCase(dir()));
+    EXPECT_FALSE(core::fs::DirectoryIgnoresCase(dir()));
     EXPECT_FALSE(core::fs::NamesSameFile(Path("game.ngp"), Path("GAME.NGP")));
     EXPECT_FALSE(core::fs::NamesSameFile(Path("new.gba"), Path("NEW.GBA")));
     EXPECT_TRUE(core::fs::NamesSameFile(Path("new.gba"), Path("./new.gba")));

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "reliability_fixture.h"
+#include "core/settings.h"
 #include "tests/support/write_faults.h"
 
 namespace {

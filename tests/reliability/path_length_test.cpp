@@ -8,7 +8,7 @@
 
 #include "cli/program.h"
 #include "core/build_profile.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "reliability_fixture.h"
 
 namespace {

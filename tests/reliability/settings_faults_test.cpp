@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "reliability_fixture.h"
 
 namespace {

@@ -274,7 +274,7 @@ TEST_F(ChoosersTest, AFailedBuildKeepsEveryChoiceAndTheNextSaveCloses) {
     EXPECT_FALSE(dialog->isEnded());
     EXPECT_FALSE(Setting("config", "savelist").has_value());
     ASSERT_TRUE(dialog->hasPostedMessages());
-    dialog->DeliverPostedMessages();
+    dialog->deliverPostedMessages();
     EXPECT_TRUE(dialog->isEnded());
     EXPECT_TRUE(fs::exists(folder / "Out.GBA"));
     EXPECT_EQ(Contents("Out.GBA").substr(0, 256), std::string(256, 'g'));

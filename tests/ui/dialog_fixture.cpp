@@ -34,7 +34,7 @@ void DialogTest::Open(const core::BuildProfile& profile) {
     // An earlier chooser of the same test may have moved the current directory.
     fs::current_path(folder);
     dialog = std::make_unique<CBuilderDlg>(profile, context);
-    dialog->Open(host);
+    dialog->open(host);
 }
 
 std::string DialogTest::Path(const std::string& name) const {
@@ -89,7 +89,7 @@ void DialogTest::AddThroughChooser(const std::vector<std::string>& paths, std::s
 }
 
 const std::string& DialogTest::Text(int id) const {
-    return dialog->GetDlgItem(id)->getWindowText();
+    return dialog->GetDlgItem(id)->GetWindowText();
 }
 
 int DialogTest::Check(int id) const {

@@ -363,7 +363,7 @@ TEST_F(GameListTest, TitlesAreTakenOverOnEveryLossOfFocusAndStaySelected) {
     for (int i = 0; i < 20; ++i) {
         accents += "\xC3\xA9";
     }
-    dialog->item<platform::Edit>(IDC_TITLE)->setWindowText(accents);
+    dialog->item<platform::Edit>(IDC_TITLE)->SetWindowText(accents);
     host.focus(IDC_TITLE);
     host.focus(IDC_GAMELIST);
     EXPECT_EQ(Titles()[1], accents.substr(0, 30));
@@ -473,7 +473,7 @@ TEST_F(GameListTest, TheFollowValueIsReadAsDecimal) {
         host.setText(IDC_FOLLOWVALUE, "5");
         ASSERT_EQ(ShownFollowValue(0, 1), "5");
         // Set as the program sets texts, so that signs and letters reach the commit too.
-        dialog->item<platform::Edit>(IDC_FOLLOWVALUE)->setWindowText(c.text);
+        dialog->item<platform::Edit>(IDC_FOLLOWVALUE)->SetWindowText(c.text);
         EXPECT_EQ(ShownFollowValue(0, 1), c.shown) << '"' << c.text << '"';
     }
 }

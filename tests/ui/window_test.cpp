@@ -254,7 +254,7 @@ TEST_F(WindowTest, StartedInAFolderThatIsGoneKeepsNoSettingsAnywhere) {
     fs::current_path(folder / "gone");
     fs::remove(folder / "gone");
     dialog = std::make_unique<CBuilderDlg>(core::kPellicorProfile, context);
-    dialog->Open(host);
+    dialog->open(host);
     EXPECT_EQ(Check(IDC_REMEMBER), 1);   // the defaults
     AddThroughChooser({"games/a.ngp"});  // moves the current directory to games/
     host.closeBox();

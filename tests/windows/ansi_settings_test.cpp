@@ -9,7 +9,7 @@
 
 #include "base/path.h"
 #include "core/fs/file_system.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace cli_test {

@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "res/icon_pixels.h"
 #include "platform/win32/text_utf16.h"
+#include "res/icon_pixels.h"
 #include "res/resource.h"
 
 namespace {
 
+using platform::win32::Utf16;
+using platform::win32::Utf8;
 using res::IconPixels;
 using res::LoadIconPixels;
 using res::TopLeft;
-using platform::win32::Utf16;
-using platform::win32::Utf8;
 
 TEST(Win32HostText, Utf8AndUtf16RoundTripAndInvalidBytesBecomeReplacementCharacters) {
     struct Case {

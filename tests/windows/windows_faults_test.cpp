@@ -14,7 +14,7 @@
 #include "core/builder.h"
 #include "core/fs/file_system.h"
 #include "core/rom_entry.h"
-#include "core/settings_file.h"
+#include "core/settings.h"
 #include "core/settings_memory.h"
 #include "tests/support/files.h"
 

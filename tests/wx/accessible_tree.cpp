@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         gtk_main_iteration();
     }
     Print(gtk_widget_get_accessible(static_cast<GtkWidget*>(window->GetHandle())), 0);
-    window->Detach();
+    window->detach();
     window->Destroy();
     wxEntryCleanup();
     return 0;

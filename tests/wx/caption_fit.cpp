@@ -60,7 +60,7 @@ int CutCaptions(const char* program, const core::BuildProfile& profile) {
             ++cut;
         }
     }
-    window->Detach();
+    window->detach();
     window->Destroy();
     return cut;
 }
@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
     if (!wx_test::StartOnDisplay(argc, argv, "caption_fit")) {
         return 2;
     }
-    const int cut = CutCaptions("pellicor", core::kPellicorProfile) +
-                    CutCaptions("quenmark", core::kQuenmarkProfile);
+    int cut = 0;
+    for (const core::Deliverable& row : core::kDeliverables) {
+        cut += CutCaptions(std::string(row.windowProgram).c_str(), row.profile);
+    }
     wxEntryCleanup();
     return cut == 0 ? 0 : 1;
 }

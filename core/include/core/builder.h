@@ -67,7 +67,7 @@ struct BuildOptions {
     // files (MeasureRomEntry), so that each file is read once.
     bool checksumWhileWriting = false;
     // The emulator image, splash and BIOS images already open, as the caller's own checks opened
-    // them (fs::InputFile::Open of the paths given): read through these instead of being opened
+    // them (fs::InputFile::open of the paths given): read through these instead of being opened
     // again. Empty for a file the build opens by its path; a game's is its entry's own.
     std::shared_ptr<const fs::InputFile> emulatorFile{};
     std::shared_ptr<const fs::InputFile> splashFile{};

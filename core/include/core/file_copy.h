@@ -15,7 +15,7 @@
 namespace core {
 
 // Writes length bytes of source from offset as a new file for the name target (a link of that
-// name counts as a name, fs::ReplacementFile::CreateForName), complete and flushed, but not yet
+// name counts as a name, fs::ReplacementFile::createForName), complete and flushed, but not yet
 // named so. crc: the CRC-32 of the bytes written. Nothing, with the system's reason, on failure;
 // a source shorter than asked for is "Input/output error". Without durable neither the file nor,
 // when it is put in place, its name waits for the disk: fs::SyncFolder of its folder puts them

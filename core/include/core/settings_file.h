@@ -1,4 +1,5 @@
-// NGP.ini: single-key access to the settings file, its keys, and the remembered list.
+// NGP.ini: single-key access to the settings file. Which keys there are, their defaults and
+// when they are read and written: core/settings.h.
 #pragma once
 
 #include <cstdint>
@@ -6,26 +7,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace core {
 
 inline constexpr std::string_view kSettingsFileName = "NGP.ini";
-
-inline constexpr std::string_view kSectionConfig = "config";
-inline constexpr std::string_view kSectionRomList = "romlist";
-
-inline constexpr std::string_view kKeySaveList = "savelist";      // integer, default 1
-inline constexpr std::string_view kKeyBiosGames = "biosgames";    // integer, default 0
-inline constexpr std::string_view kKeySmsBios = "smsbios";        // path, default empty
-inline constexpr std::string_view kKeyGgBios = "ggbios";          // path, default empty
-inline constexpr std::string_view kKeySplashFile = "splashfile";  // path, default empty
-inline constexpr std::string_view kKeyLastDir = "lastdir";        // path, default "."
-inline constexpr std::string_view kKeyCount = "count";            // integer, default 0
-
-inline constexpr std::int32_t kSaveListDefault = 1;
-inline constexpr std::int32_t kBiosGamesDefault = 0;
-inline constexpr std::string_view kLastDirDefault = ".";
 
 // Every value that holds a path is read with this capacity (the platform's path limit + 1).
 inline constexpr std::size_t kPathCapacity = 4096;
@@ -59,13 +44,5 @@ class SettingsFile {
   private:
     std::string path_;
 };
-
-// The paths of romlist keys 0 to count - 1 that are present, in key order, read in one pass
-// whose cost follows the keys in the file, not count. The first [romlist] section is read; names
-// match in any letter case with blanks around them ignored; of duplicate keys the first wins; a
-// key counts only when its name is exactly what "%i" writes for its number, so "01" and "+1" are
-// not key 1. Values are cut to kPathCapacity - 1 bytes. Every present value is returned, also
-// one without a directory separator: the game list skips those itself.
-std::vector<std::string> ReadRememberedList(const SettingsFile& settings);
 
 }  // namespace core

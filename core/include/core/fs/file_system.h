@@ -73,7 +73,7 @@ class DiskReader {
     // sector, as reads past the cache need.
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-    static std::optional<DiskReader> Open(const std::string& path, std::error_code& reason);
+    static std::optional<DiskReader> openFile(const std::string& path, std::error_code& reason);
 
     DiskReader(DiskReader&& other) noexcept;
     DiskReader& operator=(DiskReader&&) = delete;
@@ -89,14 +89,15 @@ class DiskReader {
     // The bytes at offset, a multiple of kChunk: up to kChunk of them, fewer at the end of the
     // file, none beyond it; a view of the reader's own buffer, valid until the next read.
     // Nothing, with reason set, when the read fails.
-    std::optional<std::span<const std::uint8_t>> Read(std::int64_t offset, std::error_code& reason);
+    std::optional<std::span<const std::uint8_t>> readAt(std::int64_t offset,
+                                                        std::error_code& reason);
 
   private:
     friend class ParkedFile;
     struct State;
     explicit DiskReader(std::unique_ptr<State> state);
     // The reader of a descriptor open for reading, which it takes over (POSIX).
-    static std::optional<DiskReader> FromDescriptor(int fd, std::error_code& reason);
+    static std::optional<DiskReader> fromDescriptor(int fd, std::error_code& reason);
     std::unique_ptr<State> state_;
 };
 
@@ -138,7 +139,7 @@ std::optional<FileFacts> FactsOf(const std::string& path);
 class InputFile {
   public:
     // The file, or nothing with the reason, as OpenForReading gives it.
-    static std::optional<InputFile> Open(const std::string& path, std::error_code& reason);
+    static std::optional<InputFile> openFile(const std::string& path, std::error_code& reason);
 
     InputFile(InputFile&& other) noexcept;
     InputFile& operator=(InputFile&& other) noexcept;
@@ -152,7 +153,7 @@ class InputFile {
 
     // Reads up to size bytes at offset: the count read, 0 at the end of the file, or -1 with
     // reason set. Interrupted reads are tried again.
-    std::int64_t ReadAt(void* data, std::size_t size, std::int64_t offset,
+    std::int64_t readAt(void* data, std::size_t size, std::int64_t offset,
                         std::error_code& reason) const;
 
   private:
@@ -193,7 +194,7 @@ bool NamesSameFile(const std::string& a, const std::string& b);
 // Whether the file system of an existing folder ignores letter case in names. Decided by the
 // folder's own entries, else by its own name in its parent; a folder with no name to try is
 // taken to ignore it, the safe answer for a check that refuses to overwrite.
-bool FolderIgnoresCase(const std::string& folder);
+bool DirectoryIgnoresCase(const std::string& folder);
 
 // Whether an existing file may be changed: a regular file that the user may write and that has
 // a write bit (a file without one is read-only even to a process that may write anywhere), and
@@ -218,7 +219,7 @@ std::optional<std::string> CurrentDirectory();
 
 // Makes one folder (its parent must exist), with every permission the umask allows; the
 // system's reason when it cannot, "File exists" when the name is taken, by a folder or not.
-std::error_code MakeFolder(const std::string& path);
+std::error_code MakeDirectory(const std::string& path);
 
 // Removes the name of a file (a link itself, not what it points to); the system's reason when
 // it cannot.
@@ -247,16 +248,16 @@ class ReplacementFile {
     // umask for a new one. A target whose path is as long as the system allows still gets its
     // temporary file, whose name is longer. The system is told that the cached bytes of an
     // existing target are not needed again, so that their memory takes the new bytes.
-    static std::optional<ReplacementFile> Create(const std::string& target);
+    static std::optional<ReplacementFile> create(const std::string& target);
     // The same, with the reason when nothing is made: the system's, or "Permission denied" for a
     // target that may not be changed.
-    static std::optional<ReplacementFile> Create(const std::string& target,
+    static std::optional<ReplacementFile> create(const std::string& target,
                                                  std::error_code& reason);
     // The same for a name the program makes itself in a folder (the outputs of --each, the
     // parts of --split): a link of that name is replaced as a name, and the file it points to
     // is neither checked, nor looked at for its permissions, nor changed. Anything else of that
     // name is replaced as Create replaces it.
-    static std::optional<ReplacementFile> CreateForName(const std::string& name,
+    static std::optional<ReplacementFile> createForName(const std::string& name,
                                                         std::error_code& reason);
 
     ReplacementFile(ReplacementFile&& other) noexcept;
@@ -267,49 +268,49 @@ class ReplacementFile {
 
     // Writes up to size bytes at offset: the count written, or -1 with errno set. Interrupted
     // writes are not retried here.
-    std::ptrdiff_t WriteAt(const void* data, std::size_t size, std::int64_t offset,
+    std::ptrdiff_t writeAt(const void* data, std::size_t size, std::int64_t offset,
                            const WriteFault& fault = {});
     // Writes all of the bytes at offset; false on any failure.
-    bool WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
+    bool writeAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
 
     // Sets the file's length: cut, or grown with zero bytes (left as a hole where the file
     // system keeps holes).
-    bool SetLength(std::int64_t length);
+    bool setLength(std::int64_t length);
     // Asks the system to start putting the bytes written in this range on disk now, without
     // waiting for them, so that the disk works while the rest is written and Commit has less
     // left to flush. Only a hint: it reports nothing, and does nothing where the system has no
     // such call.
-    void StartWriteback(std::int64_t offset, std::int64_t length);
+    void startWriteback(std::int64_t offset, std::int64_t length);
 
     // Flushes the temporary file to disk, closes it and renames it over the target, then
     // flushes the folder. On failure the temporary file is removed and the target is untouched.
-    bool Commit();
+    bool commit();
     // The same, with the system's reason on failure.
-    bool Commit(std::error_code& reason);
+    bool commit(std::error_code& reason);
     // Flushes the temporary file to disk and gives it the target's name only if no file has
     // that name by then, in one step: "File exists" otherwise, and the existing file is left
     // as it was. On failure the temporary file is removed.
-    bool CommitNew(std::error_code& reason);
+    bool commitNew(std::error_code& reason);
     // Flushes the temporary file to disk, gives it its hidden temporary name beside the target
     // where it has none yet (Linux's unnamed files), and closes it, so that it holds no
     // descriptor and can be read back by that name before it is put in place. On failure the
     // temporary file is removed. Either way this file is spent.
-    std::optional<ParkedFile> Park(std::error_code& reason);
+    std::optional<ParkedFile> park(std::error_code& reason);
 
     // From now on Commit, CommitNew and Park, and the parked file's own Commit and CommitNew,
     // name the file without waiting for the disk, so that many files wait for it once:
     // SyncFolder of its folder then puts the file and its name there.
-    void DeferSync();
+    void deferSync();
 
   private:
     struct State;
     explicit ReplacementFile(std::unique_ptr<State> state);
-    static std::optional<ReplacementFile> CreateBeside(const std::string& target, bool linkIsName,
+    static std::optional<ReplacementFile> createBeside(const std::string& target, bool linkIsName,
                                                        std::error_code& reason);
     std::unique_ptr<State> state_;
 };
 
-// A complete temporary file waiting to be put in place (ReplacementFile::Park). Where the
+// A complete temporary file waiting to be put in place (ReplacementFile::park). Where the
 // system makes unnamed files (Linux) it stays unnamed, held by its descriptor, for as long as
 // the process has descriptors to spare, so that a kill, an interrupt or a crash leaves nothing;
 // beyond that, and where the system makes none, it waits under its hidden ".name.xxxxxxxx.tmp"
@@ -326,19 +327,19 @@ class ParkedFile {
     const std::string& target() const { return target_; }
 
     // The file as it is on the disk, to read back before it is put in place.
-    std::optional<DiskReader> ReadBack(std::error_code& reason) const;
+    std::optional<DiskReader> readBack(std::error_code& reason) const;
 
     // Renames the file over its target and flushes the folder; on failure the target is as it
     // was and the temporary file is removed.
-    bool Commit(std::error_code& reason);
+    bool commit(std::error_code& reason);
     // Gives the file the target's name only if no file (or link) has that name, in one step:
     // "File exists" otherwise. On failure the temporary file is removed.
-    bool CommitNew(std::error_code& reason);
+    bool commitNew(std::error_code& reason);
 
   private:
     friend class ReplacementFile;
     ParkedFile(std::string path, std::string target, std::intptr_t handle = -1);
-    void Remove();
+    void remove();
 
     std::string path_;  // the hidden temporary name's path; empty while unnamed
     std::string target_;
@@ -354,12 +355,12 @@ class NameLock {
   public:
     // The name of the lock for the files named path: ".name.lock" beside it, its stem shortened
     // as a temporary name's is, so that it is a name the folder takes for any name it takes.
-    static std::string NameFor(const std::string& path);
+    static std::string nameFor(const std::string& path);
 
     // Takes the lock named path, waiting for whoever holds it; beforeWaiting is called once,
     // before the wait, when the lock is held by another. Nothing, with the reason, when the lock
     // file cannot be made.
-    static std::optional<NameLock> Take(const std::string& path,
+    static std::optional<NameLock> take(const std::string& path,
                                         const std::function<void()>& beforeWaiting,
                                         std::error_code& reason);
 

@@ -47,13 +47,13 @@ class Control {
     Dialog& owner() const { return owner_; }
 
     bool isEnabled() const { return enabled_; }
-    void enableWindow(bool enable);
+    void EnableWindow(bool enable);
 
     // The bytes last set by the program, or the text a person has since typed.
-    const std::string& getWindowText() const { return text_; }
-    void setWindowText(std::string_view text);
+    const std::string& GetWindowText() const { return text_; }
+    void SetWindowText(std::string_view text);
 
-    void setFocus();  // also works on a control without a tab stop
+    void SetFocus();  // also works on a control without a tab stop
 
   protected:
     void notifyHost(ControlChange change) const;

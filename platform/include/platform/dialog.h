@@ -49,7 +49,7 @@ class Dialog {
     int DoModal(Host& host);
     // The first half of DoModal, for hosts that drive the dialog step by step (tests):
     // makes the window, runs OnInitDialog and shows it.
-    void Open(Host& host);
+    void open(Host& host);
     bool isEnded() const { return ended_; }
     int result() const { return result_; }
     void EndDialog(int result);
@@ -60,7 +60,6 @@ class Dialog {
     // WM_COMMAND: looks the command up in the map, then in the application's; IDCANCEL (and
     // IDOK) without an entry end the dialog with that result.
     virtual bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam);
-    virtual void DoDataExchange() {}
 
     // Default processing of the message being handled: WM_CLOSE becomes the cancel command,
     // WM_SYSCOMMAND SC_CLOSE becomes WM_CLOSE, painting is the host's.
@@ -71,7 +70,7 @@ class Dialog {
     void PostMessage(MessageId id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // Runs what was posted, first posted first; a host calls it from its loop. Called while a
     // handler runs it does nothing; once the dialog has ended, what is left is dropped.
-    void DeliverPostedMessages();
+    void deliverPostedMessages();
     bool hasPostedMessages() const { return !posted_.empty(); }
 
     // The window.
@@ -84,7 +83,7 @@ class Dialog {
     Rect GetClientRect() const;
     void MoveWindow(int x, int y, int width, int height, bool repaint);
     bool IsIconic() const;
-    void EraseIconBackground();                    // WM_ICONERASEBKGND on a paint context
+    void eraseIconBackground();                    // WM_ICONERASEBKGND on a paint context
     void DrawIcon(int x, int y, IconHandle icon);  // draws on the minimized window
 
     // A modal message box; returns when it is closed. A null caption shows the

@@ -25,7 +25,7 @@ class Application {
     virtual std::span<const CommandEntry> GetMessageMap() const { return {}; }
 
     // The window whose unhandled commands come here; nullptr for none.
-    void SetMainWindow(Dialog* window);
+    void setMainWindow(Dialog* window);
     Dialog* mainWindow() const { return mainWindow_; }
 
     // Runs the map's handler of a command the main window did not take; false without one.

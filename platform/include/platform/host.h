@@ -1,5 +1,6 @@
-// What a dialog asks of the window system that shows it: the few outward services. The real
-// window (platform/wx) and the scripted host of the tests implement this.
+// What a dialog asks of the window system that shows it: the few outward services. Every host
+// implements this: the real windows of platform/wx and platform/win32 (through WindowHost,
+// platform/window_host.h) and the scripted host of the tests (platform/scripted).
 #pragma once
 
 #include <cstddef>
@@ -60,7 +61,7 @@ class Host {
     virtual void titleChanged(Dialog& dialog) = 0;
     virtual void iconChanged(Dialog& dialog) = 0;
     virtual void focusChanged(Dialog& dialog) = 0;
-    // A message was posted; call dialog.DeliverPostedMessages() once the handler returned.
+    // A message was posted; call dialog.deliverPostedMessages() once the handler returned.
     virtual void messagePosted(Dialog& dialog) = 0;
 
     // In pixels of a 96-DPI screen, whatever the screen: a host on a denser one converts with
