@@ -7,10 +7,16 @@
 # from where they were installed (both windows on a private Xvfb when one is there), and a
 # silent uninstall after each that leaves none of our files or registry keys, and every NGP.ini
 # as it was. Called by scripts/windows.sh after the archive is made.
-# Usage: bash scripts/windows_installer.sh BUILD_DIR ARCHIVE
+# Usage: bash scripts/windows_installer.sh [--make-only] BUILD_DIR ARCHIVE
+#   --make-only: the installer only, not checked (scripts/reproducible.sh's second build)
 set -euo pipefail
 trap 'echo "windows_installer.sh: failed at line $LINENO" >&2' ERR
 cd "$(dirname "$0")/.."
+make_only=false
+if [ "${1:-}" = "--make-only" ]; then
+  make_only=true
+  shift
+fi
 build=$(realpath "$1")
 archive=$(realpath "$2")
 source_dir=$PWD
@@ -37,18 +43,26 @@ ours=$(cut -d' ' -f1 <<<"$profiles" | paste -sd'|')
 # The archive's files, flat, and the licence as text; the includes that install and delete
 # exactly these, so that the uninstaller removes what was installed and no other file; and those
 # that make and delete each window's Start-menu entry.
+# makensis keeps each file's time in the installer, for the installed copy: the staged files get
+# the commit's time (else the archive's), not the time they were unpacked, or no two installers
+# would be the same bytes.
 python3 - "$archive" "$stage" "$source_dir/LICENSE" "$build/installer" "$facts" <<'STAGE'
-import json, shutil, sys, zipfile
+import calendar, json, os, shutil, sys, zipfile
 from pathlib import Path
 archive, stage, licence, out = sys.argv[1], Path(sys.argv[2]), sys.argv[3], Path(sys.argv[4])
 rows = json.load(open(sys.argv[5]))
+fixed = os.environ.get("SOURCE_DATE_EPOCH")
 with zipfile.ZipFile(archive) as z:
     for info in z.infolist():
         name = info.filename.split("/", 1)[-1]
         if info.is_dir() or not name or "/" in name:
             continue
         (stage / name).write_bytes(z.read(info))
+        when = int(fixed) if fixed else calendar.timegm(info.date_time + (0, 0, -1))
+        os.utime(stage / name, (when, when))
 shutil.copyfile(licence, stage / "LICENSE.txt")
+when = int(fixed) if fixed else int(os.stat(archive).st_mtime)
+os.utime(stage / "LICENSE.txt", (when, when))
 names = sorted(p.name for p in stage.iterdir())
 (out / "files.nsh").write_text("".join(f'File "{stage / n}"\n' for n in names))
 (out / "unfiles.nsh").write_text("".join(f'Delete "$INSTDIR\\{n}"\n' for n in names))
@@ -64,7 +78,14 @@ makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$build/installer/fil
   -DUNFILES="$build/installer/unfiles.nsh" -DSHORTCUTS="$build/installer/shortcuts.nsh" \
   -DUNSHORTCUTS="$build/installer/unshortcuts.nsh" -DFIRST="$build/installer/first.nsh" \
   -DOUTFILE="$setup" scripts/windows_installer.nsi
+# Beside the archive's line in SHA256SUMS (scripts/windows_archive.sh), the installer's.
+sums=$build/SHA256SUMS
+touch "$sums"
+{ grep -vF "  $(basename "$setup")" "$sums" || true; (cd "$build" && sha256sum "$(basename "$setup")"); } \
+  > "$sums.new"
+mv "$sums.new" "$sums"
 echo "made $setup"
+$make_only && exit 0
 
 # --- The check under Wine -------------------------------------------------------------------
 prefix=$build/wine-prefix-installer

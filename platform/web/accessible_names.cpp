@@ -1,20 +1,20 @@
 // The accessible names of the dialog's captionless controls, by identifier.
 #include "accessible_names.h"
 
+#include "res/control_names.h"
 #include "res/resource.h"
 
 namespace platform::web {
 
 std::string_view AccessibleName(int controlId) {
+    // The picture-only controls are named as on the desktop hosts, where the same text is also
+    // their tooltip.
+    if (const std::string_view shared = res::ControlName(controlId); !shared.empty()) {
+        return shared;
+    }
     switch (controlId) {
         case res::IDC_GAMELIST:
             return "Games";
-        case res::IDC_ADD:
-            return "Add files...";
-        case res::IDC_REMOVE:
-            return "Remove game";
-        case res::IDC_MOVE:
-            return "Move game up or down";
         case res::IDC_TITLE:
             return "Title";
         case res::IDC_FOLLOWVALUE:

@@ -218,7 +218,8 @@ Module['pellicorDom'] = (function () {
   dom.setName = function (index, name) {
     var e = dom.elements[index];
     if (name) e.setAttribute('aria-label', name); else e.removeAttribute('aria-label');
-    if (name && e.dataset.kind === 'button') e.title = name;
+    // The picture-only ones also tell a person who points at them, as a tooltip does.
+    if (name && (e.dataset.kind === 'button' || e.dataset.kind === 'updown')) e.title = name;
   };
 
   dom.setEnabled = function (index, on) {

@@ -114,6 +114,14 @@ for (const browserName of browsers) {
             assert.ok(at.fits, `the caption of ${control.name} fits`);
           }
         });
+        // The picture-only controls say what they do as the desktop hosts' tooltips do: the
+        // same text as the tooltip (title) and as the name a screen reader says.
+        for (const [id, name] of [[ID.IDC_ADD, 'Add games'], [ID.IDC_REMOVE, 'Remove the selected game'],
+                                  [ID.IDC_MOVE, 'Move the selected game up or down']]) {
+          const said = await page.$eval(program.selector(id),
+                                        (e) => ({title: e.title, label: e.getAttribute('aria-label')}));
+          assert.deepEqual(said, {title: name, label: name}, `control ${id}`);
+        }
         const state = await program.state();
         // Compact from the first: the frame of 3 + 3 px around the client area.
         assert.equal(state.windowWidth, template.pixels.width - kLayoutStep + 6);
