@@ -154,8 +154,17 @@ class Session:
         prefix = os.environ.get("PELLICOR_WINE_PREFIX")
         if not prefix:
             return None
-        return self.env({"WINEPREFIX": prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
-                         "WINEDLLOVERRIDES": "mscoree,mshtml="})
+        extra = {"WINEPREFIX": prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
+                 "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        # Wine links the prefix's user folders (Desktop, Documents ...) to $HOME when it makes
+        # the prefix: it is made with the home the programs run with, which outlives this
+        # session, not with the session's own, which goes with it and would leave the common
+        # dialogs of every later test without their folders.
+        home = os.environ.get("PELLICOR_WINE_HOME")
+        if home:
+            Path(home).mkdir(parents=True, exist_ok=True)
+            extra["HOME"] = home
+        return self.env(extra)
 
     def _start_wine_server(self):
         """Makes the prefix when it is not there yet, then starts its server in the
