@@ -73,14 +73,19 @@ RunResult RunProgramIn(const std::string& program, const std::vector<std::string
 RunResult RunCommandLineIn(const std::string& program, const std::wstring& arguments,
                            const std::string& directory) {
     RunResult result;
-    const std::string outPath = directory + ".stdout";
-    const std::string errPath = directory + ".stderr";
     std::wstring commandLine = Quoted(Wide(program)) + arguments;
     // A child inherits every inheritable handle open at its start: two runs started at once
     // from two threads would each hold the other's output files open. One start at a time, from
     // opening its files to closing them here.
     static std::mutex starting;
+    // Each run writes its output to files of its own: under Wine a removed file can linger,
+    // pending deletion, while a process that had it open is still going away, and a new file of
+    // that name cannot be made until it is gone.
+    static unsigned runs = 0;
     std::unique_lock<std::mutex> oneStart(starting);
+    const std::string run = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    const std::string outPath = directory + "." + run + ".stdout";
+    const std::string errPath = directory + "." + run + ".stderr";
     const HANDLE out = OutputFile(outPath);
     const HANDLE err = OutputFile(errPath);
     STARTUPINFOW startup{};
@@ -90,9 +95,22 @@ RunResult RunCommandLineIn(const std::string& program, const std::wstring& argum
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                         CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, Wide(directory).c_str(), &startup, &process);
+    bool started = false;
+    DWORD failure = 0;
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+        failure = GetLastError();
+    } else {
+        // A loaded system can refuse a start for the moment (no memory or handles to spare); a
+        // few tries apart tell that from a program that cannot start at all.
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            if (attempt > 0) {
+                Sleep(200 * attempt);
+            }
+            started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                     nullptr, Wide(directory).c_str(), &startup, &process);
+            failure = started ? 0 : GetLastError();
+        }
+    }
     CloseHandle(out);
     CloseHandle(err);
     oneStart.unlock();
@@ -106,8 +124,13 @@ RunResult RunCommandLineIn(const std::string& program, const std::wstring& argum
     }
     result.out = ReadText(outPath);
     result.err = ReadText(errPath);
-    std::filesystem::remove(base::ToFsPath(outPath));
-    std::filesystem::remove(base::ToFsPath(errPath));
+    if (!started) {
+        ADD_FAILURE() << "could not start " << program << " in " << directory << " (Windows error "
+                      << failure << ")";
+    }
+    std::error_code ignored;
+    std::filesystem::remove(base::ToFsPath(outPath), ignored);
+    std::filesystem::remove(base::ToFsPath(errPath), ignored);
     return result;
 }
 #elif defined(__EMSCRIPTEN__)
