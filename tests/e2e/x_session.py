@@ -338,16 +338,22 @@ class Session:
 
     def wait_painted(self, window, what="a window to be painted"):
         """Waits until the window shows more than one colour and its pixels stay the same over
-        three looks in a row: it has been filled and painted. A window that a toolkit maps
-        before it has filled it (Wine's common dialogs) loses the keys typed before then."""
+        three looks in a row, but for a blinking text caret: it has been filled and painted. A
+        window that a toolkit maps before it has filled it (Wine's common dialogs) loses the
+        keys typed before then. Wine's caret blinks as long as its field has the focus, every
+        half second, and three looks take longer than that on a loaded machine: looks that
+        differ only in a caret's place count as the same."""
         looks = []
 
         def settled():
             g = self.geometry(window)
-            looks.append(self._capture(g))
+            looks.append((g.width, self._capture(g)))
             del looks[:-3]
-            return (len(looks) == 3 and looks[0] == looks[1] == looks[2] and
-                    len(set(looks[0][i:i + 3] for i in range(0, len(looks[0]), 3 * 97))) > 2)
+            if len(looks) < 3 or len({width for width, _ in looks}) > 1:
+                return False
+            width, first = looks[0]
+            return (all(only_a_caret_differs(first, look, width) for _, look in looks[1:]) and
+                    len(set(first[i:i + 3] for i in range(0, len(first), 3 * 97))) > 2)
 
         wait_until(settled, WINDOW_LIMIT, what, interval=0.2)
 
@@ -472,6 +478,30 @@ class Session:
              f"{rect.width}x{rect.height}+{rect.x}+{rect.y}", "+repage", "-depth", "8", "ppm:-"],
             env=self.env(), capture_output=True, timeout=30, check=True).stdout
         return data if header else data[-rect.width * rect.height * 3:]
+
+
+# A text caret: a bar at most this many pixels wide and high (Wine's is 1 x 12 at 96 DPI).
+CARET_WIDTH = 3
+CARET_HEIGHT = 40
+
+
+def only_a_caret_differs(a, b, width):
+    """Whether two pictures of one size, rows of width pixels, are the same but for a bar no
+    larger than a text caret."""
+    if a == b:
+        return True
+    if len(a) != len(b):
+        return False
+    stride = width * 3
+    rows = [y for y in range(len(a) // stride)
+            if a[y * stride:(y + 1) * stride] != b[y * stride:(y + 1) * stride]]
+    if rows[-1] - rows[0] >= CARET_HEIGHT:
+        return False
+    columns = set()
+    for y in rows:
+        row_a, row_b = a[y * stride:(y + 1) * stride], b[y * stride:(y + 1) * stride]
+        columns.update(x for x in range(width) if row_a[x * 3:x * 3 + 3] != row_b[x * 3:x * 3 + 3])
+    return max(columns) - min(columns) < CARET_WIDTH
 
 
 def parse_ppm(data):
