@@ -5,8 +5,10 @@
 #   ("Inconsistency detected by ld.so: dl-fini.c"), after the program has returned. When that
 #   message is the only thing wrong (GoogleTest printed PASSED and no FAILED), the run counts as
 #   passed.
-# - Under load a start now and then fails before the program prints anything (a GoogleTest
-#   program always prints a line first). Such a run is made once more.
+# - A start now and then fails before the program prints anything (a GoogleTest program always
+#   prints a line first): Wine's loader found its heap where the system's shared page must go
+#   (wine-run.sh tells why, and turns address randomization off where the system allows it).
+#   Such a run is made once more.
 # Each exception says so on stderr.
 # Usage: wine-test.sh PREFIX PROGRAM [ARGUMENTS...]
 set -uo pipefail

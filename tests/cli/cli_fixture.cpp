@@ -100,12 +100,12 @@ RunResult RunCommandLineIn(const std::string& program, const std::wstring& argum
     if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
         failure = GetLastError();
     } else {
-        // A loaded system can refuse a start for the moment (no memory or handles to spare); a
-        // few tries apart tell that from a program that cannot start at all.
+        // Under Wine a start fails now and then with ERROR_INTERNAL_ERROR: the new process ends
+        // before it runs when Linux has put the heap of Wine's loader where Wine maps the
+        // system's shared page (scripts/wine-run.sh turns address randomization off where the
+        // system allows it). Each start places the heap anew, so a few tries tell that from a
+        // program that cannot start at all.
         for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-            if (attempt > 0) {
-                Sleep(200 * attempt);
-            }
             started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                      nullptr, Wide(directory).c_str(), &startup, &process);
             failure = started ? 0 : GetLastError();

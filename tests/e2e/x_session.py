@@ -178,7 +178,11 @@ class Session:
             fcntl.flock(lock, fcntl.LOCK_EX)  # the same lock as scripts/wine-run.sh
             if not (prefix / "system.reg").exists():
                 log("making the Wine prefix", prefix)
-                subprocess.run(["wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
+                # Without address randomization where the system allows it, as
+                # scripts/wine-run.sh starts Wine, which tells why.
+                fixed = (["setarch", "-R"] if subprocess.run(
+                    ["setarch", "-R", "true"], stderr=subprocess.DEVNULL).returncode == 0 else [])
+                subprocess.run(fixed + ["wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, timeout=600)
                 subprocess.run(["wineserver", "-w"], env=env, timeout=600)
         # A server of an earlier session that has not ended yet is told to go first.
