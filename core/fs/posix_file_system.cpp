@@ -29,6 +29,7 @@
 #include "base/utf8.h"
 #include "base/write_all.h"
 #include "posix_fast_paths.h"
+#include "same_file_keys.h"
 #include "temp_name.h"
 
 namespace core::fs {
@@ -1095,6 +1096,29 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     const std::string folderA = splitA->directory.empty() ? "/" : splitA->directory;
     const std::string folderB = splitB->directory.empty() ? "/" : splitB->directory;
     return (folderA == folderB || NamesSameFile(folderA, folderB)) && DirectoryIgnoresCase(folderA);
+}
+
+SameFileKeys KeysOf(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        const std::string volume = std::to_string(info.st_dev) + ":";
+        return {
+            "i" + volume + std::to_string(info.st_ino),
+            volume + std::to_string(info.st_size) + ":" + std::to_string(info.st_mode & S_IFMT)};
+    }
+    // As NamesSameFile compares two names nothing has: one canonical name, or one file name but
+    // for letter case.
+    const std::string canonical = CanonicalName(path);
+    const auto split = base::SplitPath(canonical);
+    return {split ? "n" + FoldCase(split->fileName) : "c" + canonical, {}};
+}
+
+std::string SpellingKey(const std::string& path) {
+    const auto real = RealPath(path);
+    return real ? FoldCase(*real) : std::string();
 }
 
 bool DirectoryIgnoresCase(const std::string& folder) {

@@ -20,6 +20,7 @@
 #include "base/ascii.h"
 #include "base/path.h"
 #include "base/utf8.h"
+#include "same_file_keys.h"
 #include "temp_name.h"
 #include "win32_long_path.h"
 #include "win32_narrow.h"
@@ -524,6 +525,21 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     }
     // Neither exists yet: Windows' file systems ignore letter case in names.
     return FoldCase(CanonicalName(a)) == FoldCase(CanonicalName(b));
+}
+
+SameFileKeys KeysOf(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    // The file index tells every spelling of a name apart from every other file's.
+    if (const auto identity = IdentityOf(path)) {
+        return {"i" + std::to_string(identity->volume) + ":" + std::to_string(identity->index), {}};
+    }
+    return {"n" + FoldCase(CanonicalName(path)), {}};
+}
+
+std::string SpellingKey(const std::string&) {
+    return {};  // no spelling classes: identities tell every file apart
 }
 
 bool DirectoryIgnoresCase(const std::string&) {
