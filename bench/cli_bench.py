@@ -57,10 +57,7 @@ def median_run(runner, args, folder, runs):
 
 
 def main():
-    given = arguments(__doc__)
-    if not given:
-        return 2
-    runner, program, rounds = given
+    runner, program, rounds = arguments(__doc__)
     missed = False
     with tempfile.TemporaryDirectory(prefix="cli_bench.") as folder:
         inputs = ["pellicor.gba"] + [f"game{i}.ngp" for i in range(GAMES)]

@@ -24,10 +24,11 @@ class Runner:
 
 def arguments(usage):
     """RUN_MEASURED PELLICOR_BUILD [ROUNDS] from the command line: a Runner, the program's path
-    and the rounds (9 unless given); None, with the usage printed, when they are not there."""
+    and the rounds (9 unless given). When they are not there, prints usage and exits with
+    status 2."""
     if len(sys.argv) not in (3, 4):
         print(usage)
-        return None
+        sys.exit(2)
     rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 9
     return Runner(os.path.abspath(sys.argv[1])), os.path.abspath(sys.argv[2]), rounds
 

@@ -84,10 +84,7 @@ def system_calls(args, folder):
 
 
 def main():
-    given = arguments(__doc__)
-    if not given:
-        return 2
-    runner, program, rounds = given
+    runner, program, rounds = arguments(__doc__)
     missed = False
     with tempfile.TemporaryDirectory(prefix="small_files_bench.") as folder:
         with open(os.path.join(folder, "pellicor.gba"), "wb") as file:

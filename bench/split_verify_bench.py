@@ -67,10 +67,7 @@ def compare(runner, name, measured, reference, folder, rounds, before=None):
 
 
 def main():
-    given = arguments(__doc__)
-    if not given:
-        return 2
-    runner, program, rounds = given
+    runner, program, rounds = arguments(__doc__)
     chooser = random.Random(1)
     missed = False
     with tempfile.TemporaryDirectory(prefix="split_verify_bench.") as folder:
