@@ -9,7 +9,11 @@ run, every process measured whole (wall time, and peak memory from wait4). Print
   calls      with strace on the PATH: the system calls of a build of 10,000 games less those of
              one of 1,000, per game in between (strace -f -c counts them).
   manifest   pellicor-build --manifest of the manifest --extract wrote for the 10,000 games:
-             peak memory (target <= 12 MiB), and its time against the build from the command line.
+             peak memory (target <= 12 MiB), and its time against the build from the command line
+             (target <= 1.1).
+  each       pellicor-build --each of 1,000 and of 4,000 of the games, with an emulator image of
+             16 KiB, each run into a new folder: time and peak memory of each, and the growth,
+             the time per game of 4,000 over that of 1,000 (target <= 1.3: linear).
   build-30k  the same build with 30,000 games: peak memory (target <= 24 MiB).
   extract    pellicor-build --extract of a compilation of 2,000 games of 1 to 16 KiB into a new
              folder, against cp -r of the same 2,000 files into a new folder followed by sync -f
@@ -116,11 +120,38 @@ def main():
         manifest = [program, "--manifest", "x10k/manifest.json", "-o", "again.gba"]
         checked(runner, manifest, folder)
         ours, theirs, ratio, ratios, peak = paired(runner, manifest, build, folder, 5)
-        missed |= peak > 12 * MIB
+        missed |= peak > 12 * MIB or ratio > 1.1
         print(f"--manifest build of 10,000 games: {ours * 1000:.0f} ms against {theirs * 1000:.0f}"
-              f" ms from the command line (ratio {ratio:.2f}); peak memory {peak / MIB:.1f} MiB "
+              f" ms from the command line (ratio {ratio:.2f}, target <= 1.1, "
+              f"{verdict(ratio, 1.1)}); peak memory {peak / MIB:.1f} MiB "
               f"(target <= 12, {verdict(peak, 12 * MIB)})")
         shutil.rmtree(os.path.join(folder, "x10k"))
+
+        # A new folder for each run: replacing thousands of files just replaced costs the file
+        # system more than making them, whatever the program does.
+        with open(os.path.join(folder, "small.gba"), "wb") as file:
+            file.write(os.urandom(16 * 1024))
+        per_game = {}
+        for count in (1000, 4000):
+            times, peak = [], 0
+            for turn in range(3):
+                out = os.path.join(folder, f"each{count}-{turn}")
+                os.mkdir(out)
+                elapsed, memory = checked(
+                    runner, [program, "--emulator", "small.gba", "--each", out, *games[:count]],
+                    folder)
+                times.append(elapsed)
+                peak = max(peak, memory)
+            per_game[count] = statistics.median(times) / count
+            print(f"--each of {count:,} games: {statistics.median(times) * 1000:.0f} ms "
+                  f"(median of 3), peak memory {peak / MIB:.1f} MiB")
+        growth = per_game[4000] / per_game[1000]
+        missed |= growth > 1.3
+        print(f"--each growth (time per game, 4,000 over 1,000): {growth:.2f} (target <= 1.3, "
+              f"{verdict(growth, 1.3)})")
+        for name in os.listdir(folder):
+            if name.startswith("each"):
+                shutil.rmtree(os.path.join(folder, name))
 
         more = games + [os.path.relpath(name, folder) for name in write_games(
             os.path.join(folder, "g30k"), 20000, lambda i: 1024)]
