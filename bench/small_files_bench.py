@@ -29,20 +29,11 @@ import subprocess
 import sys
 import tempfile
 
-MIB = 1 << 20
-RUN_MEASURED = None  # the path of run_measured, from the command line
+from measured_runs import MIB, arguments, verdict
 
 
-def run(args, folder):
-    """Wall time in seconds, peak memory in bytes and exit status of one process, measured by
-    run_measured, which starts it (see run_measured.c), and what it wrote to standard error."""
-    done = subprocess.run([RUN_MEASURED, *args], cwd=folder, capture_output=True)
-    elapsed, peak, status = done.stdout.split()
-    return float(elapsed), int(peak) * 1024, int(status), done.stderr.decode("utf-8", "replace")
-
-
-def checked(args, folder):
-    elapsed, peak, status, error = run(args, folder)
+def checked(runner, args, folder):
+    elapsed, peak, status, error = runner.run(args, folder)
     if status != 0:
         raise RuntimeError(f"{' '.join(args[:3])} ...: status {status}: {error}")
     return elapsed, peak
@@ -59,7 +50,7 @@ def write_games(folder, count, sizes):
     return names
 
 
-def paired(first, second, folder, rounds, before=None):
+def paired(runner, first, second, folder, rounds, before=None):
     """Runs first and second in turns, in alternating order: their median times, the median of
     the per-round ratios first / second, the ratios and first's peak memory."""
     times = {0: [], 1: []}
@@ -69,17 +60,13 @@ def paired(first, second, folder, rounds, before=None):
         for which in order:
             if before:
                 before()
-            elapsed, memory = checked((first, second)[which], folder)
+            elapsed, memory = checked(runner, (first, second)[which], folder)
             times[which].append(elapsed)
             if which == 0:
                 peak = max(peak, memory)
         ratios.append(times[0][-1] / times[1][-1])
     return (statistics.median(times[0]), statistics.median(times[1]), statistics.median(ratios),
             ratios, peak)
-
-
-def verdict(value, target):
-    return "met" if value <= target else "MISSED"
 
 
 def system_calls(args, folder):
@@ -97,13 +84,7 @@ def system_calls(args, folder):
 
 
 def main():
-    global RUN_MEASURED
-    if len(sys.argv) not in (3, 4):
-        print(__doc__)
-        return 2
-    RUN_MEASURED = os.path.abspath(sys.argv[1])
-    program = os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 9
+    runner, program, rounds = arguments(__doc__)
     missed = False
     with tempfile.TemporaryDirectory(prefix="small_files_bench.") as folder:
         with open(os.path.join(folder, "pellicor.gba"), "wb") as file:
@@ -114,8 +95,8 @@ def main():
         reference = ["sh", "-c", 'cat "$@" > reference.gba && sync -f reference.gba', "sh",
                      "pellicor.gba", *games]
         for args in (build, reference):
-            checked(args, folder)  # once each: inputs in memory, an older output to replace
-        ours, theirs, ratio, ratios, peak = paired(build, reference, folder, rounds)
+            checked(runner, args, folder)  # once each: inputs in memory, an older output to replace
+        ours, theirs, ratio, ratios, peak = paired(runner, build, reference, folder, rounds)
         missed |= ratio > 1.3 or peak > 16 * MIB
         print(f"build of 10,000 games of 1 KiB: {ours * 1000:.0f} ms, cat + sync -f: "
               f"{theirs * 1000:.0f} ms (medians of {rounds}); per-round ratios "
@@ -131,10 +112,10 @@ def main():
                   f"({few} for 1,000 games, {many} for 10,000)")
 
         # The manifest of the same compilation, written by --extract, built from.
-        checked([program, "--extract", "x10k", "out.gba"], folder)
+        checked(runner, [program, "--extract", "x10k", "out.gba"], folder)
         manifest = [program, "--manifest", "x10k/manifest.json", "-o", "again.gba"]
-        checked(manifest, folder)
-        ours, theirs, ratio, ratios, peak = paired(manifest, build, folder, 5)
+        checked(runner, manifest, folder)
+        ours, theirs, ratio, ratios, peak = paired(runner, manifest, build, folder, 5)
         missed |= peak > 12 * MIB
         print(f"--manifest build of 10,000 games: {ours * 1000:.0f} ms against {theirs * 1000:.0f}"
               f" ms from the command line (ratio {ratio:.2f}); peak memory {peak / MIB:.1f} MiB "
@@ -143,7 +124,8 @@ def main():
 
         more = games + [os.path.relpath(name, folder) for name in write_games(
             os.path.join(folder, "g30k"), 20000, lambda i: 1024)]
-        peak = max(checked([program, "-o", "out30k.gba", *more], folder)[1] for _ in range(3))
+        peak = max(checked(runner, [program, "-o", "out30k.gba", *more], folder)[1]
+                   for _ in range(3))
         missed |= peak > 24 * MIB
         print(f"build of 30,000 games of 1 KiB: peak memory {peak / MIB:.1f} MiB (target <= 24, "
               f"{verdict(peak, 24 * MIB)})")
@@ -154,14 +136,14 @@ def main():
         lengths = [sizes.randint(1024, 16384) for _ in range(2000)]
         small = [os.path.relpath(name, folder)
                  for name in write_games(os.path.join(folder, "g2k"), 2000, lambda i: lengths[i])]
-        checked([program, "-o", "two.gba", *small], folder)
+        checked(runner, [program, "-o", "two.gba", *small], folder)
         extract = [program, "--extract", "x", "two.gba"]
         copy = ["sh", "-c", "cp -r g2k x && sync -f x"]
 
         def fresh():
             shutil.rmtree(os.path.join(folder, "x"), ignore_errors=True)
 
-        ours, theirs, ratio, ratios, _ = paired(extract, copy, folder, rounds, fresh)
+        ours, theirs, ratio, ratios, _ = paired(runner, extract, copy, folder, rounds, fresh)
         missed |= ratio > 1.5
         print(f"--extract of 2,000 games: {ours * 1000:.0f} ms, cp -r + sync -f: "
               f"{theirs * 1000:.0f} ms (medians of {rounds}); per-round ratios "

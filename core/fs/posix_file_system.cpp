@@ -878,17 +878,23 @@ std::optional<DiskReader> ParkedFile::readBack(std::error_code& reason) const {
     return DiskReader::fromDescriptor(fd, reason);
 }
 
-bool ParkedFile::commit(std::error_code& reason) {
+bool ParkedFile::takeTargetName(Naming naming, std::error_code& reason) {
     reason.clear();
     const FolderAndName at = OpenFolderOf(target_);
     bool named = false;
     if (!at.folder) {
         // the system's reason is in errno
     } else if (handle_ >= 0) {
-        named = NameUnnamedOver(static_cast<int>(handle_), at.folder.get(), at.name);
+        const int fd = static_cast<int>(handle_);
+        // Where nothing may be replaced, an unnamed file is linked straight to the target's
+        // name, which a link never replaces.
+        named = naming == Naming::Replace ? NameUnnamedOver(fd, at.folder.get(), at.name)
+                                          : fast::NameUnnamed(fd, at.folder.get(), at.name.c_str());
     } else if (!path_.empty()) {
-        named = renameat(at.folder.get(), LocationOf(path_).name.c_str(), at.folder.get(),
-                         at.name.c_str()) == 0;
+        const std::string from = LocationOf(path_).name;
+        named = naming == Naming::Replace
+                    ? renameat(at.folder.get(), from.c_str(), at.folder.get(), at.name.c_str()) == 0
+                    : NameOnlyWhereFree(at.folder.get(), from.c_str(), at.name.c_str());
     } else {
         errno = EBADF;  // a spent file
     }
@@ -901,33 +907,6 @@ bool ParkedFile::commit(std::error_code& reason) {
     remove();  // the descriptor of a file that is named now
     if (!deferSync_) {
         fsync(at.folder.get());  // the rename has happened; a failure here cannot be undone
-    }
-    return true;
-}
-
-bool ParkedFile::commitNew(std::error_code& reason) {
-    reason.clear();
-    const FolderAndName at = OpenFolderOf(target_);
-    bool named = false;
-    // An unnamed file is linked straight to the target's name, which a link never replaces.
-    if (!at.folder) {
-        // the system's reason is in errno
-    } else if (handle_ >= 0) {
-        named = fast::NameUnnamed(static_cast<int>(handle_), at.folder.get(), at.name.c_str());
-    } else if (!path_.empty()) {
-        named = NameOnlyWhereFree(at.folder.get(), LocationOf(path_).name.c_str(), at.name.c_str());
-    } else {
-        errno = EBADF;  // a spent file
-    }
-    if (!named) {
-        reason = SystemError();
-        remove();
-        return false;
-    }
-    path_.clear();
-    remove();
-    if (!deferSync_) {
-        fsync(at.folder.get());
     }
     return true;
 }

@@ -875,20 +875,11 @@ bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
 
 }  // namespace
 
-bool ParkedFile::commit(std::error_code& reason) {
-    reason.clear();
-    if (!MoveParked(path_, target_, MOVEFILE_REPLACE_EXISTING, reason)) {
-        remove();
-        return false;
-    }
-    path_.clear();
-    return true;
-}
-
-bool ParkedFile::commitNew(std::error_code& reason) {
+bool ParkedFile::takeTargetName(Naming naming, std::error_code& reason) {
     reason.clear();
     // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
-    if (!MoveParked(path_, target_, 0, reason)) {
+    const DWORD flags = naming == Naming::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    if (!MoveParked(path_, target_, flags, reason)) {
         remove();
         return false;
     }

@@ -39,10 +39,7 @@ class OwnFilesTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        WriteFile(Path("pellicor.gba"), Pattern(1000, 1));
-        WriteFile(Path("a.ngp"), Pattern(3000, 2));
-        WriteFile(Path("b.ngp"), Pattern(500, 3));
-        WriteFile(Path("c.ngp"), Pattern(5000, 4));
+        WriteStandIns({{"pellicor.gba", 1000}, {"a.ngp", 3000}, {"b.ngp", 500}, {"c.ngp", 5000}});
         ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "comp.gba", "a.ngp", "b.ngp"}).status, 0);
         compilation_ = ReadBytes(Path("comp.gba"));
     }

@@ -8,7 +8,7 @@ warning."""
 import re
 
 import format as fmt
-from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, choose_all, options,
+from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, check_compilation, choose_all, options,
                             save_compilation, wait_lastdir)
 from x_session import END_LIMIT, Failure, Session, log, main, make_file, wait_until
 
@@ -102,17 +102,12 @@ def test():
         choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
         wait_lastdir(start / "NGP.ini", start)
         app.screenshot("games")
-        status = save_compilation(dialog, None, title)
-        if status != 0:
-            raise Failure(f"the program ended with status {status}")
+        save_compilation(dialog, None, title)
         expected, layout = fmt.compilation(
             PROFILES[args.profile]["magic"], emulator,
             [fmt.Game(data, fmt.default_title(name))
              for data, name in zip(games, ["first.ngp", "second.ngp"])])
-        actual = (start / "Corvane.GBA").read_bytes()
-        if actual != expected:
-            raise Failure("the compilation is not as expected: " +
-                          fmt.explain_difference(actual, expected, layout))
+        check_compilation(start / "Corvane.GBA", expected, layout)
 
 
 if __name__ == "__main__":

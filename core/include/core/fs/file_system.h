@@ -338,8 +338,11 @@ class ParkedFile {
 
   private:
     friend class ReplacementFile;
+    // How the file takes the target's name: the one step in which commit and commitNew differ.
+    enum class Naming { Replace, OnlyWhereFree };
     ParkedFile(std::string path, std::string target, std::intptr_t handle = -1);
     void remove();
+    bool takeTargetName(Naming naming, std::error_code& reason);
 
     std::string path_;  // the hidden temporary name's path; empty while unnamed
     std::string target_;
