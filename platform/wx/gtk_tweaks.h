@@ -26,6 +26,11 @@ void ApplyCompactStyle(wxTopLevelWindow& window);
 // window itself, where wx's SetSize keeps it up to date.
 void MoveSizeRequestToWindow(void* windowWidget, void* clientWidget);
 
+// Shows a button's picture at its left or top edge (or both), as far inside the frame as a
+// native button draws it, instead of centred. The picture must be set already: it is the
+// button's child that GTK places.
+void AlignButtonPicture(void* buttonWidget, bool left, bool top, int windowScale);
+
 // A single-line edit keeps the keyboard focus when its cursor runs into either end: GTK would
 // move the focus to the neighbouring widget on Left at the start or Right at the end.
 void KeepFocusAtEditEnds(void* entryWidget);
