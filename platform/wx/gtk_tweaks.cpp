@@ -1,5 +1,5 @@
-// The little GTK the binding needs: the compact style sheet, size requests, input events, the
-// drawn arrows' accessible role.
+// The little GTK the binding needs: the compact style sheet, button pictures kept to a corner,
+// size requests, input events, the drawn arrows' accessible role.
 #include "gtk_tweaks.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The few things the binding asks of GTK directly: a style sheet that lets GTK's widgets
 // shrink to the sizes of the dialog template (it selects on one widget name only, so file
-// choosers and message boxes keep GTK's own look), a window that may be narrower than its
-// children reach, edits that keep the focus, a drawn widget's accessible role, and where a
-// focus change came from.
+// choosers and message boxes keep GTK's own look), button pictures in a corner, a window that
+// may be narrower than its children reach, edits that keep the focus, a drawn widget's accessible
+// role, and where a focus change came from.
 #pragma once
 
 class wxTopLevelWindow;
