@@ -143,6 +143,9 @@ class ManifestChecker {
         waiting_ = false;
     }
 
+    // Errors beyond the told ones, known only by their number.
+    void countUntold(std::size_t count) { errors_ += static_cast<int>(count); }
+
     void tellUntold() const {
         if (errors_ > kToldErrors) {
             reporter_.error(shown_ + ": " + std::to_string(errors_ - kToldErrors) + " more errors");
@@ -656,16 +659,33 @@ const std::string& PathOf(const CrcToCheck& check, const Options& options) {
 // The problems of the CRCs left to the build, in the order of the blocks, each with its place:
 // from the CRCs the build took of its copies where it copied the file (a file copied into
 // several parts of a split must match in each), else read now.
-std::vector<std::pair<std::string, std::string>> CrcProblems(
-    const std::vector<CrcToCheck>& checks, const Options& options,
-    std::span<const PlannedBuild> builds, std::span<const core::BuildResult> results) {
+// Only the first of them are written out, as the manifest's own errors are; the rest are
+// counted, so that a manifest of a million wrong CRCs costs no million texts.
+struct CrcProblemList {
+    std::vector<std::pair<std::string, std::string>> told;
+    std::size_t untold = 0;
+
+    bool empty() const { return told.empty(); }
+    template <typename Text>
+    void add(std::size_t block, const Text& text) {
+        if (told.size() < static_cast<std::size_t>(kToldErrors)) {
+            told.emplace_back(CrcWhere(block), text());
+        } else {
+            ++untold;
+        }
+    }
+};
+
+CrcProblemList CrcProblems(const std::vector<CrcToCheck>& checks, const Options& options,
+                           std::span<const PlannedBuild> builds,
+                           std::span<const core::BuildResult> results) {
     std::vector<std::optional<std::uint32_t>> gameCrcs(options.games.size());
     for (std::size_t b = 0; b < builds.size(); ++b) {
         for (const core::WrittenGame& game : results[b].games) {
             gameCrcs[builds[b].listIndexes[game.listIndex]] = game.fileCrc;
         }
     }
-    std::vector<std::pair<std::string, std::string>> problems;
+    CrcProblemList problems;
     for (const CrcToCheck& check : checks) {
         const std::string& path = PathOf(check, options);
         std::vector<std::uint32_t> copied;
@@ -697,14 +717,14 @@ std::vector<std::pair<std::string, std::string>> CrcProblems(
                 crc = file ? CrcRead(*file, path) : "can't read " + Quoted(path) + Because(reason);
             }
             if (const auto* problem = std::get_if<std::string>(&crc)) {
-                problems.emplace_back(CrcWhere(check.block), *problem);
+                problems.add(check.block, [&] { return *problem; });
                 continue;
             }
             copied.push_back(std::get<std::uint32_t>(crc));
         }
         for (const std::uint32_t crc : copied) {
             if (crc != check.crc) {
-                problems.emplace_back(CrcWhere(check.block), CrcMismatch(path, crc, check.crc));
+                problems.add(check.block, [&] { return CrcMismatch(path, crc, check.crc); });
                 break;
             }
         }
@@ -811,11 +831,12 @@ int RunManifestBuild(const core::BuildProfile& profile, const Options& options, 
     // held back, and forgotten if there is one, since a build of the wrong files says nothing
     // worth telling. Where the build stops before it is complete, the files are read instead.
     ManifestChecker checker(profile, *build.manifest, reporter);
-    const auto tell = [&](const std::vector<std::pair<std::string, std::string>>& problems) {
+    const auto tell = [&](const CrcProblemList& problems) {
         reporter.setFlow(Reporter::Flow::Through);
-        for (const auto& [where, text] : problems) {
+        for (const auto& [where, text] : problems.told) {
             checker.fail(where, text);
         }
+        checker.countUntold(problems.untold);
         checker.tellUntold();
     };
     bool checked = false;
