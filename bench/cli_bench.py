@@ -25,27 +25,13 @@ import subprocess
 import sys
 import tempfile
 
-MIB = 1 << 20
+from measured_runs import MIB, arguments, verdict, write_random
+
 GAME_SIZE = 128 * MIB
 GAMES = 8
 EMULATOR_SIZE = 256 * 1024
 MEMORY_TARGET = 16 * MIB
 MAGIC = b"NGP\x1a"
-RUN_MEASURED = None  # the path of run_measured, from the command line
-
-
-def run(args, folder):
-    """Wall time in seconds, peak memory in bytes and exit status of one process, measured by
-    run_measured, which starts it (see run_measured.c), and what it wrote to standard error."""
-    done = subprocess.run([RUN_MEASURED, *args], cwd=folder, capture_output=True)
-    elapsed, peak, status = done.stdout.split()
-    return float(elapsed), int(peak) * 1024, int(status), done.stderr.decode("utf-8", "replace")
-
-
-def write_random(path, size):
-    with open(path, "wb") as file:
-        for _ in range(size // MIB):
-            file.write(os.urandom(MIB))
 
 
 def write_crafted(path, size):
@@ -59,10 +45,10 @@ def write_crafted(path, size):
         file.write(broken)
 
 
-def median_run(args, folder, runs):
+def median_run(runner, args, folder, runs):
     times, memory = [], 0
     for _ in range(runs):
-        elapsed, peak, status, error = run(args, folder)
+        elapsed, peak, status, error = runner.run(args, folder)
         if status not in (0, 1):
             raise RuntimeError(f"{args}: status {status}: {error}")
         times.append(elapsed)
@@ -70,18 +56,8 @@ def median_run(args, folder, runs):
     return statistics.median(times), memory
 
 
-def verdict(ratio, target):
-    return "met" if ratio <= target else "MISSED"
-
-
 def main():
-    global RUN_MEASURED
-    if len(sys.argv) not in (3, 4):
-        print(__doc__)
-        return 2
-    RUN_MEASURED = os.path.abspath(sys.argv[1])
-    program = os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 9
+    runner, program, rounds = arguments(__doc__)
     missed = False
     with tempfile.TemporaryDirectory(prefix="cli_bench.") as folder:
         inputs = ["pellicor.gba"] + [f"game{i}.ngp" for i in range(GAMES)]
@@ -97,7 +73,7 @@ def main():
         dd = ["dd", "if=whole.gba", "of=dd.gba", "bs=8M", "conv=fsync", "status=none"]
         # Once each, so that both find the inputs in memory and an older output to replace.
         for args in (build, reference, dd):
-            _, _, status, error = run(args, folder)
+            _, _, status, error = runner.run(args, folder)
             if status != 0:
                 raise RuntimeError(f"{args[0]}: {error}")
 
@@ -105,7 +81,7 @@ def main():
         for turn in range(rounds):
             runs = [(build, builds), (reference, cats), (dd, dds)]
             for args, times in runs if turn % 2 == 0 else reversed(runs):
-                elapsed, peak, _, _ = run(args, folder)
+                elapsed, peak, _, _ = runner.run(args, folder)
                 times.append(elapsed)
                 if args is build:
                     build_memory = max(build_memory, peak)
@@ -126,7 +102,7 @@ def main():
         print(f"build memory_ratio: {memory_ratio:.2f} ({build_memory / MIB:.1f} MiB, "
               f"target <= 1, {verdict(memory_ratio, 1)})")
 
-        listing, list_memory = median_run([program, "--list", "out.gba"], folder, 21)
+        listing, list_memory = median_run(runner, [program, "--list", "out.gba"], folder, 21)
         time_ratio = listing / 0.020
         memory_ratio = list_memory / MEMORY_TARGET
         missed |= time_ratio > 1 or memory_ratio > 1
@@ -136,15 +112,17 @@ def main():
               f"{verdict(memory_ratio, 1)})")
         elsewhere = os.path.join(folder, "elsewhere")
         os.mkdir(elsewhere)
-        unknown, unknown_memory = median_run([program, "--list", "../out.gba"], elsewhere, 21)
+        unknown, unknown_memory = median_run(runner, [program, "--list", "../out.gba"], elsewhere,
+                                             21)
         print(f"list without the emulator image: {unknown * 1000:.1f} ms, "
               f"{unknown_memory / MIB:.1f} MiB")
 
         for name in inputs[1:] + ["reference.gba", "dd.gba", "whole.gba"]:
             os.remove(os.path.join(folder, name))  # room for the crafted file
         write_crafted(os.path.join(elsewhere, "crafted.gba"), 2048 * MIB)
-        median_run([program, "--list", "crafted.gba"], elsewhere, 1)  # warm
-        crafted, crafted_memory = median_run([program, "--list", "crafted.gba"], elsewhere, 3)
+        median_run(runner, [program, "--list", "crafted.gba"], elsewhere, 1)  # warm
+        crafted, crafted_memory = median_run(runner, [program, "--list", "crafted.gba"],
+                                             elsewhere, 3)
         missed |= crafted > 1
         print(f"crafted time_ratio: {crafted:.2f} ({crafted:.3f} s, "
               f"{crafted_memory / MIB:.1f} MiB, target <= 1, {verdict(crafted, 1)})")

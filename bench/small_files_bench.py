@@ -9,7 +9,11 @@ run, every process measured whole (wall time, and peak memory from wait4). Print
   calls      with strace on the PATH: the system calls of a build of 10,000 games less those of
              one of 1,000, per game in between (strace -f -c counts them).
   manifest   pellicor-build --manifest of the manifest --extract wrote for the 10,000 games:
-             peak memory (target <= 12 MiB), and its time against the build from the command line.
+             peak memory (target <= 12 MiB), and its time against the build from the command line
+             (target <= 1.1).
+  each       pellicor-build --each of 1,000 and of 4,000 of the games, with an emulator image of
+             16 KiB, each run into a new folder: time and peak memory of each, and the growth,
+             the time per game of 4,000 over that of 1,000 (target <= 1.3: linear).
   build-30k  the same build with 30,000 games: peak memory (target <= 24 MiB).
   extract    pellicor-build --extract of a compilation of 2,000 games of 1 to 16 KiB into a new
              folder, against cp -r of the same 2,000 files into a new folder followed by sync -f
@@ -29,20 +33,11 @@ import subprocess
 import sys
 import tempfile
 
-MIB = 1 << 20
-RUN_MEASURED = None  # the path of run_measured, from the command line
+from measured_runs import MIB, arguments, verdict
 
 
-def run(args, folder):
-    """Wall time in seconds, peak memory in bytes and exit status of one process, measured by
-    run_measured, which starts it (see run_measured.c), and what it wrote to standard error."""
-    done = subprocess.run([RUN_MEASURED, *args], cwd=folder, capture_output=True)
-    elapsed, peak, status = done.stdout.split()
-    return float(elapsed), int(peak) * 1024, int(status), done.stderr.decode("utf-8", "replace")
-
-
-def checked(args, folder):
-    elapsed, peak, status, error = run(args, folder)
+def checked(runner, args, folder):
+    elapsed, peak, status, error = runner.run(args, folder)
     if status != 0:
         raise RuntimeError(f"{' '.join(args[:3])} ...: status {status}: {error}")
     return elapsed, peak
@@ -59,7 +54,7 @@ def write_games(folder, count, sizes):
     return names
 
 
-def paired(first, second, folder, rounds, before=None):
+def paired(runner, first, second, folder, rounds, before=None):
     """Runs first and second in turns, in alternating order: their median times, the median of
     the per-round ratios first / second, the ratios and first's peak memory."""
     times = {0: [], 1: []}
@@ -69,17 +64,13 @@ def paired(first, second, folder, rounds, before=None):
         for which in order:
             if before:
                 before()
-            elapsed, memory = checked((first, second)[which], folder)
+            elapsed, memory = checked(runner, (first, second)[which], folder)
             times[which].append(elapsed)
             if which == 0:
                 peak = max(peak, memory)
         ratios.append(times[0][-1] / times[1][-1])
     return (statistics.median(times[0]), statistics.median(times[1]), statistics.median(ratios),
             ratios, peak)
-
-
-def verdict(value, target):
-    return "met" if value <= target else "MISSED"
 
 
 def system_calls(args, folder):
@@ -97,13 +88,7 @@ def system_calls(args, folder):
 
 
 def main():
-    global RUN_MEASURED
-    if len(sys.argv) not in (3, 4):
-        print(__doc__)
-        return 2
-    RUN_MEASURED = os.path.abspath(sys.argv[1])
-    program = os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 9
+    runner, program, rounds = arguments(__doc__)
     missed = False
     with tempfile.TemporaryDirectory(prefix="small_files_bench.") as folder:
         with open(os.path.join(folder, "pellicor.gba"), "wb") as file:
@@ -114,8 +99,8 @@ def main():
         reference = ["sh", "-c", 'cat "$@" > reference.gba && sync -f reference.gba', "sh",
                      "pellicor.gba", *games]
         for args in (build, reference):
-            checked(args, folder)  # once each: inputs in memory, an older output to replace
-        ours, theirs, ratio, ratios, peak = paired(build, reference, folder, rounds)
+            checked(runner, args, folder)  # once each: inputs in memory, an older output to replace
+        ours, theirs, ratio, ratios, peak = paired(runner, build, reference, folder, rounds)
         missed |= ratio > 1.3 or peak > 16 * MIB
         print(f"build of 10,000 games of 1 KiB: {ours * 1000:.0f} ms, cat + sync -f: "
               f"{theirs * 1000:.0f} ms (medians of {rounds}); per-round ratios "
@@ -131,19 +116,47 @@ def main():
                   f"({few} for 1,000 games, {many} for 10,000)")
 
         # The manifest of the same compilation, written by --extract, built from.
-        checked([program, "--extract", "x10k", "out.gba"], folder)
+        checked(runner, [program, "--extract", "x10k", "out.gba"], folder)
         manifest = [program, "--manifest", "x10k/manifest.json", "-o", "again.gba"]
-        checked(manifest, folder)
-        ours, theirs, ratio, ratios, peak = paired(manifest, build, folder, 5)
-        missed |= peak > 12 * MIB
+        checked(runner, manifest, folder)
+        ours, theirs, ratio, ratios, peak = paired(runner, manifest, build, folder, 5)
+        missed |= peak > 12 * MIB or ratio > 1.1
         print(f"--manifest build of 10,000 games: {ours * 1000:.0f} ms against {theirs * 1000:.0f}"
-              f" ms from the command line (ratio {ratio:.2f}); peak memory {peak / MIB:.1f} MiB "
+              f" ms from the command line (ratio {ratio:.2f}, target <= 1.1, "
+              f"{verdict(ratio, 1.1)}); peak memory {peak / MIB:.1f} MiB "
               f"(target <= 12, {verdict(peak, 12 * MIB)})")
         shutil.rmtree(os.path.join(folder, "x10k"))
 
+        # A new folder for each run: replacing thousands of files just replaced costs the file
+        # system more than making them, whatever the program does.
+        with open(os.path.join(folder, "small.gba"), "wb") as file:
+            file.write(os.urandom(16 * 1024))
+        per_game = {}
+        for count in (1000, 4000):
+            times, peak = [], 0
+            for turn in range(3):
+                out = os.path.join(folder, f"each{count}-{turn}")
+                os.mkdir(out)
+                elapsed, memory = checked(
+                    runner, [program, "--emulator", "small.gba", "--each", out, *games[:count]],
+                    folder)
+                times.append(elapsed)
+                peak = max(peak, memory)
+            per_game[count] = statistics.median(times) / count
+            print(f"--each of {count:,} games: {statistics.median(times) * 1000:.0f} ms "
+                  f"(median of 3), peak memory {peak / MIB:.1f} MiB")
+        growth = per_game[4000] / per_game[1000]
+        missed |= growth > 1.3
+        print(f"--each growth (time per game, 4,000 over 1,000): {growth:.2f} (target <= 1.3, "
+              f"{verdict(growth, 1.3)})")
+        for name in os.listdir(folder):
+            if name.startswith("each"):
+                shutil.rmtree(os.path.join(folder, name))
+
         more = games + [os.path.relpath(name, folder) for name in write_games(
             os.path.join(folder, "g30k"), 20000, lambda i: 1024)]
-        peak = max(checked([program, "-o", "out30k.gba", *more], folder)[1] for _ in range(3))
+        peak = max(checked(runner, [program, "-o", "out30k.gba", *more], folder)[1]
+                   for _ in range(3))
         missed |= peak > 24 * MIB
         print(f"build of 30,000 games of 1 KiB: peak memory {peak / MIB:.1f} MiB (target <= 24, "
               f"{verdict(peak, 24 * MIB)})")
@@ -154,14 +167,14 @@ def main():
         lengths = [sizes.randint(1024, 16384) for _ in range(2000)]
         small = [os.path.relpath(name, folder)
                  for name in write_games(os.path.join(folder, "g2k"), 2000, lambda i: lengths[i])]
-        checked([program, "-o", "two.gba", *small], folder)
+        checked(runner, [program, "-o", "two.gba", *small], folder)
         extract = [program, "--extract", "x", "two.gba"]
         copy = ["sh", "-c", "cp -r g2k x && sync -f x"]
 
         def fresh():
             shutil.rmtree(os.path.join(folder, "x"), ignore_errors=True)
 
-        ours, theirs, ratio, ratios, _ = paired(extract, copy, folder, rounds, fresh)
+        ours, theirs, ratio, ratios, _ = paired(runner, extract, copy, folder, rounds, fresh)
         missed |= ratio > 1.5
         print(f"--extract of 2,000 games: {ours * 1000:.0f} ms, cp -r + sync -f: "
               f"{theirs * 1000:.0f} ms (medians of {rounds}); per-round ratios "

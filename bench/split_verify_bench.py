@@ -22,27 +22,17 @@ Usage: split_verify_bench.py RUN_MEASURED PELLICOR_BUILD [ROUNDS]
 import os
 import random
 import statistics
-import subprocess
 import sys
 import tempfile
 
-MIB = 1 << 20
-RUN_MEASURED = None
+from measured_runs import MIB, arguments, verdict, write_random
 
 
-def run(args, folder):
-    done = subprocess.run([RUN_MEASURED, *args], cwd=folder, capture_output=True)
-    elapsed, peak, status = done.stdout.split()
-    if int(status) != 0:
-        raise RuntimeError(f"{args}: status {status}: {done.stderr.decode('utf-8', 'replace')}")
-    return float(elapsed), int(peak) * 1024
-
-
-def write_random(path, size):
-    with open(path, "wb") as file:
-        for _ in range(size // MIB):
-            file.write(os.urandom(MIB))
-        file.write(os.urandom(size % MIB))
+def checked(runner, args, folder):
+    elapsed, peak, status, error = runner.run(args, folder)
+    if status != 0:
+        raise RuntimeError(f"{args}: status {status}: {error}")
+    return elapsed, peak
 
 
 def drop_cache(paths):
@@ -56,7 +46,7 @@ def drop_cache(paths):
             os.close(fd)
 
 
-def compare(name, measured, reference, folder, rounds, before=None):
+def compare(runner, name, measured, reference, folder, rounds, before=None):
     """Runs both in turns; the median ratio and the medians of each."""
     ratios, times, memory = [], {id(measured): [], id(reference): []}, 0
     for turn in range(rounds):
@@ -64,7 +54,7 @@ def compare(name, measured, reference, folder, rounds, before=None):
         for args in pair if turn % 2 == 0 else reversed(pair):
             if before:
                 before()
-            elapsed, peak = run(args, folder)
+            elapsed, peak = checked(runner, args, folder)
             times[id(args)].append(elapsed)
             if args is measured:
                 memory = max(memory, peak)
@@ -76,18 +66,8 @@ def compare(name, measured, reference, folder, rounds, before=None):
     return ratio
 
 
-def verdict(ratio, target):
-    return "met" if ratio <= target else "MISSED"
-
-
 def main():
-    global RUN_MEASURED
-    if len(sys.argv) not in (3, 4):
-        print(__doc__)
-        return 2
-    RUN_MEASURED = os.path.abspath(sys.argv[1])
-    program = os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 9
+    runner, program, rounds = arguments(__doc__)
     chooser = random.Random(1)
     missed = False
     with tempfile.TemporaryDirectory(prefix="split_verify_bench.") as folder:
@@ -105,13 +85,13 @@ def main():
             total += size + 64 + 3
         plain = [program, "-o", "out.gba", *games]
         verified = [program, "-o", "out.gba", "--verify", *games]
-        run(plain, folder)  # an older output to replace, and the inputs in memory
-        ratio = compare("verify, inputs in memory", verified, plain, folder, rounds)
+        checked(runner, plain, folder)  # an older output to replace, and the inputs in memory
+        ratio = compare(runner, "verify, inputs in memory", verified, plain, folder, rounds)
         missed |= ratio > 2
         print(f"verify time_ratio: {ratio:.2f} (target <= 2, {verdict(ratio, 2)})")
         inputs = [os.path.join(folder, name) for name in ["pellicor.gba", *games]]
-        ratio = compare("verify, inputs read from the disk", verified, plain, folder, rounds,
-                        before=lambda: drop_cache(inputs))
+        ratio = compare(runner, "verify, inputs read from the disk", verified, plain, folder,
+                        rounds, before=lambda: drop_cache(inputs))
         missed |= ratio > 2
         print(f"verify cold time_ratio: {ratio:.2f} (target <= 2, {verdict(ratio, 2)})")
 
@@ -125,11 +105,11 @@ def main():
             total += size
         one = [program, "-o", "one.gba", *split_games]
         parts = [program, "-o", "part.gba", "--split", "32M", *split_games]
-        run(one, folder)
-        run(parts, folder)
+        checked(runner, one, folder)
+        checked(runner, parts, folder)
         count = len([name for name in os.listdir(folder) if name.startswith("part-")])
         print(f"split: {len(split_games)} games, {total / MIB:.0f} MiB, into {count} parts")
-        ratio = compare("split", parts, one, folder, rounds)
+        ratio = compare(runner, "split", parts, one, folder, rounds)
         missed |= ratio > 1.3
         print(f"split time_ratio: {ratio:.2f} (target <= 1.3, {verdict(ratio, 1.3)})")
     return 1 if missed else 0

@@ -1,10 +1,10 @@
 // Planning a build's compilations.
 #include "build_plan.h"
 
-#include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "base/path.h"
+#include "build_files.h"
 #include "core/format.h"
 #include "core/fs/file_system.h"
 #include "output_check.h"
@@ -13,37 +13,6 @@
 
 namespace cli {
 namespace {
-
-// The files a build reads, each with the name to tell it by: no output may replace one.
-using BuildFiles = std::vector<std::pair<std::string, std::string>>;
-
-BuildFiles FilesOfBuild(const std::string& emulator, const Inputs& inputs) {
-    BuildFiles files = {
-        {emulator, emulator},
-        {inputs.manifestPath, inputs.manifestPath},
-        {inputs.splash.path, inputs.splash.path},
-        {inputs.bios1.path, inputs.bios1.path},
-        {inputs.bios2.path, inputs.bios2.path},
-        {inputs.settingsPath, inputs.settingsPath},
-    };
-    for (const Game& game : inputs.games) {
-        files.emplace_back(core::EntryPath(game.entry), game.shownPath);
-    }
-    return files;
-}
-
-// Whether output would replace one of the build's files; each such file is told.
-bool ReplacesBuildFile(const std::string& output, const BuildFiles& files, Reporter& reporter) {
-    bool clash = false;
-    for (const auto& [path, shown] : files) {
-        if (core::fs::NamesSameFile(output, path)) {
-            reporter.error(Quoted(output) + " would replace " + Quoted(shown) +
-                           ", a file of this build");
-            clash = true;
-        }
-    }
-    return clash;
-}
 
 // One build per game, refused as a whole when the folder is not there, two games would share an
 // output, or an output would replace a file that one of the builds reads.
@@ -58,19 +27,24 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emula
                                                         : std::errc::not_a_directory)));
         return std::nullopt;
     }
-    std::vector<PlannedBuild> builds;
+    // "out/" and "out" name one folder: no doubled separator in the output's name.
+    const bool endsInSeparator = !directory.empty() && base::IsPathSeparator(directory.back());
+    std::vector<std::string> outputs;
+    for (const Game& game : inputs.games) {
+        outputs.push_back(endsInSeparator
+                              ? directory + EachOutputName(game.entry.fileName)
+                              : base::JoinPath(directory, EachOutputName(game.entry.fileName)));
+    }
     const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
+    const auto replaced = FilesReplaced(outputs, buildFiles);
 
+    std::vector<PlannedBuild> builds;
     bool clash = false;
     const bool foldNames = core::fs::DirectoryIgnoresCase(directory);
-    std::map<std::string, std::size_t> firstByName;
+    std::unordered_map<std::string, std::size_t> firstByName;
     for (std::size_t i = 0; i < inputs.games.size(); ++i) {
         const Game& game = inputs.games[i];
-        // "out/" and "out" name one folder: no doubled separator in the output's name.
-        const bool endsInSeparator = !directory.empty() && base::IsPathSeparator(directory.back());
-        const std::string output =
-            endsInSeparator ? directory + EachOutputName(game.entry.fileName)
-                            : base::JoinPath(directory, EachOutputName(game.entry.fileName));
+        const std::string& output = outputs[i];
         const std::string key = core::fs::CanonicalName(output);
         const auto [first, isNew] =
             firstByName.emplace(foldNames ? core::fs::FoldCase(key) : key, i);
@@ -79,7 +53,7 @@ std::optional<std::vector<PlannedBuild>> PlanEachBuilds(const std::string& emula
                            Quoted(game.shownPath) + " would both be written to " + Quoted(output));
             clash = true;
         }
-        clash = ReplacesBuildFile(output, buildFiles, reporter) || clash;
+        clash = TellReplaced(output, replaced[i], buildFiles, reporter) || clash;
         builds.push_back({output, {&game.entry}, {i}});
     }
     if (clash) {
@@ -135,15 +109,20 @@ std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emul
             "; nothing was written");
         return std::nullopt;
     }
+    std::vector<std::string> outputs;
+    for (std::size_t p = 0; p < plan.parts.size(); ++p) {
+        outputs.push_back(SplitOutputName(output, p + 1));
+    }
     const BuildFiles buildFiles = FilesOfBuild(emulator, inputs);
+    const auto replaced = FilesReplaced(outputs, buildFiles);
     std::vector<PlannedBuild> builds;
     bool clash = false;
     for (std::size_t p = 0; p < plan.parts.size(); ++p) {
-        PlannedBuild build{SplitOutputName(output, p + 1), {}, plan.parts[p]};
+        PlannedBuild build{outputs[p], {}, plan.parts[p]};
         for (const std::size_t index : build.listIndexes) {
             build.entries.push_back(&inputs.games[index].entry);
         }
-        clash = ReplacesBuildFile(build.output, buildFiles, reporter) || clash;
+        clash = TellReplaced(build.output, replaced[p], buildFiles, reporter) || clash;
         builds.push_back(std::move(build));
     }
     if (clash) {
@@ -155,8 +134,9 @@ std::optional<std::vector<PlannedBuild>> PlanSplitBuilds(const std::string& emul
 std::optional<std::vector<PlannedBuild>> PlanOneBuild(const Options& options, const Inputs& inputs,
                                                       Reporter& reporter) {
     // The builder refuses to replace a file it reads; the manifest it does not read.
-    if (ReplacesBuildFile(*options.output, {{inputs.manifestPath, inputs.manifestPath}},
-                          reporter)) {
+    const BuildFiles manifest{{inputs.manifestPath}, {inputs.manifestPath}};
+    if (TellReplaced(*options.output, FilesReplaced({*options.output}, manifest).front(), manifest,
+                     reporter)) {
         return std::nullopt;
     }
     PlannedBuild build{*options.output, {}, {}};
@@ -170,26 +150,6 @@ std::optional<std::vector<PlannedBuild>> PlanOneBuild(const Options& options, co
 // Without --force, every output that holds a file other than a compilation of this program
 // keeps it, and nothing is built. An output that is one of the build's own files is left to the
 // refusal that names it as such.
-// Whether an output that is there is one of the build's files, which the builder refuses to
-// replace anyway: the files held open are told by what they were measured with, the rest by name.
-bool IsFileOfBuild(const std::string& output, const std::string& emulator, const Inputs& inputs) {
-    const auto facts = core::fs::FactsOf(output);
-    if (!facts) {
-        return false;  // nothing there to keep
-    }
-    for (const std::string* path : {&emulator, &inputs.manifestPath, &inputs.splash.path,
-                                    &inputs.bios1.path, &inputs.bios2.path, &inputs.settingsPath}) {
-        if (core::fs::NamesSameFile(output, *path)) {
-            return true;
-        }
-    }
-    return std::any_of(inputs.games.begin(), inputs.games.end(), [&](const Game& game) {
-        const auto path = [&] { return core::EntryPath(game.entry); };
-        return game.entry.file ? core::fs::NamesHeldFile(output, *facts, *game.entry.file, path)
-                               : core::fs::NamesSameFile(output, path());
-    });
-}
-
 bool OutputsMayBeReplaced(const core::BuildProfile& profile, const std::string& emulator,
                           const std::vector<PlannedBuild>& builds, bool ownNames,
                           const Inputs& inputs, Reporter& reporter) {
@@ -197,11 +157,15 @@ bool OutputsMayBeReplaced(const core::BuildProfile& profile, const std::string& 
     if (inputs.emulator) {
         emulatorLength = core::PaddedLength(inputs.emulator->length());
     }
-    bool all = true;
+    std::vector<std::string> outputs;
     for (const PlannedBuild& build : builds) {
-        const bool ownFile = IsFileOfBuild(build.output, emulator, inputs);
-        if (!ownFile &&
-            !MayReplaceOutput(profile, build.output, ownNames, emulatorLength, reporter)) {
+        outputs.push_back(build.output);
+    }
+    const std::vector<bool> ownFiles = OutputsThatAreBuildFiles(outputs, emulator, inputs);
+    bool all = true;
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        if (!ownFiles[b] &&
+            !MayReplaceOutput(profile, builds[b].output, ownNames, emulatorLength, reporter)) {
             all = false;
         }
     }

@@ -52,7 +52,22 @@ struct NamedFile {
     std::optional<std::uint32_t> crc{};
     std::string crcWhere{};
     std::size_t game = kNoGame;  // a game's place in Options::games
+    std::size_t block = 0;       // its block's place in $.blocks
 };
+
+// A CRC-32 the manifest gives, left to be checked against the bytes a build copies: all a
+// build needs of its file to tell a mismatch, the path being in the options.
+struct CrcToCheck {
+    std::uint32_t crc = 0;
+    std::uint32_t block = 0;  // a manifest holds far fewer blocks than that counts
+    std::uint32_t game = 0;   // for a game
+    Stage stage = Stage::Game;
+};
+
+// Where a block's file_crc32 is.
+std::string CrcWhere(std::size_t block) {
+    return JsonMemberPath(JsonItemPath("$.blocks", block), "file_crc32");
+}
 
 std::string Shown(const JsonValue& value) {
     switch (value.type) {
@@ -127,6 +142,9 @@ class ManifestChecker {
         ++blockCount_;
         waiting_ = false;
     }
+
+    // Errors beyond the told ones, known only by their number.
+    void countUntold(std::size_t count) { errors_ += static_cast<int>(count); }
 
     void tellUntold() const {
         if (errors_ > kToldErrors) {
@@ -278,7 +296,7 @@ class ManifestChecker {
         return result;
     }
 
-    void file(const JsonValue& block, const std::string& where, Stage stage) {
+    void file(const JsonValue& block, const std::string& where, Stage stage, std::size_t index) {
         const JsonValue* text = block.find("file");
         if (text == nullptr && block.find("file_bytes") == nullptr) {
             fail(where, "no \"file\": " + StageName(stage) + " is built from a file");
@@ -295,6 +313,7 @@ class ManifestChecker {
             return;
         }
         NamedFile named{ManifestFilePath(folder_, *name), at, stage};
+        named.block = index;
         if (const JsonValue* crc = block.find("file_crc32")) {
             named.crcWhere = JsonMemberPath(where, "file_crc32");
             named.crc = crc32(*crc, named.crcWhere);
@@ -460,7 +479,7 @@ class ManifestChecker {
                 return;
         }
         const std::size_t named = files_.size();
-        file(block, where, *stage);
+        file(block, where, *stage, i);
         if (*stage == Stage::Game) {
             GameOptions game;
             this->game(block, where, game);
@@ -511,61 +530,223 @@ std::optional<std::uint32_t> CrcOfFile(const core::fs::InputFile& file, std::int
     return crc;
 }
 
+// Opens a file a block names and checks that the block can hold it: the file, or what is wrong
+// with it.
+std::variant<core::fs::InputFile, std::string> OpenChecked(const NamedFile& named) {
+    std::error_code reason;
+    auto file = core::fs::InputFile::openFile(named.path, reason);
+    const std::int64_t length = file ? file->length() : -1;
+    if (length < 0) {
+        return "can't open " + Quoted(named.path) + Because(reason);
+    }
+    if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
+        return Quoted(named.path) + " is " + std::to_string(length) +
+               " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
+    }
+    if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
+        !core::FitsEntry(length)) {
+        return "can't open " + Quoted(named.path) +
+               Because(std::make_error_code(std::errc::file_too_large));
+    }
+    return std::move(*file);
+}
+
+// The text told of a file whose bytes are not those of its CRC-32.
+std::string CrcMismatch(const std::string& path, std::uint32_t crc, std::uint32_t expected) {
+    return Quoted(path) + " is not the file that was extracted: its CRC-32 is " + CrcText(crc) +
+           ", not " + CrcText(expected) + " (remove file_crc32 to build from another file)";
+}
+
+// The CRC-32 of a file, read now, or what kept it from being read.
+std::variant<std::uint32_t, std::string> CrcRead(const core::fs::InputFile& file,
+                                                 const std::string& path) {
+    std::error_code reason;
+    const auto crc = CrcOfFile(file, file.length(), reason);
+    if (!crc) {
+        return "can't read " + Quoted(path) + Because(reason);
+    }
+    return *crc;
+}
+
 // Every file opens, has a length its block can hold and, where the manifest gives its CRC-32,
 // holds the bytes that were extracted, before anything is built. The length is checked first,
 // so that a file no block can hold is not read whole only to be refused. Each game's file stays
 // open for the build, while descriptors allow, so that the bytes checked are the bytes built.
-bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, Options& options) {
-    const int before = checker.errors();
+//
+// With later, the CRC-32s are left to the build, which takes them as it copies the bytes, and go
+// to later; each file is then read once. That holds only when every file is usable: otherwise
+// they are read here after all, so that each problem is told in the order of the blocks, as
+// when they are read here.
+bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, Options& options,
+                std::vector<CrcToCheck>* later) {
     const std::size_t toHold = core::fs::InputsToHold();
+    const auto hold = [&](const NamedFile& named, core::fs::InputFile& file, std::size_t& held) {
+        if (named.game != kNoGame && held < toHold) {
+            options.games[named.game].file =
+                std::make_shared<const core::fs::InputFile>(std::move(file));
+            ++held;
+        }
+    };
+    if (later != nullptr) {
+        std::size_t held = 0;
+        bool usable = true;
+        for (const NamedFile& named : files) {
+            auto opened = OpenChecked(named);
+            if (auto* file = std::get_if<core::fs::InputFile>(&opened)) {
+                hold(named, *file, held);
+            } else {
+                usable = false;
+                break;
+            }
+        }
+        if (usable) {
+            later->reserve(static_cast<std::size_t>(std::count_if(
+                files.begin(), files.end(), [](const NamedFile& named) { return named.crc; })));
+            for (const NamedFile& named : files) {
+                if (named.crc) {
+                    later->push_back({*named.crc, static_cast<std::uint32_t>(named.block),
+                                      static_cast<std::uint32_t>(named.game), named.stage});
+                }
+            }
+            return true;
+        }
+        for (GameArgument& game : options.games) {
+            game.file.reset();
+        }
+    }
+    const int before = checker.errors();
     std::size_t held = 0;
     for (const NamedFile& named : files) {
-        std::error_code reason;
-        auto file = core::fs::InputFile::openFile(named.path, reason);
-        const std::int64_t length = file ? file->length() : -1;
-        if (length < 0) {
-            checker.fail(named.where, "can't open " + Quoted(named.path) + Because(reason));
-            continue;
-        }
-        if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
-            checker.fail(named.where, Quoted(named.path) + " is " + std::to_string(length) +
-                                          " bytes long, not a splash screen of " +
-                                          std::to_string(core::kSplashSize));
-            continue;
-        }
-        if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
-            !core::FitsEntry(length)) {
-            checker.fail(named.where, "can't open " + Quoted(named.path) +
-                                          Because(std::make_error_code(std::errc::file_too_large)));
+        auto opened = OpenChecked(named);
+        auto* file = std::get_if<core::fs::InputFile>(&opened);
+        if (file == nullptr) {
+            checker.fail(named.where, std::get<std::string>(opened));
             continue;
         }
         if (named.crc) {
-            const auto crc = CrcOfFile(*file, length, reason);
-            if (!crc) {
-                checker.fail(named.crcWhere, "can't read " + Quoted(named.path) + Because(reason));
+            const auto crc = CrcRead(*file, named.path);
+            if (const auto* problem = std::get_if<std::string>(&crc)) {
+                checker.fail(named.crcWhere, *problem);
                 continue;
             }
-            if (*crc != *named.crc) {
+            if (std::get<std::uint32_t>(crc) != *named.crc) {
                 checker.fail(named.crcWhere,
-                             Quoted(named.path) +
-                                 " is not the file that was extracted: its CRC-32 is " +
-                                 CrcText(*crc) + ", not " + CrcText(*named.crc) +
-                                 " (remove file_crc32 to build from another file)");
+                             CrcMismatch(named.path, std::get<std::uint32_t>(crc), *named.crc));
                 continue;
             }
         }
-        if (named.game != kNoGame && held < toHold) {
-            options.games[named.game].file =
-                std::make_shared<const core::fs::InputFile>(std::move(*file));
-            ++held;
-        }
+        hold(named, *file, held);
     }
     return checker.errors() == before;
 }
 
+// The path of the file a CRC to check is of, as the options name it.
+const std::string& PathOf(const CrcToCheck& check, const Options& options) {
+    switch (check.stage) {
+        case Stage::Emulator:
+            return *options.emulator;
+        case Stage::Splash:
+            return *options.splash;
+        case Stage::Bios1:
+            return *options.bios1;
+        case Stage::Bios2:
+            return *options.bios2;
+        default:
+            return options.games[check.game].path;
+    }
+}
+
+// The problems of the CRCs left to the build, in the order of the blocks, each with its place:
+// from the CRCs the build took of its copies where it copied the file (a file copied into
+// several parts of a split must match in each), else read now.
+// Only the first of them are written out, as the manifest's own errors are; the rest are
+// counted, so that a manifest of a million wrong CRCs costs no million texts.
+struct CrcProblemList {
+    std::vector<std::pair<std::string, std::string>> told;
+    std::size_t untold = 0;
+
+    bool empty() const { return told.empty(); }
+    template <typename Text>
+    void add(std::size_t block, const Text& text) {
+        if (told.size() < static_cast<std::size_t>(kToldErrors)) {
+            told.emplace_back(CrcWhere(block), text());
+        } else {
+            ++untold;
+        }
+    }
+};
+
+CrcProblemList CrcProblems(const std::vector<CrcToCheck>& checks, const Options& options,
+                           std::span<const PlannedBuild> builds,
+                           std::span<const core::BuildResult> results) {
+    std::vector<std::optional<std::uint32_t>> gameCrcs(options.games.size());
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        for (const core::WrittenGame& game : results[b].games) {
+            gameCrcs[builds[b].listIndexes[game.listIndex]] = game.fileCrc;
+        }
+    }
+    CrcProblemList problems;
+    for (const CrcToCheck& check : checks) {
+        const std::string& path = PathOf(check, options);
+        std::vector<std::uint32_t> copied;
+        for (const core::BuildResult& result : results) {
+            const core::CopiedCrcs& crcs = result.fileCrcs;
+            const std::optional<std::uint32_t> crc = check.stage == Stage::Emulator ? crcs.emulator
+                                                     : check.stage == Stage::Splash ? crcs.splash
+                                                     : check.stage == Stage::Bios1  ? crcs.bios1
+                                                     : check.stage == Stage::Bios2  ? crcs.bios2
+                                                                                    : std::nullopt;
+            if (crc) {
+                copied.push_back(*crc);
+            }
+        }
+        if (check.stage == Stage::Game && gameCrcs[check.game]) {
+            copied.push_back(*gameCrcs[check.game]);
+        }
+        if (copied.empty()) {
+            // Not copied (the build stopped before it): read now, through the file the build
+            // would have copied where it is held.
+            const auto& heldFile =
+                check.stage == Stage::Game ? options.games[check.game].file : nullptr;
+            std::variant<std::uint32_t, std::string> crc;
+            if (heldFile) {
+                crc = CrcRead(*heldFile, path);
+            } else {
+                std::error_code reason;
+                const auto file = core::fs::InputFile::openFile(path, reason);
+                crc = file ? CrcRead(*file, path) : "can't read " + Quoted(path) + Because(reason);
+            }
+            if (const auto* problem = std::get_if<std::string>(&crc)) {
+                problems.add(check.block, [&] { return *problem; });
+                continue;
+            }
+            copied.push_back(std::get<std::uint32_t>(crc));
+        }
+        for (const std::uint32_t crc : copied) {
+            if (crc != check.crc) {
+                problems.add(check.block, [&] { return CrcMismatch(path, crc, check.crc); });
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
+// Reads the manifest into options; with later, the files' CRC-32s are left to the build (see
+// CheckFiles).
+int ReadManifestInto(const core::BuildProfile& profile, Options& options, Reporter& reporter,
+                     std::vector<CrcToCheck>* later);
+
 }  // namespace
 
 int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& reporter) {
+    return ReadManifestInto(profile, options, reporter, nullptr);
+}
+
+namespace {
+
+int ReadManifestInto(const core::BuildProfile& profile, Options& options, Reporter& reporter,
+                     std::vector<CrcToCheck>* later) {
     const std::string& path = *options.manifest;
     std::error_code reason;
     const core::fs::UniqueFile file = core::fs::OpenForReading(path, reason);
@@ -606,7 +787,7 @@ int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& 
         return kExitUsage;
     }
     const std::vector<NamedFile>& files = checker.files();
-    if (!CheckFiles(files, checker, options)) {
+    if (!CheckFiles(files, checker, options, later)) {
         checker.tellUntold();
         return kExitFailure;
     }
@@ -631,13 +812,59 @@ int ReadManifest(const core::BuildProfile& profile, Options& options, Reporter& 
     return kExitSuccess;
 }
 
+}  // namespace
+
 int RunManifestBuild(const core::BuildProfile& profile, const Options& options, std::ostream& out,
                      Reporter& reporter) {
     Options build = options;
-    if (const int status = ReadManifest(profile, build, reporter); status != kExitSuccess) {
+    std::vector<CrcToCheck> later;
+    if (const int status = ReadManifestInto(profile, build, reporter, &later);
+        status != kExitSuccess) {
         return status;
     }
-    return RunBuild(profile, build, out, reporter);
+    if (later.empty()) {
+        return RunBuild(profile, build, out, reporter);
+    }
+    // The CRC-32s are taken as the build copies each file, and checked once the compilation is
+    // complete and before it is put in place. A mismatch is told as a problem of the manifest,
+    // as if the files had been read before the build: the build's own messages until then are
+    // held back, and forgotten if there is one, since a build of the wrong files says nothing
+    // worth telling. Where the build stops before it is complete, the files are read instead.
+    ManifestChecker checker(profile, *build.manifest, reporter);
+    const auto tell = [&](const CrcProblemList& problems) {
+        reporter.setFlow(Reporter::Flow::Through);
+        for (const auto& [where, text] : problems.told) {
+            checker.fail(where, text);
+        }
+        checker.countUntold(problems.untold);
+        checker.tellUntold();
+    };
+    bool checked = false;
+    const CompleteCheck check = [&](std::span<const PlannedBuild> builds,
+                                    std::span<const core::BuildResult> results) {
+        checked = true;
+        const auto problems = CrcProblems(later, build, builds, results);
+        if (problems.empty()) {
+            reporter.setFlow(Reporter::Flow::Through);
+            return true;
+        }
+        reporter.forgetHeld();
+        tell(problems);
+        reporter.setFlow(Reporter::Flow::Silent);
+        return false;
+    };
+    reporter.setFlow(Reporter::Flow::HoldBack);
+    const int status = RunBuild(profile, build, out, reporter, {}, check);
+    if (!checked) {
+        const auto problems = CrcProblems(later, build, {}, {});
+        if (!problems.empty()) {
+            reporter.forgetHeld();
+            tell(problems);
+            return kExitFailure;
+        }
+    }
+    reporter.setFlow(Reporter::Flow::Through);
+    return status;
 }
 
 }  // namespace cli

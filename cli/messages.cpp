@@ -2,13 +2,32 @@
 #include "messages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/path.h"
 #include "listing.h"
 
 namespace cli {
 
+void Reporter::setFlow(Flow flow) {
+    flow_ = Flow::Through;
+    if (flow == Flow::Through) {
+        for (const auto& [level, text] : std::exchange(held_, {})) {
+            line(level, text);
+        }
+    }
+    held_.clear();
+    flow_ = flow;
+}
+
 void Reporter::line(std::string_view level, std::string_view text) {
+    if (flow_ == Flow::HoldBack) {
+        held_.emplace_back(level, text);
+        return;
+    }
+    if (flow_ == Flow::Silent) {
+        return;
+    }
     if (level == "error: ") {
         ++errors_;
     }

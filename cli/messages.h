@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -22,12 +24,22 @@ class Reporter {
     std::string_view programName() const { return programName_; }
     int errors() const { return errors_; }
 
+    // Where lines go: written as they come; kept back, for lines that a later one may make moot;
+    // or forgotten.
+    enum class Flow { Through, HoldBack, Silent };
+    // To Through, the lines kept back are written first, in order; to anything else, forgotten.
+    void setFlow(Flow flow);
+    // The lines kept back are forgotten.
+    void forgetHeld() { held_.clear(); }
+
   private:
     void line(std::string_view level, std::string_view text);
 
     std::string programName_;
     std::ostream& err_;
     int errors_ = 0;
+    Flow flow_ = Flow::Through;
+    std::vector<std::pair<std::string, std::string>> held_;  // level and text
 };
 
 // A file name in single quotes, as it goes into a message: each byte that is not part of a

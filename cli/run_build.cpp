@@ -3,7 +3,9 @@
 #include "run_build.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "base/path.h"
@@ -18,10 +20,10 @@
 namespace cli {
 namespace {
 
-// A message of the core's, in the command line's words.
-void Tell(const core::BuildMessage& message, const Inputs& inputs, const std::string& output,
-          Reporter& reporter) {
-    const std::string file = inputs.shown(message.path);
+// A message of the core's, in the command line's words; shown names the file it is about, asked
+// only by the messages that name it.
+void Tell(const core::BuildMessage& message, const std::function<std::string()>& shown,
+          const std::string& output, Reporter& reporter) {
     std::string text;
     switch (message.kind) {
         case core::MessageKind::Done:
@@ -30,7 +32,7 @@ void Tell(const core::BuildMessage& message, const Inputs& inputs, const std::st
         case core::MessageKind::SplashMissing:
         case core::MessageKind::BiosMissing:
         case core::MessageKind::GameMissing:
-            text = "can't open " + file + Because(message.reason);
+            text = "can't open " + shown() + Because(message.reason);
             break;
         case core::MessageKind::OutputInUse:
             text = "won't write " + Quoted(output) + ": that file is in use by this build";
@@ -39,11 +41,11 @@ void Tell(const core::BuildMessage& message, const Inputs& inputs, const std::st
             text = "can't write " + Quoted(output) + Because(message.reason);
             break;
         case core::MessageKind::SplashWrongSize:
-            text = file + " is " + std::to_string(message.actualLength) +
+            text = shown() + " is " + std::to_string(message.actualLength) +
                    " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
             break;
         case core::MessageKind::FileChanged:
-            text = file + " changed during the build; " + Quoted(output) + " was not written";
+            text = shown() + " changed during the build; " + Quoted(output) + " was not written";
             break;
     }
     if (message.icon == core::MessageIcon::Warning) {
@@ -104,8 +106,9 @@ void WarnOfDuplicates(const Inputs& inputs, const std::vector<core::WrittenGame>
 class Compilations {
   public:
     Compilations(const Options& options, Inputs& inputs, const std::vector<PlannedBuild>& builds,
-                 std::ostream& out, Reporter& reporter)
+                 const CompleteCheck& check, std::ostream& out, Reporter& reporter)
         : options_(options),
+          check_(check),
           inputs_(inputs),
           builds_(builds),
           out_(out),
@@ -119,11 +122,13 @@ class Compilations {
                core::BuildOptions buildOptions) {
         // Parts and --each outputs are names the program makes; a link there is not followed.
         buildOptions.outputIsOwnName = split_ || options_.eachFolder.has_value();
-        const bool hold = split_ || options_.verify;
+        buildOptions.fileCrcs = static_cast<bool>(check_);
+        const bool hold = split_ || options_.verify || check_;
         for (std::size_t b = 0; b < builds_.size(); ++b) {
             const PlannedBuild& build = builds_[b];
             const core::MessageSink sink = [&](const core::BuildMessage& message) {
-                Tell(message, inputs_, build.output, reporter_);
+                Tell(
+                    message, [&] { return shown(message.path); }, build.output, reporter_);
             };
             std::optional<core::fs::ReplacementFile> held;
             buildOptions.holdOutput = hold ? &held : nullptr;
@@ -131,7 +136,13 @@ class Compilations {
                 profile, build.output, inputs_.splash.path, inputs_.bios1.path, inputs_.bios2.path,
                 build.entries, false, inputs_.biosGames, settings, sink, buildOptions);
             bool complete = static_cast<bool>(results_[b]);
-            if (complete && hold) {
+            if (complete && check_ && !split_) {
+                complete = check_({&build, 1}, {&results_[b], 1});
+                if (!complete) {
+                    held.reset();  // its temporary file goes
+                }
+            }
+            if (complete && hold && (split_ || options_.verify)) {
                 complete = park(b, *held);
             }
             if (!complete) {
@@ -146,6 +157,17 @@ class Compilations {
             }
             if (!hold) {
                 inPlace(b);  // written straight to its name
+                continue;
+            }
+            if (!options_.verify) {
+                // Held only for the check: put in place as the builder would have put it.
+                std::error_code reason;
+                if (held->commit(reason)) {
+                    inPlace(b);
+                } else {
+                    reporter_.error("can't write " + Quoted(build.output) + Because(reason));
+                    ++failed_;
+                }
                 continue;
             }
             // With --verify the parked file is read back first; only a good one is put in place.
@@ -182,6 +204,23 @@ class Compilations {
     }
 
   private:
+    // A path the core names, as it was typed (Inputs::shown): the games' names are gathered
+    // once, when a message first names one, so that a message of each of thousands of
+    // compilations does not search every game.
+    std::string shown(const std::string& path) {
+        if (inputs_.shownNames.contains(path)) {
+            return inputs_.shown(path);
+        }
+        if (!gameNames_) {
+            gameNames_.emplace();
+            for (const Game& game : inputs_.games) {
+                gameNames_->emplace(core::EntryPath(game.entry), &game.shownPath);  // the first
+            }
+        }
+        const auto found = gameNames_->find(path);
+        return Quoted(found != gameNames_->end() ? *found->second : path);
+    }
+
     // A complete output held open, parked to wait by its name or descriptor; false, told, when
     // it cannot be.
     bool park(std::size_t b, core::fs::ReplacementFile& held) {
@@ -216,6 +255,11 @@ class Compilations {
     }
 
     void putPartsInPlace() {
+        if (check_ && !check_(builds_, results_)) {
+            failed_ = builds_.size();
+            parked_.clear();  // their temporary files go
+            return;
+        }
         std::size_t bad = 0;
         for (std::size_t b = 0; b < builds_.size(); ++b) {
             bad += verified(b) ? 0 : 1;
@@ -267,6 +311,7 @@ class Compilations {
     }
 
     const Options& options_;
+    const CompleteCheck& check_;
     Inputs& inputs_;  // the builder may clear a splash or BIOS path it leaves out
     const std::vector<PlannedBuild>& builds_;
     std::ostream& out_;
@@ -276,6 +321,7 @@ class Compilations {
     std::vector<std::optional<std::uint32_t>> crcs_;  // as --verify read each back
     std::vector<core::BuildResult> results_;
     std::vector<core::WrittenGame> written_;
+    std::optional<std::unordered_map<std::string, const std::string*>> gameNames_;
     std::size_t failed_ = 0;
     bool committing_ = false;  // every part was complete
 };
@@ -322,7 +368,7 @@ std::string EachOutputName(std::string_view fileName) {
 }
 
 int RunBuild(const core::BuildProfile& profile, const Options& options, std::ostream& out,
-             Reporter& reporter, const core::WriteFault& fault) {
+             Reporter& reporter, const core::WriteFault& fault, const CompleteCheck& check) {
     const std::string emulator =
         options.emulator ? *options.emulator : std::string(profile.emulatorFile);
     Inputs inputs;
@@ -365,7 +411,7 @@ int RunBuild(const core::BuildProfile& profile, const Options& options, std::ost
     buildOptions.checksumWhileWriting = true;
     buildOptions.record = options.verify;
     buildOptions.write = fault;
-    Compilations compilations(options, inputs, builds, out, reporter);
+    Compilations compilations(options, inputs, builds, check, out, reporter);
     compilations.build(profile, settings, buildOptions);
     return compilations.finish();
 }

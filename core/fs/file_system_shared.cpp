@@ -1,6 +1,6 @@
 // The parts of the file-system seam that are the same on every system: the ways to make a
-// replacement file, a parked file's two names moved along (removing and renaming it are each
-// system's own), and a held file told apart from a name.
+// replacement file, a parked file's two names moved along and its two ways of being put in
+// place (removing and naming it are each system's own), and a held file told apart from a name.
 #include "core/fs/file_system.h"
 
 #include <utility>
@@ -53,6 +53,14 @@ ParkedFile& ParkedFile::operator=(ParkedFile&& other) noexcept {
 
 ParkedFile::~ParkedFile() {
     remove();
+}
+
+bool ParkedFile::commit(std::error_code& reason) {
+    return takeTargetName(Naming::Replace, reason);
+}
+
+bool ParkedFile::commitNew(std::error_code& reason) {
+    return takeTargetName(Naming::OnlyWhereFree, reason);
 }
 
 bool NamesHeldFile(const std::string& path, const FileFacts& pathFacts, const InputFile& file,

@@ -29,6 +29,7 @@
 #include "base/utf8.h"
 #include "base/write_all.h"
 #include "posix_fast_paths.h"
+#include "same_file_keys.h"
 #include "temp_name.h"
 
 namespace core::fs {
@@ -878,17 +879,23 @@ std::optional<DiskReader> ParkedFile::readBack(std::error_code& reason) const {
     return DiskReader::fromDescriptor(fd, reason);
 }
 
-bool ParkedFile::commit(std::error_code& reason) {
+bool ParkedFile::takeTargetName(Naming naming, std::error_code& reason) {
     reason.clear();
     const FolderAndName at = OpenFolderOf(target_);
     bool named = false;
     if (!at.folder) {
         // the system's reason is in errno
     } else if (handle_ >= 0) {
-        named = NameUnnamedOver(static_cast<int>(handle_), at.folder.get(), at.name);
+        const int fd = static_cast<int>(handle_);
+        // Where nothing may be replaced, an unnamed file is linked straight to the target's
+        // name, which a link never replaces.
+        named = naming == Naming::Replace ? NameUnnamedOver(fd, at.folder.get(), at.name)
+                                          : fast::NameUnnamed(fd, at.folder.get(), at.name.c_str());
     } else if (!path_.empty()) {
-        named = renameat(at.folder.get(), LocationOf(path_).name.c_str(), at.folder.get(),
-                         at.name.c_str()) == 0;
+        const std::string from = LocationOf(path_).name;
+        named = naming == Naming::Replace
+                    ? renameat(at.folder.get(), from.c_str(), at.folder.get(), at.name.c_str()) == 0
+                    : NameOnlyWhereFree(at.folder.get(), from.c_str(), at.name.c_str());
     } else {
         errno = EBADF;  // a spent file
     }
@@ -901,33 +908,6 @@ bool ParkedFile::commit(std::error_code& reason) {
     remove();  // the descriptor of a file that is named now
     if (!deferSync_) {
         fsync(at.folder.get());  // the rename has happened; a failure here cannot be undone
-    }
-    return true;
-}
-
-bool ParkedFile::commitNew(std::error_code& reason) {
-    reason.clear();
-    const FolderAndName at = OpenFolderOf(target_);
-    bool named = false;
-    // An unnamed file is linked straight to the target's name, which a link never replaces.
-    if (!at.folder) {
-        // the system's reason is in errno
-    } else if (handle_ >= 0) {
-        named = fast::NameUnnamed(static_cast<int>(handle_), at.folder.get(), at.name.c_str());
-    } else if (!path_.empty()) {
-        named = NameOnlyWhereFree(at.folder.get(), LocationOf(path_).name.c_str(), at.name.c_str());
-    } else {
-        errno = EBADF;  // a spent file
-    }
-    if (!named) {
-        reason = SystemError();
-        remove();
-        return false;
-    }
-    path_.clear();
-    remove();
-    if (!deferSync_) {
-        fsync(at.folder.get());
     }
     return true;
 }
@@ -1095,6 +1075,29 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     const std::string folderA = splitA->directory.empty() ? "/" : splitA->directory;
     const std::string folderB = splitB->directory.empty() ? "/" : splitB->directory;
     return (folderA == folderB || NamesSameFile(folderA, folderB)) && DirectoryIgnoresCase(folderA);
+}
+
+SameFileKeys KeysOf(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        const std::string volume = std::to_string(info.st_dev) + ":";
+        return {
+            "i" + volume + std::to_string(info.st_ino),
+            volume + std::to_string(info.st_size) + ":" + std::to_string(info.st_mode & S_IFMT)};
+    }
+    // As NamesSameFile compares two names nothing has: one canonical name, or one file name but
+    // for letter case.
+    const std::string canonical = CanonicalName(path);
+    const auto split = base::SplitPath(canonical);
+    return {split ? "n" + FoldCase(split->fileName) : "c" + canonical, {}};
+}
+
+std::string SpellingKey(const std::string& path) {
+    const auto real = RealPath(path);
+    return real ? FoldCase(*real) : std::string();
 }
 
 bool DirectoryIgnoresCase(const std::string& folder) {

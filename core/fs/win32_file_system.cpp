@@ -20,6 +20,7 @@
 #include "base/ascii.h"
 #include "base/path.h"
 #include "base/utf8.h"
+#include "same_file_keys.h"
 #include "temp_name.h"
 #include "win32_long_path.h"
 #include "win32_narrow.h"
@@ -526,6 +527,21 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
     return FoldCase(CanonicalName(a)) == FoldCase(CanonicalName(b));
 }
 
+SameFileKeys KeysOf(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    // The file index tells every spelling of a name apart from every other file's.
+    if (const auto identity = IdentityOf(path)) {
+        return {"i" + std::to_string(identity->volume) + ":" + std::to_string(identity->index), {}};
+    }
+    return {"n" + FoldCase(CanonicalName(path)), {}};
+}
+
+std::string SpellingKey(const std::string&) {
+    return {};  // no spelling classes: identities tell every file apart
+}
+
 bool DirectoryIgnoresCase(const std::string&) {
     return true;
 }
@@ -875,20 +891,11 @@ bool MoveParked(const std::string& from, const std::string& to, DWORD flags,
 
 }  // namespace
 
-bool ParkedFile::commit(std::error_code& reason) {
-    reason.clear();
-    if (!MoveParked(path_, target_, MOVEFILE_REPLACE_EXISTING, reason)) {
-        remove();
-        return false;
-    }
-    path_.clear();
-    return true;
-}
-
-bool ParkedFile::commitNew(std::error_code& reason) {
+bool ParkedFile::takeTargetName(Naming naming, std::error_code& reason) {
     reason.clear();
     // Without MOVEFILE_REPLACE_EXISTING the move names the file only where nothing is.
-    if (!MoveParked(path_, target_, 0, reason)) {
+    const DWORD flags = naming == Naming::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    if (!MoveParked(path_, target_, flags, reason)) {
         remove();
         return false;
     }

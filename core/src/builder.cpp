@@ -1,6 +1,8 @@
 // BuildCompilation: the emulator image, splash, BIOS slots, games and empty slot, in that order.
 #include "core/builder.h"
 
+#include <limits>
+
 #include "base/path.h"
 #include "core/fs/file_system.h"
 #include "entry_writer.h"
@@ -124,7 +126,7 @@ std::shared_ptr<const fs::InputFile> InputOf(const std::shared_ptr<const fs::Inp
 // does not open; a path without a folder writes nothing but stays.
 void WriteBiosSlot(Build& build, std::string& path,
                    const std::shared_ptr<const fs::InputFile>& held, std::uint32_t flags,
-                   std::string_view warning) {
+                   std::string_view warning, std::optional<std::uint32_t>& fileCrc) {
     if (path.empty()) {
         return;
     }
@@ -153,8 +155,12 @@ void WriteBiosSlot(Build& build, std::string& path,
     entry.storedSize = static_cast<std::int32_t>(StoredSize(PaddedLength(length)));
     entry.file = std::move(file);  // measured and copied through one open
     const EntryOutcome outcome =
-        WriteEntry(build.profile, entry, build.output, {.exact = build.options.strict});
+        WriteEntry(build.profile, entry, build.output,
+                   {.exact = build.options.strict, .fileCrc = build.options.fileCrcs});
     ++build.result.entries;
+    if (build.options.fileCrcs) {
+        fileCrc = outcome.copied.fileCrc;
+    }
     if (build.options.strict && outcome.copied.bytes != length) {
         build.changed(path, length, outcome.copied.bytes);
     }
@@ -188,8 +194,12 @@ void WriteSplash(Build& build, std::string& splashPath,
         return;
     }
     // The block is a whole screen even if the file changed since it was measured.
-    const Copied copied = CopyPadded(build.output, *file,
-                                     std::make_shared<const std::string>(splashPath), kSplashSize);
+    const Copied copied =
+        CopyPadded(build.output, *file, std::make_shared<const std::string>(splashPath),
+                   kSplashSize, false, build.options.fileCrcs);
+    if (build.options.fileCrcs) {
+        build.result.fileCrcs.splash = copied.fileCrc;
+    }
     build.output.fill(0, static_cast<std::size_t>(kSplashSize - copied.padded));
     if (build.options.strict && copied.bytes != length) {
         build.changed(splashPath, length, copied.bytes);
@@ -202,10 +212,10 @@ void WriteGames(Build& build, std::span<const RomEntry* const> entries, bool rem
             continue;
         }
         const RomEntry& entry = *entries[i];
-        const EntryOutcome outcome =
-            WriteEntry(build.profile, entry, build.output,
-                       {rememberList ? &*build.romList : nullptr, i,
-                        build.options.checksumWhileWriting, build.options.strict});
+        const EntryOutcome outcome = WriteEntry(
+            build.profile, entry, build.output,
+            {rememberList ? &*build.romList : nullptr, i, build.options.checksumWhileWriting,
+             build.options.strict, build.options.fileCrcs});
         if (!outcome.written) {
             if (build.options.strict) {
                 build.problem({"Can't open " + EntryPath(entry), std::string(kOhNo),
@@ -215,7 +225,8 @@ void WriteGames(Build& build, std::span<const RomEntry* const> entries, bool rem
             continue;
         }
         ++build.result.entries;
-        build.result.games.push_back({i, outcome.copied.checksum, outcome.copied.padded});
+        build.result.games.push_back(
+            {i, outcome.copied.checksum, outcome.copied.fileCrc, outcome.copied.padded});
         const std::int64_t measured = entry.storedSize - std::int64_t{kEntryHeaderSize};
         if (build.options.strict && (PaddedLength(outcome.lengthAtOpen) != measured ||
                                      outcome.copied.bytes != outcome.lengthAtOpen)) {
@@ -299,7 +310,11 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
     Build build{profile, options, tell, output, {}, {}};
     const std::int64_t emulatorLength = emulator->length();
     const Copied emulatorCopy =
-        CopyPadded(output, *emulator, std::make_shared<const std::string>(emulatorPath));
+        CopyPadded(output, *emulator, std::make_shared<const std::string>(emulatorPath),
+                   std::numeric_limits<std::int64_t>::max(), false, options.fileCrcs);
+    if (options.fileCrcs) {
+        build.result.fileCrcs.emulator = emulatorCopy.fileCrc;
+    }
     if (options.strict && emulatorCopy.bytes != emulatorLength) {
         build.changed(emulatorPath, emulatorLength, emulatorCopy.bytes);
     }
@@ -307,10 +322,12 @@ BuildResult BuildCompilation(const BuildProfile& profile, const std::string& out
         WriteSplash(build, splashPath, options.splashFile);
     }
     if (build.going()) {
-        WriteBiosSlot(build, bios1Path, options.bios1File, 0, "Can't open SMS BIOS.");
+        WriteBiosSlot(build, bios1Path, options.bios1File, 0, "Can't open SMS BIOS.",
+                      build.result.fileCrcs.bios1);
     }
     if (build.going()) {
-        WriteBiosSlot(build, bios2Path, options.bios2File, FLAG_GAMEGEAR, "Can't open GG BIOS.");
+        WriteBiosSlot(build, bios2Path, options.bios2File, FLAG_GAMEGEAR, "Can't open GG BIOS.",
+                      build.result.fileCrcs.bios2);
     }
     if (rememberList) {
         build.romList.emplace(entries.size());

@@ -13,13 +13,26 @@ constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 // Less free buffer than this is handed to the file first, so small files share one write.
 constexpr std::size_t kMinimumRead = std::size_t{64} << 10;
 
-// The part of bytes read at offset within the input that the checksum covers.
-void AddToChecksum(std::uint32_t& crc, const std::uint8_t* bytes, std::size_t count,
-                   std::int64_t offset) {
-    const auto skip = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(kChecksumStart - offset, 0, static_cast<std::int64_t>(count)));
-    crc = Crc32({bytes + skip, count - skip}, crc);
-}
+// The CRCs of a copy, taken as its bytes pass: of the bytes the checksum skips, when the whole
+// file's CRC is asked for, and of those it covers. Each byte is read once; the whole file's CRC
+// is the two joined.
+struct CopyCrcs {
+    std::uint32_t head = 0;  // of the bytes before kChecksumStart
+    std::uint32_t rest = 0;  // of the bytes from kChecksumStart on: the checksum
+
+    void add(const std::uint8_t* bytes, std::size_t count, std::int64_t offset, bool withHead) {
+        const auto skip = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(kChecksumStart - offset, 0, static_cast<std::int64_t>(count)));
+        if (withHead && skip > 0) {
+            head = Crc32({bytes, skip}, head);
+        }
+        rest = Crc32({bytes + skip, count - skip}, rest);
+    }
+
+    std::uint32_t whole(std::int64_t length) const {
+        return Crc32Combine(head, rest, std::max<std::int64_t>(length - kChecksumStart, 0));
+    }
+};
 
 }  // namespace
 
@@ -34,10 +47,11 @@ EntryHeader HeaderOf(const BuildProfile& profile, const RomEntry& entry) {
 }
 
 Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
-                  std::shared_ptr<const std::string> path, std::int64_t limit, bool checksum) {
+                  std::shared_ptr<const std::string> path, std::int64_t limit, bool checksum,
+                  bool fileCrc) {
     Copied copied;
     output.readingFrom(std::move(path));
-    std::uint32_t crc = 0;
+    CopyCrcs crcs;
     std::error_code reason;
     while (output.ok() && copied.bytes < limit) {
         const std::size_t wanted = static_cast<std::size_t>(
@@ -49,8 +63,8 @@ Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
             break;  // the end, or a read error: the image ends there
         }
         const auto count = static_cast<std::size_t>(got);
-        if (checksum) {
-            AddToChecksum(crc, space.data(), count, copied.bytes);
+        if (checksum || fileCrc) {
+            crcs.add(space.data(), count, copied.bytes, fileCrc);
         }
         output.commit(count);
         copied.bytes += got;
@@ -63,7 +77,8 @@ Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
     const std::size_t pad = static_cast<std::size_t>(-copied.bytes & 3);
     output.fill(0, pad);
     copied.padded = copied.bytes + static_cast<std::int64_t>(pad);
-    copied.checksum = crc;
+    copied.checksum = crcs.rest;
+    copied.fileCrc = fileCrc ? crcs.whole(copied.bytes) : 0;
     return copied;
 }
 
@@ -93,7 +108,7 @@ EntryOutcome WriteEntry(const BuildProfile& profile, const RomEntry& entry, Outp
     // The limit keeps the length within the header's field should the file grow meanwhile; an
     // exact copy only needs to see that it grew.
     const std::int64_t limit = how.exact ? outcome.lengthAtOpen + 1 : kMaxImageLength;
-    outcome.copied = CopyPadded(output, *file, path, limit, how.checksum);
+    outcome.copied = CopyPadded(output, *file, path, limit, how.checksum, how.fileCrc);
     if (!how.checksum) {
         outcome.copied.checksum = entry.checksum;
     }

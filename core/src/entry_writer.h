@@ -26,15 +26,17 @@ struct Copied {
     std::int64_t bytes = 0;      // read from the input
     std::int64_t padded = 0;     // written: the bytes and the zero pad behind them
     std::uint32_t checksum = 0;  // as RomChecksum gives it, when asked for
+    std::uint32_t fileCrc = 0;   // the CRC-32 of all the bytes read, when asked for
 };
 
 // Copies input, the file at path, from its start to the output, at most limit bytes, followed
 // by zero bytes up to a multiple of 4; with checksum, the CRC of the bytes as RomChecksum takes
-// it. A read that comes back short where the file ended when it was measured is its end.
+// it; with fileCrc, the CRC-32 of every byte read, taken in the same pass. A read that comes
+// back short where the file ended when it was measured is its end.
 Copied CopyPadded(OutputStream& output, const fs::InputFile& input,
                   std::shared_ptr<const std::string> path,
                   std::int64_t limit = std::numeric_limits<std::int64_t>::max(),
-                  bool checksum = false);
+                  bool checksum = false, bool fileCrc = false);
 
 // What became of one entry's file.
 struct EntryOutcome {
@@ -50,6 +52,7 @@ struct EntryWriting {
     std::size_t index = 0;
     bool checksum = false;  // decide the BIOS marker by the bytes copied, not the entry's checksum
     bool exact = false;     // copy no more than one byte beyond the length the file opened with
+    bool fileCrc = false;   // take the CRC-32 of the file's bytes as they are copied
 };
 
 // Writes one entry, header and image, when its file opens: the one the entry holds, else its

@@ -3,6 +3,7 @@
 // life and place.
 #include "dialog_window.h"
 
+#include "button_picture.h"
 #include "density.h"
 #include "layer_view.h"
 #include "platform/window_host.h"
@@ -21,7 +22,6 @@ using res::TopLeft;
 namespace {
 
 constexpr wchar_t kClassName[] = L"PellicorDialog";
-constexpr int kButtonPicture = 16;
 
 // Caption, system menu and a modal frame; no minimize or maximize box, no sizing border.
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
@@ -129,6 +129,9 @@ DialogWindow::~DialogWindow() {
     }
     for (const auto& [key, icon] : icons_) {
         DestroyIcon(icon);
+    }
+    for (const Picture& picture : pictures_) {
+        DestroyIcon(picture.icon);
     }
     for (const Child& child : children_) {
         if (child.image != nullptr) {
@@ -306,8 +309,7 @@ DialogWindow::Child* DialogWindow::find(const Control& control) {
     return nullptr;
 }
 
-// Each icon made once from its XPM image, at the size asked: 32 for the window, 16 (the
-// picture in the top-left corner) for the buttons.
+// Each of the window's icons made once from its XPM image, at the size asked.
 HICON DialogWindow::sizedIcon(int id, int size) {
     const int key = id * 100 + size;
     for (const auto& [made, icon] : icons_) {
@@ -324,6 +326,21 @@ HICON DialogWindow::sizedIcon(int id, int size) {
         icons_.emplace_back(key, icon);
     }
     return icon;
+}
+
+// Each button picture made once at the dialog's density; a new density makes them again.
+const DialogWindow::Picture* DialogWindow::buttonPicture(int id) {
+    for (const Picture& picture : pictures_) {
+        if (picture.id == id) {
+            return &picture;
+        }
+    }
+    const IconPixels image = ButtonPicture(id, dpi_);
+    HICON icon = MakeIcon(image);
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    return &pictures_.emplace_back(Picture{id, icon, image.width, image.height});
 }
 
 LRESULT CALLBACK DialogWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -401,7 +418,13 @@ LRESULT DialogWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            // The buttons show their former pictures until they are given the new ones.
+            std::vector<Picture> former;
+            former.swap(pictures_);
             placeChildren();
+            for (const Picture& picture : former) {
+                DestroyIcon(picture.icon);
+            }
             SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
@@ -413,7 +436,7 @@ LRESULT DialogWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-// A new density: the font and every rectangle scaled together.
+// A new density: the font, every rectangle and every picture scaled together.
 void DialogWindow::placeChildren() {
     HFONT old = font_;
     font_ = makeFont();
@@ -422,9 +445,7 @@ void DialogWindow::placeChildren() {
         SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         MoveWindow(child.window, scale(place.left), scale(place.top),
                    scale(place.right - place.left), scale(place.bottom - place.top), TRUE);
-        if (child.image != nullptr) {
-            showImage(child);  // its margin follows the font
-        }
+        showImage(child);  // its size and, beside a text, its margin follow the density
     }
     DeleteObject(old);
 }

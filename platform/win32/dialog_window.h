@@ -65,6 +65,14 @@ class DialogWindow {
         HIMAGELIST image = nullptr;  // the picture of a button that shows text beside it
     };
 
+    // A button picture made at the dialog's density.
+    struct Picture {
+        int id = 0;
+        HICON icon = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
@@ -83,6 +91,7 @@ class DialogWindow {
     Child* findById(int id);
     Child* find(const Control& control);
     HICON sizedIcon(int id, int size);
+    const Picture* buttonPicture(int id);
 
     // Showing the layer's state (dialog_window_state.cpp).
     static std::optional<std::wstring> shownCaption(const Control& control);  // none: no caption
@@ -111,6 +120,7 @@ class DialogWindow {
     UINT dpi_ = 96;
     std::vector<Child> children_;               // in the template's order, once shown
     std::vector<std::pair<int, HICON>> icons_;  // (identifier * 100 + size) and its icon
+    std::vector<Picture> pictures_;             // the buttons' pictures at dpi_
     HDC paintContext_ = nullptr;                // during WM_PAINT
     int personDepth_ = 0;
     bool mirroring_ = false;  // the program is changing a native control: no notification counts

@@ -153,10 +153,11 @@ void DialogWindow::showImage(Child& child) {
     if (button == nullptr || button->image() == 0) {
         return;
     }
-    HICON icon = sizedIcon(button->image(), 16);
-    if (icon == nullptr) {
+    const Picture* picture = buttonPicture(button->image());
+    if (picture == nullptr) {
         return;
     }
+    HICON icon = picture->icon;
     if (LookOf(*child.control).iconOnly) {
         SendMessageW(child.window, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
         return;
@@ -165,7 +166,8 @@ void DialogWindow::showImage(Child& child) {
     // button draws an image set by BM_SETIMAGE against its text. Picture and text are centred
     // together, parted by the space a check box keeps between its box and its text (half the
     // width of a digit in the button's font), so that both grow with the font at every density.
-    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    HIMAGELIST list =
+        ImageList_Create(picture->width, picture->height, ILC_COLOR32 | ILC_MASK, 1, 0);
     if (list == nullptr || ImageList_AddIcon(list, icon) < 0) {
         if (list != nullptr) {
             ImageList_Destroy(list);
@@ -192,7 +194,7 @@ void DialogWindow::showImage(Child& child) {
     RECT client{};
     GetClientRect(child.window, &client);
     const int room = client.right - client.left - 4 - 2;
-    const int left = std::max(0, (room - 16 - gap - static_cast<int>(textSize.cx)) / 2);
+    const int left = std::max(0, (room - picture->width - gap - static_cast<int>(textSize.cx)) / 2);
     // The text then follows the picture, left-aligned, rather than centred in what is left.
     const LONG_PTR style = GetWindowLongPtrW(child.window, GWL_STYLE);
     if ((style & BS_CENTER) != BS_LEFT) {

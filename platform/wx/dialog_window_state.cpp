@@ -220,13 +220,17 @@ void DialogWindow::showImage(const ButtonPart& part) {
     if (part.control->image() == 0) {
         return;
     }
-    const wxBitmap picture = ButtonPicture(part.control->image(), scale_, WindowScale(*this));
+    const int windowScale = WindowScale(*this);
+    const wxBitmap picture = ButtonPicture(part.control->image(), scale_, windowScale);
     if (!picture.IsOk()) {
         return;
     }
     part.widget->SetBitmap(picture);
     if (!part.control->hasStyle(BS_ICON)) {
         part.widget->SetBitmapPosition(wxLEFT);  // measured to fit beside "Save ..."
+    } else if (part.control->hasStyle(BS_LEFT) || part.control->hasStyle(BS_TOP)) {
+        AlignButtonPicture(part.widget->GetHandle(), part.control->hasStyle(BS_LEFT),
+                           part.control->hasStyle(BS_TOP), windowScale);
     }
 }
 

@@ -1,5 +1,5 @@
-// The little GTK the binding needs: the compact style sheet, size requests, input events, the
-// drawn arrows' accessible role.
+// The little GTK the binding needs: the compact style sheet, button pictures kept to a corner,
+// size requests, input events, the drawn arrows' accessible role.
 #include "gtk_tweaks.h"
 
 #include <algorithm>
@@ -13,6 +13,13 @@ namespace platform::wx {
 namespace {
 
 constexpr const char* kWidgetName = "pellicor-dialog";
+// The style classes of a button whose picture keeps to its left or top edge: that side has no
+// padding, so the picture's distance from the frame is its own margin.
+constexpr const char* kPictureLeftClass = "picture-left";
+constexpr const char* kPictureTopClass = "picture-top";
+// A native button draws a picture aligned to a side two screen pixels inside its frame, at
+// every density.
+constexpr int kPictureRoom = 2;
 
 // GTK's theme asks for buttons 34 px tall and generous padding everywhere; the template
 // gives a push button 24 px and a check box 16 px. Without this, 16-px icons are clipped and
@@ -25,6 +32,12 @@ std::string StyleSheet(double scale) {
     return "#pellicor-dialog button { min-height: 0; min-width: 0; padding: 0 " + px(2) +
            "; }\n"
            "#pellicor-dialog button image { margin: 0; padding: 0; }\n"
+           "#pellicor-dialog button." +
+           std::string(kPictureLeftClass) +
+           " { padding-left: 0; }\n"
+           "#pellicor-dialog button." +
+           kPictureTopClass +
+           " { padding-top: 0; }\n"
            "#pellicor-dialog entry { min-height: 0; min-width: 0; padding: 0 " +
            px(3) +
            "; }\n"
@@ -107,6 +120,33 @@ void MoveSizeRequestToWindow(void* windowWidget, void* clientWidget) {
     gtk_widget_get_size_request(client, &width, &height);
     gtk_widget_set_size_request(client, -1, -1);
     gtk_widget_set_size_request(window, width, height);
+}
+
+void AlignButtonPicture(void* buttonWidget, bool left, bool top, int windowScale) {
+    if (!GTK_IS_BUTTON(buttonWidget)) {
+        return;
+    }
+    GtkWidget* button = GTK_WIDGET(buttonWidget);
+    GtkWidget* picture = gtk_bin_get_child(GTK_BIN(button));
+    if (picture == nullptr) {
+        return;
+    }
+    // GTK multiplies margins by its window scale; a margin is at least one of its pixels.
+    const int room =
+        std::max(1, static_cast<int>(std::lround(kPictureRoom / static_cast<double>(windowScale))));
+    GtkStyleContext* style = gtk_widget_get_style_context(button);
+    // Aligned, the picture gets only its own size from the button, at the content box's edge,
+    // where GTK would otherwise give it the whole box to be centred in.
+    if (left) {
+        gtk_style_context_add_class(style, kPictureLeftClass);
+        gtk_widget_set_halign(picture, GTK_ALIGN_START);
+        gtk_widget_set_margin_start(picture, room);
+    }
+    if (top) {
+        gtk_style_context_add_class(style, kPictureTopClass);
+        gtk_widget_set_valign(picture, GTK_ALIGN_START);
+        gtk_widget_set_margin_top(picture, room);
+    }
 }
 
 void KeepFocusAtEditEnds(void* entryWidget) {

@@ -1,8 +1,8 @@
 // The few things the binding asks of GTK directly: a style sheet that lets GTK's widgets
 // shrink to the sizes of the dialog template (it selects on one widget name only, so file
-// choosers and message boxes keep GTK's own look), a window that may be narrower than its
-// children reach, edits that keep the focus, a drawn widget's accessible role, and where a
-// focus change came from.
+// choosers and message boxes keep GTK's own look), button pictures in a corner, a window that
+// may be narrower than its children reach, edits that keep the focus, a drawn widget's accessible
+// role, and where a focus change came from.
 #pragma once
 
 class wxTopLevelWindow;
@@ -25,6 +25,11 @@ void ApplyCompactStyle(wxTopLevelWindow& window);
 // window could never be made narrower than that later. This moves that size request to the
 // window itself, where wx's SetSize keeps it up to date.
 void MoveSizeRequestToWindow(void* windowWidget, void* clientWidget);
+
+// Shows a button's picture at its left or top edge (or both), as far inside the frame as a
+// native button draws it, instead of centred. The picture must be set already: it is the
+// button's child that GTK places.
+void AlignButtonPicture(void* buttonWidget, bool left, bool top, int windowScale);
 
 // A single-line edit keeps the keyboard focus when its cursor runs into either end: GTK would
 // move the focus to the neighbouring widget on Left at the start or Right at the end.

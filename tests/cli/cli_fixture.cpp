@@ -254,6 +254,13 @@ const std::vector<ProfileProgram>& EveryProfileProgram() {
     return programs;
 }
 
+void ProgramTest::WriteStandIns(std::initializer_list<StandIn> files) const {
+    std::uint8_t seed = 0;
+    for (const StandIn& file : files) {
+        WriteFile(Path(file.name), Pattern(file.length, ++seed));
+    }
+}
+
 void ProgramTest::WriteFurtherEmulatorImages() const {
     // As long as the first profile's, which the sizes of a test's compilations are made for.
     const std::string first = Path(std::string(core::kDeliverables[0].profile.emulatorFile));

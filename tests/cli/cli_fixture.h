@@ -58,6 +58,15 @@ class ProgramTest : public TempDirTest {
         return RunProgramIn(program, args, dir());
     }
 
+    // Made-up stand-in files of these names and lengths in this test's folder, their bytes a
+    // pattern seeded by their place in the list (the first 1, the next 2 ...), so that the
+    // contents tell the files apart.
+    struct StandIn {
+        std::string name;
+        std::size_t length;
+    };
+    void WriteStandIns(std::initializer_list<StandIn> files) const;
+
     // A stand-in emulator image for each profile past the two the tests write their own for,
     // as long as the first one's, before a test runs every profile's program.
     void WriteFurtherEmulatorImages() const;

@@ -14,12 +14,12 @@ class CommandLineFaultsTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        WriteFile(Path("pellicor.gba"), Pattern(1001, 1));
-        WriteFile(Path("quenmark.gba"), Pattern(998, 2));
-        WriteFile(Path("one.ngp"), Pattern(3000, 3));
-        WriteFile(Path("two.ngp"), Pattern(513, 4));
-        WriteFile(Path("bios1.bin"), Pattern(1026, 5));
-        WriteFile(Path("splash.bin"), Pattern(76800, 6));
+        WriteStandIns({{"pellicor.gba", 1001},
+                       {"quenmark.gba", 998},
+                       {"one.ngp", 3000},
+                       {"two.ngp", 513},
+                       {"bios1.bin", 1026},
+                       {"splash.bin", 76800}});
     }
 };
 

@@ -19,15 +19,15 @@ class ExtractTest : public ProgramTest {
         GTEST_SKIP()
             << "the round trips use a file name that is not UTF-8, which Windows cannot hold";
 #endif
-        WriteFile(Path("pellicor.gba"), Pattern(1001, 1));
-        WriteFile(Path("quenmark.gba"), Pattern(998, 2));
-        WriteFile(Path("one.ngp"), Pattern(3000, 3));
-        WriteFile(Path("caf\xE9.ngp"), Pattern(513, 4));  // a Latin-1 name: its title is no UTF-8
-        WriteFile(Path("three.ngp"), Pattern(77, 5));
-        WriteFile(Path("tiny.gg"), Pattern(9, 6));  // checksum 0: marked as a BIOS image
-        WriteFile(Path("bios1.bin"), Pattern(1026, 7));
-        WriteFile(Path("bios2.bin"), Pattern(1024, 8));
-        WriteFile(Path("splash.bin"), Pattern(76799, 9));
+        WriteStandIns({{"pellicor.gba", 1001},
+                       {"quenmark.gba", 998},
+                       {"one.ngp", 3000},
+                       {"caf\xE9.ngp", 513},  // a Latin-1 name: its title is no UTF-8
+                       {"three.ngp", 77},
+                       {"tiny.gg", 9},  // checksum 0 (the sixth pattern): marked as a BIOS image
+                       {"bios1.bin", 1026},
+                       {"bios2.bin", 1024},
+                       {"splash.bin", 76799}});
     }
 
     // Builds output from the manifest in folder, from a folder of its own: the manifest's

@@ -39,10 +39,7 @@ class OwnFilesTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        WriteFile(Path("pellicor.gba"), Pattern(1000, 1));
-        WriteFile(Path("a.ngp"), Pattern(3000, 2));
-        WriteFile(Path("b.ngp"), Pattern(500, 3));
-        WriteFile(Path("c.ngp"), Pattern(5000, 4));
+        WriteStandIns({{"pellicor.gba", 1000}, {"a.ngp", 3000}, {"b.ngp", 500}, {"c.ngp", 5000}});
         ASSERT_EQ(RunHere(PellicorBuild(), {"-o", "comp.gba", "a.ngp", "b.ngp"}).status, 0);
         compilation_ = ReadBytes(Path("comp.gba"));
     }
@@ -121,14 +118,40 @@ TEST_F(OwnFilesTest, AManifestBuildRefusesAFileThatIsNotTheOneExtracted) {
     ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "x", "comp.gba"}).status, 0);
     ASSERT_EQ(RunHere(PellicorBuild(), {"--extract", "y", "new.gba"}).status, 0);
     WriteFile(Path("x/01-a.bin"), ReadBytes(Path("y/01-a.bin")));
-    const RunResult run =
+    const std::string mismatch = "$.blocks[1].file_crc32: '" + Native("x/01-a.bin") +
+                                 "' is not the file that was extracted: its CRC-32 is ";
+    RunResult run =
         RunHere(PellicorBuild(), {"--manifest", Native("x/manifest.json"), "-o", "mixed.gba"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("$.blocks[1].file_crc32: '" + Native("x/01-a.bin") +
-                           "' is not the file that was extracted: its CRC-32 is "),
-              std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find(mismatch), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(Path("mixed.gba")));
+
+    // The CRC-32 may be taken as the file is copied, but an output of that name is left as it
+    // was, and the mismatch is all that is told: also where the output would otherwise have been
+    // kept for what it holds, or the build stopped for another reason.
+    WriteFile(Path("mixed.gba"), "not a compilation");
+    WriteFile(Path("mixed-1.gba"), "not a compilation");
+    const std::vector<std::vector<std::string>> variants = {
+        {"-o", "mixed.gba"},
+        {"-o", "mixed.gba", "--force"},
+        {"-o", "mixed.gba", "--force", "--verify"},
+        {"-o", "mixed.gba", "--force", "--split", "32M"},
+        {"-o", Native("x/manifest.json"), "--force"},
+    };
+    for (const std::vector<std::string>& variant : variants) {
+        std::vector<std::string> args = {"--manifest", Native("x/manifest.json")};
+        args.insert(args.end(), variant.begin(), variant.end());
+        run = RunHere(PellicorBuild(), args);
+        EXPECT_EQ(run.status, 1) << variant.back();
+        EXPECT_NE(run.err.find(mismatch), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // and nothing else
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadText(Path("mixed.gba")), "not a compilation");
+        EXPECT_EQ(ReadText(Path("mixed-1.gba")), "not a compilation");
+    }
+    for (const std::string& name : ListFolder(dir())) {
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;  // no temporary file is left
+    }
 }
 
 // A file no block can hold is refused for its size, before its CRC-32 would be taken of it:

@@ -29,14 +29,14 @@ class ProgramsTest : public ProgramTest {
     void SetUp() override {
         ProgramTest::SetUp();
         // Made-up stand-ins: lengths that need padding, contents that tell the files apart.
-        WriteFile(Path("pellicor.gba"), Pattern(1001, 1));
-        WriteFile(Path("quenmark.gba"), Pattern(998, 2));
-        WriteFile(Path("one.ngp"), Pattern(3000, 3));
-        WriteFile(Path("Two (Japan).gg"), Pattern(513, 4));
-        WriteFile(Path("three.ngp"), Pattern(77, 5));
-        WriteFile(Path("bios1.bin"), Pattern(1026, 6));
-        WriteFile(Path("bios2.bin"), Pattern(1024, 7));
-        WriteFile(Path("splash.bin"), Pattern(76799, 8));
+        WriteStandIns({{"pellicor.gba", 1001},
+                       {"quenmark.gba", 998},
+                       {"one.ngp", 3000},
+                       {"Two (Japan).gg", 513},
+                       {"three.ngp", 77},
+                       {"bios1.bin", 1026},
+                       {"bios2.bin", 1024},
+                       {"splash.bin", 76799}});
     }
 
     // What the core itself writes for these inputs, as the window would call it.

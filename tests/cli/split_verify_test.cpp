@@ -98,15 +98,15 @@ class SplitVerifyTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        WriteFile(Path("pellicor.gba"), Pattern(1001, 1));
-        WriteFile(Path("quenmark.gba"), Pattern(1001, 2));
-        WriteFile(Path("bios.bin"), Pattern(1026, 3));
-        WriteFile(Path("a.ngp"), Pattern(kA, 4));
-        WriteFile(Path("full.ngp"), Pattern(kFull, 5));
-        WriteFile(Path("over.ngp"), Pattern(kFull + 1, 6));
-        WriteFile(Path("tight.ngp"), Pattern(kBiosTight, 7));
-        WriteFile(Path("small.ngp"), Pattern(1000, 8));
-        WriteFile(Path("big.ngp"), Pattern(kPart, 9));
+        WriteStandIns({{"pellicor.gba", 1001},
+                       {"quenmark.gba", 1001},
+                       {"bios.bin", 1026},
+                       {"a.ngp", kA},
+                       {"full.ngp", kFull},
+                       {"over.ngp", kFull + 1},
+                       {"tight.ngp", kBiosTight},
+                       {"small.ngp", 1000},
+                       {"big.ngp", kPart}});
     }
 
     // What each part NAME-1.gba, NAME-2.gba ... holds: its titles, "BIOS" and "empty" included.

@@ -5,7 +5,8 @@ build keeps every path, written back in UTF-8. The Linux programs take a value's
 name they are, so this runs for the Windows host only."""
 
 import format as fmt
-from dialog_actions import PROFILES, Dialog, native_path, options, save_compilation
+from dialog_actions import (PROFILES, Dialog, check_compilation, check_ini_section, native_path,
+                            options, save_compilation)
 from x_session import Failure, Session, main, make_file
 
 
@@ -32,9 +33,7 @@ def test():
         app.main_window(profile["title"])
         dialog = Dialog(app, args.template)
         app.screenshot("started")
-        status = save_compilation(dialog, None, profile["title"])
-        if status != 0:
-            raise Failure(f"the program ended with status {status}")
+        save_compilation(dialog, None, profile["title"])
 
         output = start / "Corvane.GBA"
         if not output.exists():
@@ -42,22 +41,14 @@ def test():
                           f"{sorted(p.name for p in start.iterdir())}")
         expected, layout = fmt.compilation(profile["magic"], emulator, [fmt.Game(game, "café")],
                                            splash=splash, bios1=bios, empty_slot=True)
-        actual = output.read_bytes()
-        if actual != expected:
-            raise Failure("the compilation is not as expected: " +
-                          fmt.explain_difference(actual, expected, layout))
+        check_compilation(output, expected, layout)
 
         settings = fmt.read_ini(ini)
         wanted_config = {"savelist": "1", "biosgames": "1",
                          "splashfile": native_path(older / "écran.bin"),
                          "smsbios": native_path(older / "bíos.bin"), "ggbios": ""}
-        if settings.get("config") != wanted_config:
-            raise Failure(f"NGP.ini's config after the close is {settings.get('config')}, "
-                          f"expected {wanted_config}")
-        wanted_list = {"count": "1", "0": native_path(older / "café.ngp")}
-        if settings.get("romlist") != wanted_list:
-            raise Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
-                          f"expected {wanted_list}")
+        check_ini_section(settings, "config", wanted_config, " after the close")
+        check_ini_section(settings, "romlist", {"count": "1", "0": native_path(older / "café.ngp")})
 
 
 if __name__ == "__main__":

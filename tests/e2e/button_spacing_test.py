@@ -1,13 +1,18 @@
-"""The "Save ..." button's floppy picture and its text under Wine, at 96 and 144 DPI: the two
-stand apart by the space the button's font asks for (half a digit's width: 3 pixels at 96
-DPI, 4 at 144) and are centred together in the button. The case names the screen's density,
-set in the program's own Wine prefix (its LogPixels)."""
+"""The buttons' pictures under Wine, at 96, 144 and 192 DPI. The "Save ..." button's floppy
+picture and its text stand apart by the space the button's font asks for (half a digit's width:
+3 pixels at 96 DPI, 4 at 144, 6 at 192) and are centred together in the button; the pictures
+are drawn as many times as large as at 96 DPI, pixel for pixel, whole inside their buttons. The
+case names the screen's density, set in the program's own Wine prefix (its LogPixels)."""
 
 from dialog_actions import PROFILES, Dialog, options
 from x_session import Failure, Geometry, Session, log, main
 
-CASES = {"96": 1.0, "144": 1.5}
-SMALLEST_GAP = {"96": 3, "144": 4}
+CASES = {"96": 1.0, "144": 1.5, "192": 2.0}
+SMALLEST_GAP = {"96": 3, "144": 4, "192": 6}
+
+# The add button's folder, in its two colours: 12 x 6 pixels of the 16 x 16 picture.
+FOLDER_SIZE = (12, 6)
+FOLDER_COLOURS = {(0xFF, 0xFF, 0x00), (0x80, 0x80, 0x00)}
 
 
 def ink_runs(rows):
@@ -24,6 +29,36 @@ def ink_runs(rows):
     return [tuple(run) for run in runs]
 
 
+def check_add_picture(s, dialog, scale):
+    """The folder on the add button covers 12 x 6 pixels times the scale, in its own two
+    colours only (a smoothed enlargement would add shades between them and the button's face),
+    and lies inside the button's frame."""
+    button = dialog.control_screen_rect("IDC_ADD")
+    s.screenshot("add-button", crop=button)
+    rows = s.pixels(button)
+    folder = [(x, y, p) for y, row in enumerate(rows) for x, p in enumerate(row)
+              if p[0] > 0x60 and p[1] > 0x60 and p[2] < 0x40]
+    if not folder:
+        raise Failure("no folder on the add button")
+    off = {p for _, _, p in folder if p not in FOLDER_COLOURS}
+    if off:
+        raise Failure(f"the folder is drawn in shades it does not have: {sorted(off)[:5]}")
+    left, right = min(x for x, _, _ in folder), max(x for x, _, _ in folder)
+    top, bottom = min(y for _, y, _ in folder), max(y for _, y, _ in folder)
+    width, height = right - left + 1, bottom - top + 1
+    log(f"the add button's folder: {width} x {height} px at ({left}, {top}) in {button}")
+    expected = (FOLDER_SIZE[0] * scale, FOLDER_SIZE[1] * scale)
+    if abs(width - expected[0]) > 1 or abs(height - expected[1]) > 1:
+        raise Failure(f"the add button's folder is {width} x {height} px, expected "
+                      f"{expected[0]:g} x {expected[1]:g}: the picture does not follow the "
+                      "screen's density")
+    # Inside the frame: 2 pixels each side.
+    if left < 2 or top < 2 or right > button.width - 3 or bottom > button.height - 3:
+        raise Failure(f"the add button's folder, columns {left}-{right} and rows "
+                      f"{top}-{bottom}, runs into the frame of a {button.width} x "
+                      f"{button.height} button")
+
+
 def test():
     args = options(cases=sorted(CASES))
     if args.host != "win32":
@@ -36,6 +71,8 @@ def test():
         app = s.start([args.program], cwd=start)
         app.main_window(profile["title"])
         dialog = Dialog(app, args.template.scaled(scale))
+        app.screenshot("window")
+        check_add_picture(s, dialog, scale)
         button = dialog.control_screen_rect("IDC_SAVE")
         s.screenshot("save-button", crop=button)
         # Inside the frame and the focus rectangle.
@@ -45,9 +82,10 @@ def test():
         if len(runs) < 2:
             raise Failure(f"the button shows no picture and text apart: ink in columns {runs}")
         picture, text = runs[0], runs[1]
-        if not 14 <= picture[1] - picture[0] + 1 <= 16:
-            raise Failure(f"the first ink of the button, columns {picture}, is no 16-pixel "
-                          "picture: the text and the picture touch or the picture is gone")
+        if not 14 * scale <= picture[1] - picture[0] + 1 <= 16 * scale:
+            raise Failure(f"the first ink of the button, columns {picture}, is no "
+                          f"{16 * scale:g}-pixel picture: the text and the picture touch, the "
+                          "picture is gone or it does not follow the screen's density")
         gap = text[0] - picture[1] - 1
         if gap < SMALLEST_GAP[args.case]:
             raise Failure(f"the picture and the text are {gap} pixels apart at {args.case} DPI, "

@@ -1,7 +1,8 @@
 """The dialog's own actions, as a person does them on the real window: its controls clicked at
 their template places, files picked in the host's choosers (GTK's on Linux, the common file
-dialogs under Wine), the game list's highlighted row read from the screen, a compilation saved;
-and the command line every end-to-end script takes.
+dialogs under Wine), files dropped on the game list, the game list's highlighted row read from
+the screen, a compilation saved and what the save wrote checked; and the command line every
+end-to-end script takes.
 """
 
 import argparse
@@ -10,7 +11,7 @@ import json
 import time
 from pathlib import Path
 
-from format import read_ini
+from format import explain_difference, read_ini
 from x_session import END_LIMIT, Failure, Geometry, log, wait_file, wait_until
 
 # Pixels of outer width between the compact and the full layout. The dialog's code fixes the
@@ -151,7 +152,7 @@ class Dialog:
         self.app.session.key("ctrl+a", "BackSpace")
 
 
-# -- choosers ---------------------------------------------------------------------------------
+# -- choosers and dropped files --------------------------------------------------------------
 
 def choose_path(dialog, button, title, path):
     """Clicks button, waits for the chooser titled title (a regular expression), and picks
@@ -230,6 +231,24 @@ def wait_chooser_listed(s, chooser):
     except Failure:
         log("the chooser shows no highlighted row; going on")
     time.sleep(0.3)  # the list may still be growing behind its first row
+
+
+def drop_on_list(s, args, dialog, files, before_drop=None):
+    """Drops files on the game list from the drag source (--drag-source), its window moved to
+    the bottom right, clear of the dialog wherever the window manager put it. before_drop, when
+    given, is called with the source's and the list's screen rectangles before the drag."""
+    source = s.start([args.drag_source, *files], cwd=s.tmp)
+    window = wait_until(
+        lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
+                                              str(source.pid), "--name", "^drag source$"),
+        END_LIMIT, "the drag source's window")[0]
+    s.x(["xdotool", "windowmove", "--sync", str(window), "860", "600"], timeout=15)
+    area = s.geometry(window)
+    target = dialog.control_screen_rect("IDC_GAMELIST")
+    if before_drop:
+        before_drop(area, target)
+    s.drag((area.x + area.width // 2, area.y + area.height // 2),
+           (target.x + target.width // 2, target.y + target.height // 2))
 
 
 # -- what the dialog shows and writes --------------------------------------------------------
@@ -373,7 +392,7 @@ def check_caption_whole(s, box, whole):
 def save_compilation(dialog, output, title):
     """Presses "Save ...", types output (a path without extension) into the save chooser, or
     takes the name and folder it proposes when output is None, and closes the "Done!" box;
-    returns when the program has ended, with its status."""
+    returns when the program has ended, and fails unless its status is 0."""
     app = dialog.app
     s = app.session
     s.focus(app.window)
@@ -403,7 +422,23 @@ def save_compilation(dialog, output, title):
     s.key("Return")
     status = app.wait_exit()
     app.check_quiet_log()
-    return status
+    if status != 0:
+        raise Failure(f"the program ended with status {status}")
+
+
+def check_compilation(output, expected, layout):
+    """Fails unless the file output holds the bytes expected (format.compilation's, with its
+    layout to explain a difference)."""
+    actual = output.read_bytes()
+    if actual != expected:
+        raise Failure("the compilation is not as expected: " +
+                      explain_difference(actual, expected, layout))
+
+
+def check_ini_section(settings, section, wanted, when=""):
+    """Fails unless the section of NGP.ini (as format.read_ini read it) holds just wanted."""
+    if settings.get(section) != wanted:
+        raise Failure(f"NGP.ini's {section}{when} is {settings.get(section)}, expected {wanted}")
 
 
 # -- the scripts' command line ---------------------------------------------------------------

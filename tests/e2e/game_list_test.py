@@ -11,8 +11,9 @@ double click on a game switches the layout; the save chooser's proposed name is 
 """
 
 import format as fmt
-from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, GameList, choose_all, choose_path,
-                            native_path, options, save_compilation, wait_lastdir)
+from dialog_actions import (LAYOUT_STEP, PROFILES, Dialog, GameList, check_compilation,
+                            choose_all, choose_path, drop_on_list, native_path, options,
+                            save_compilation, wait_lastdir)
 from x_session import END_LIMIT, Failure, Session, main, make_file, wait_until
 
 
@@ -38,19 +39,14 @@ def finish(s, args, dialog, start, expected_games, expected_paths, expected_last
     and compares the output and NGP.ini with what they must hold."""
     profile = PROFILES[args.profile]
     dialog.app.screenshot("before-save")
-    status = save_compilation(dialog, typed_name and start / typed_name, profile["title"])
-    if status != 0:
-        raise Failure(f"the program ended with status {status}")
+    save_compilation(dialog, typed_name and start / typed_name, profile["title"])
     emulator = (start / profile["emulator"]).read_bytes()
     expected, layout = fmt.compilation(profile["magic"], emulator, expected_games)
     output = start / (typed_name + ".GBA" if typed_name else "Corvane.GBA")
     if not output.exists():
         raise Failure(f"no {output.name}; the start folder holds "
                       f"{sorted(p.name for p in start.iterdir())}")
-    actual = output.read_bytes()
-    if actual != expected:
-        raise Failure("the compilation is not as expected: " +
-                      fmt.explain_difference(actual, expected, layout))
+    check_compilation(output, expected, layout)
     ini = fmt.read_ini(start / "NGP.ini")
     romlist = ini.get("romlist", {})
     wanted = {"count": str(len(expected_paths))}
@@ -131,21 +127,13 @@ def drop_case(s, args):
     app = dialog.app
     games = GameList(dialog)
 
-    source = s.start([args.drag_source, first / "one.ngp", second / "two.ngp"], cwd=s.tmp)
-    source_window = wait_until(
-        lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
-                                              str(source.pid), "--name", "^drag source$"),
-        END_LIMIT, "the drag source's window")[0]
-    # Bottom right, clear of the dialog wherever the window manager put it.
-    s.x(["xdotool", "windowmove", "--sync", str(source_window), "860", "600"], timeout=15)
-    area = s.geometry(source_window)
-    target = dialog.control_screen_rect("IDC_GAMELIST")
-    if area.x + area.width > target.x and area.y + area.height > target.y and \
-            target.x + target.width > area.x and target.y + target.height > area.y:
-        raise Failure(f"the drag source {area} covers the list {target}")
-    app.screenshot("drag-source")
-    s.drag((area.x + area.width // 2, area.y + area.height // 2),
-           (target.x + target.width // 2, target.y + target.height // 2))
+    def clear_of_the_list(area, target):
+        if area.x + area.width > target.x and area.y + area.height > target.y and \
+                target.x + target.width > area.x and target.y + target.height > area.y:
+            raise Failure(f"the drag source {area} covers the list {target}")
+        app.screenshot("drag-source")
+
+    drop_on_list(s, args, dialog, [first / "one.ngp", second / "two.ngp"], clear_of_the_list)
     wait_lastdir(start / "NGP.ini", first)
     games.calibrate()
     games.expect_selected(0, "the first dropped game becomes the current one")

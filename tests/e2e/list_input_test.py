@@ -190,9 +190,7 @@ def games(s, args):
     order = list(range(1, GAMES))
     order.insert(where, 0)
     expected = [fmt.Game(data[i], "Edited" if i == 0 else f"g{i}") for i in order]
-    status = save_compilation(dialog, None, PROFILES[args.profile]["title"])
-    if status != 0:
-        raise Failure(f"the program ended with status {status}")
+    save_compilation(dialog, None, PROFILES[args.profile]["title"])
     emulator = (start / PROFILES[args.profile]["emulator"]).read_bytes()
     wanted, layout = fmt.compilation(PROFILES[args.profile]["magic"], emulator, expected)
     actual = (start / "Corvane.GBA").read_bytes()

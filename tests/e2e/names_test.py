@@ -13,9 +13,9 @@ drop: two games dropped from another folder whose name is not UTF-8 either.
 import os
 
 import format as fmt
-from dialog_actions import (PROFILES, Dialog, GameList, choose_all, options, save_compilation,
-                            wait_lastdir)
-from x_session import END_LIMIT, Failure, Session, main, make_file, wait_until
+from dialog_actions import (PROFILES, Dialog, GameList, check_compilation, check_ini_section,
+                            choose_all, drop_on_list, options, save_compilation, wait_lastdir)
+from x_session import Failure, Session, main, make_file
 
 
 def name(raw):
@@ -46,15 +46,13 @@ def test():
             # A first run: the chooser opens in the current folder, the start folder.
             choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
         else:
-            drop(s, args, dialog, [folder / "alpha.ngp", folder / name(b"\xe9t\xe9.ngp")])
+            drop_on_list(s, args, dialog, [folder / "alpha.ngp", folder / name(b"\xe9t\xe9.ngp")])
         wait_lastdir(ini, folder)
         GameList(dialog).calibrate()
         app.screenshot("added")
 
         # The proposed name in the proposed folder, the start folder.
-        status = save_compilation(dialog, None, profile["title"])
-        if status != 0:
-            raise Failure(f"the program ended with status {status}")
+        save_compilation(dialog, None, profile["title"])
         output = start / "Corvane.GBA"
         if not output.exists():
             raise Failure(f"no Corvane.GBA in the start folder; the temporary folder holds "
@@ -63,33 +61,15 @@ def test():
         expected, layout = fmt.compilation(
             PROFILES[args.profile]["magic"], emulator,
             [fmt.Game(plain, b"alpha"), fmt.Game(latin, b"\xe9t\xe9")])
-        actual = output.read_bytes()
-        if actual != expected:
-            raise Failure("the compilation is not as expected: " +
-                          fmt.explain_difference(actual, expected, layout))
+        check_compilation(output, expected, layout)
 
         settings = fmt.read_ini(ini)
         wanted = {"count": "2", "0": str(folder / "alpha.ngp"),
                   "1": str(folder / name(b"\xe9t\xe9.ngp"))}
-        if settings.get("romlist") != wanted:
-            raise Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
-                          f"expected {wanted}")
+        check_ini_section(settings, "romlist", wanted)
         lastdir = settings.get("config", {}).get("lastdir")
         if lastdir != str(folder):
             raise Failure(f"NGP.ini's lastdir is {lastdir!r}, expected {str(folder)!r}")
-
-
-def drop(s, args, dialog, files):
-    source = s.start([args.drag_source, *files], cwd=s.tmp)
-    window = wait_until(
-        lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
-                                              str(source.pid), "--name", "^drag source$"),
-        END_LIMIT, "the drag source's window")[0]
-    s.x(["xdotool", "windowmove", "--sync", str(window), "860", "600"], timeout=15)
-    area = s.geometry(window)
-    target = dialog.control_screen_rect("IDC_GAMELIST")
-    s.drag((area.x + area.width // 2, area.y + area.height // 2),
-           (target.x + target.width // 2, target.y + target.height // 2))
 
 
 if __name__ == "__main__":

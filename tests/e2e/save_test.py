@@ -4,8 +4,9 @@ games" checked, "Save ..." with a name typed without extension. The output must 
 the format's rules give, and NGP.ini must hold the list and the choices."""
 
 import format as fmt
-from dialog_actions import (PROFILES, Dialog, GameList, choose_all, choose_path, native_path,
-                            options, save_compilation, wait_lastdir)
+from dialog_actions import (PROFILES, Dialog, GameList, check_compilation, check_ini_section,
+                            choose_all, choose_path, native_path, options, save_compilation,
+                            wait_lastdir)
 from x_session import Failure, Session, main, make_file
 
 
@@ -46,9 +47,7 @@ def test():
         dialog.click("IDC_BIOSGAMES")
         app.screenshot("ready")
 
-        status = save_compilation(dialog, start / "out", profile["title"])
-        if status != 0:
-            raise Failure(f"the program ended with status {status}")
+        save_compilation(dialog, start / "out", profile["title"])
 
         output = start / "out.GBA"
         if not output.exists():
@@ -60,10 +59,7 @@ def test():
                       follow_value=12),
              fmt.Game(tiny, "tiny")],
             splash=splash, bios1=bios, empty_slot=True)
-        actual = output.read_bytes()
-        if actual != expected:
-            raise Failure("the compilation is not as expected: " +
-                          fmt.explain_difference(actual, expected, layout))
+        check_compilation(output, expected, layout)
 
         settings = fmt.read_ini(ini)
         wanted_config = {
@@ -71,14 +67,10 @@ def test():
             "splashfile": native_path(s.tmp / "pictures" / "title.raw"),
             "smsbios": native_path(s.tmp / "bios" / "first.bin"), "ggbios": "",
         }
-        if settings.get("config") != wanted_config:
-            raise Failure(f"NGP.ini's config is {settings.get('config')}, "
-                          f"expected {wanted_config}")
-        wanted_list = {"count": "2", "0": native_path(games_dir / "Alpha_Game (J).ngp"),
-                       "1": native_path(games_dir / "tiny.ngp")}
-        if settings.get("romlist") != wanted_list:
-            raise Failure(f"NGP.ini's romlist is {settings.get('romlist')}, "
-                          f"expected {wanted_list}")
+        check_ini_section(settings, "config", wanted_config)
+        check_ini_section(settings, "romlist",
+                          {"count": "2", "0": native_path(games_dir / "Alpha_Game (J).ngp"),
+                           "1": native_path(games_dir / "tiny.ngp")})
 
         # The next run starts with the remembered list, its first game current; Escape
         # leaves the settings as they were.

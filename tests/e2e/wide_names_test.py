@@ -12,9 +12,10 @@ close box still ends it writing its settings.
 """
 
 import format as fmt
-from dialog_actions import PROFILES, Dialog, GameList, choose_all, native_path, options
+from dialog_actions import (PROFILES, Dialog, GameList, choose_all, drop_on_list, native_path,
+                            options)
 from game_list_test import finish, start_program
-from x_session import END_LIMIT, Failure, Session, main, make_file, wait_until
+from x_session import Failure, Session, main, make_file
 
 START = "日本語 é"
 
@@ -32,16 +33,7 @@ def names_case(s, args):
     if args.case == "chooser":
         choose_all(dialog, "IDC_ADD", r"Add files\.\.\.", label="add-chooser")
     else:
-        source = s.start([args.drag_source, first, second], cwd=s.tmp)
-        source_window = wait_until(
-            lambda: source.running() and s.search("--all", "--onlyvisible", "--pid",
-                                                  str(source.pid), "--name", "^drag source$"),
-            END_LIMIT, "the drag source's window")[0]
-        s.x(["xdotool", "windowmove", "--sync", str(source_window), "860", "600"], timeout=15)
-        area = s.geometry(source_window)
-        target = dialog.control_screen_rect("IDC_GAMELIST")
-        s.drag((area.x + area.width // 2, area.y + area.height // 2),
-               (target.x + target.width // 2, target.y + target.height // 2))
+        drop_on_list(s, args, dialog, [first, second])
     games = GameList(dialog)
     games.calibrate()
     app.screenshot("added")

@@ -142,9 +142,31 @@ bool IsLineOfAWrittenKey(const std::string& line) {
     return ::testing::AssertionSuccess();
 }
 
+// A file that fills its page, so that anything longer needs room the full disk does not have.
+std::string FullPageOfSettings() {
+    std::string content = "[config]\nsavelist=0\nlastdir=/l\n[romlist]\ncount=1\n0=/g/a.ngp\n";
+    content += "[notes]\n";
+    while (content.size() < 4090) {
+        content += "n=" + std::to_string(content.size()) + "\n";
+    }
+    return content;
+}
+
 class SettingsFaultsTest : public reliability_test::ReliabilityTest {
   protected:
     SettingsFile Settings() const { return SettingsFile(Path("NGP.ini")); }
+
+    // A full disk: a tmpfs mounted with these options, holding NGP.ini with
+    // FullPageOfSettings() and a filler that takes the rest of its room. Its folder; nothing
+    // where this process may not mount one.
+    std::optional<std::string> FullDiskWithSettings(std::string_view options) {
+        auto disk = MountTmpfs("disk", options);
+        if (disk) {
+            WriteFile(*disk + "/NGP.ini", FullPageOfSettings());
+            FillUp(*disk + "/filler");
+        }
+        return disk;
+    }
 };
 
 TEST_F(SettingsFaultsTest, HandEditedFilesReadWhatTheyCanAndAWriteLosesNoOtherLine) {
@@ -309,41 +331,26 @@ TEST_F(SettingsFaultsTest, AReadOnlyFolderKeepsTheFileAsItWas) {
     EXPECT_EQ(reliability_test::PictureOf(Path("ro")).size(), 1u);
 }
 
-// A file that fills its page, so that anything longer needs room the full disk does not have.
-std::string FullPageOfSettings() {
-    std::string content = "[config]\nsavelist=0\nlastdir=/l\n[romlist]\ncount=1\n0=/g/a.ngp\n";
-    content += "[notes]\n";
-    while (content.size() < 4090) {
-        content += "n=" + std::to_string(content.size()) + "\n";
-    }
-    return content;
-}
-
 TEST_F(SettingsFaultsTest, AFullDiskKeepsTheFileAsItWas) {
-    const auto disk = MountTmpfs("disk", "size=64k,nr_inodes=64");
+    const auto disk = FullDiskWithSettings("size=64k,nr_inodes=64");
     if (!disk) {
         GTEST_SKIP() << "this process may not mount a tmpfs (not root, or no mount namespace)";
     }
-    const std::string content = FullPageOfSettings();
     const SettingsFile settings(*disk + "/NGP.ini");
-    WriteFile(settings.path(), content);
-    FillUp(*disk + "/filler");
     WriteAsARunDoes(settings);
-    EXPECT_EQ(ReadText(settings.path()), content);
+    EXPECT_EQ(ReadText(settings.path()), FullPageOfSettings());
     EXPECT_EQ(reliability_test::PictureOf(*disk).size(), 2u) << "a temporary file left over";
 }
 
 TEST_F(SettingsFaultsTest, AFullDiskWithNoRoomForATemporaryFileKeepsTheFileAsItWas) {
     // One inode for the folder, one for NGP.ini, one for the filler: no temporary file can be
     // made, so the file is rewritten in place, and that must not start when it cannot finish.
-    const auto disk = MountTmpfs("disk", "size=64k,nr_inodes=3");
+    const auto disk = FullDiskWithSettings("size=64k,nr_inodes=3");
     if (!disk) {
         GTEST_SKIP() << "this process may not mount a tmpfs (not root, or no mount namespace)";
     }
     const std::string content = FullPageOfSettings();
     const SettingsFile settings(*disk + "/NGP.ini");
-    WriteFile(settings.path(), content);
-    FillUp(*disk + "/filler");
 
     settings.writeString("config", "lastdir", "/a/longer/folder");
     EXPECT_EQ(ReadText(settings.path()), content);

@@ -1,15 +1,18 @@
-// The Win32 host's own pieces that need no window: text at the system's edge and the icons
-// read from their XPM images.
+// The Win32 host's own pieces that need no window: text at the system's edge, the icons read
+// from their XPM images and the buttons' pictures at the screen's density.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/win32/button_picture.h"
 #include "platform/win32/text_utf16.h"
 #include "res/icon_pixels.h"
 #include "res/resource.h"
 
 namespace {
 
+using platform::win32::ButtonPicture;
 using platform::win32::Utf16;
 using platform::win32::Utf8;
 using res::IconPixels;
@@ -68,6 +71,47 @@ TEST(Win32HostIcons, TheButtonPictureIsTheTopLeftCorner) {
                       large.argb[static_cast<std::size_t>(row * 32 + column)]);
         }
     }
+}
+
+// As the wx host draws them: 16 x 16 pixels at 96 DPI, in proportion at other densities, each
+// of the picture's pixels repeated, never blended. The source column (and row) of each column
+// is what wxImage::Scale(..., wxIMAGE_QUALITY_NEAREST) of wxWidgets 3.2 gives for a 16-pixel
+// gradient, so that both hosts repeat the same lines of a picture.
+TEST(Win32HostIcons, TheButtonPicturesFollowTheDensityPixelForPixelAsTheWxHostScalesThem) {
+    struct Case {
+        unsigned dpi;
+        std::vector<int> from;
+    };
+    const Case cases[] = {
+        {96, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {120, {0, 0, 1, 2, 3, 3, 4, 5, 6, 7, 7, 8, 9, 10, 11, 11, 12, 13, 14, 15}},
+        {144, {0, 0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9, 10, 11, 11, 12, 13, 13, 14, 15}},
+        {192, {0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,
+               8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15}},
+    };
+    const int ids[] = {res::IDI_ADD, res::IDI_REMOVE, res::IDI_SAVE};
+    for (const Case& c : cases) {
+        const int size = static_cast<int>(c.from.size());
+        for (const int id : ids) {
+            const IconPixels corner = TopLeft(LoadIconPixels(id, false), 16);
+            const IconPixels picture = ButtonPicture(id, c.dpi);
+            ASSERT_EQ(picture.width, size) << c.dpi << " DPI, icon " << id;
+            ASSERT_EQ(picture.height, size) << c.dpi << " DPI, icon " << id;
+            ASSERT_EQ(picture.argb.size(), static_cast<std::size_t>(size * size));
+            int wrong = 0;
+            for (int row = 0; row < size; ++row) {
+                for (int column = 0; column < size; ++column) {
+                    const std::size_t at = static_cast<std::size_t>(row * size + column);
+                    const std::size_t source =
+                        static_cast<std::size_t>(c.from[row] * 16 + c.from[column]);
+                    wrong += picture.argb[at] != corner.argb[source] ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the picture's at " << c.dpi << " DPI, icon "
+                                << id;
+        }
+    }
+    EXPECT_TRUE(ButtonPicture(12345, 144).argb.empty());
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ struct BuildOptions {
     std::shared_ptr<const fs::InputFile> bios2File{};
     // Keep a record of what was written (BuildResult::record), to read the file back against.
     bool record = false;
+    // Take the CRC-32 of each file's bytes as they are copied (BuildResult::fileCrcs and
+    // WrittenGame::fileCrc), so that a caller can check the files against CRCs it was given
+    // without reading them once more.
+    bool fileCrcs = false;
     // Where a complete output goes instead of being renamed into place, so that a caller can put
     // several in place together once all of them are complete: "Done!" is not reported then, and
     // the caller commits the file. Not for builds with rememberList.
@@ -89,7 +93,17 @@ struct BuildOptions {
 struct WrittenGame {
     std::size_t listIndex = 0;
     std::uint32_t checksum = 0;    // the one its BIOS marker was decided by
+    std::uint32_t fileCrc = 0;     // of its file's bytes as copied, with BuildOptions::fileCrcs
     std::int64_t imageLength = 0;  // padded, as its header says
+};
+
+// With BuildOptions::fileCrcs: the CRC-32 of the bytes of each file besides the games, as they
+// were copied; nothing for one that was not copied.
+struct CopiedCrcs {
+    std::optional<std::uint32_t> emulator;
+    std::optional<std::uint32_t> splash;
+    std::optional<std::uint32_t> bios1;
+    std::optional<std::uint32_t> bios2;
 };
 
 // What a build wrote, counted as it was written.
@@ -99,6 +113,7 @@ struct BuildResult {
     std::int64_t bytes = 0;          // the compilation's length
     std::vector<WrittenGame> games;  // in list order; a game left out has none
     WriteRecord record;              // with BuildOptions::record
+    CopiedCrcs fileCrcs;             // with BuildOptions::fileCrcs
 
     explicit operator bool() const { return written; }
 };

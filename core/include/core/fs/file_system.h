@@ -191,6 +191,14 @@ std::string FoldCase(std::string_view text);
 // are, compared without regard to case in a folder that ignores it. Empty names never are.
 bool NamesSameFile(const std::string& a, const std::string& b);
 
+// For each of names, the indexes (ascending) of the files it names: NamesSameFile's answer for
+// every pair, for about the cost of one look at each name and each file rather than at each
+// pair, so that thousands of outputs of one run can be held against thousands of its inputs.
+// Only a pair that could be one file (one identity, one canonical name, or on POSIX one volume,
+// length and kind with one real path but for letter case) is put to NamesSameFile itself.
+std::vector<std::vector<std::size_t>> FilesNamed(std::span<const std::string> names,
+                                                 std::span<const std::string> files);
+
 // Whether the file system of an existing folder ignores letter case in names. Decided by the
 // folder's own entries, else by its own name in its parent; a folder with no name to try is
 // taken to ignore it, the safe answer for a check that refuses to overwrite.
@@ -338,8 +346,11 @@ class ParkedFile {
 
   private:
     friend class ReplacementFile;
+    // How the file takes the target's name: the one step in which commit and commitNew differ.
+    enum class Naming { Replace, OnlyWhereFree };
     ParkedFile(std::string path, std::string target, std::intptr_t handle = -1);
     void remove();
+    bool takeTargetName(Naming naming, std::error_code& reason);
 
     std::string path_;  // the hidden temporary name's path; empty while unnamed
     std::string target_;
