@@ -45,7 +45,7 @@ constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kFlagNames =
 constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
 
 struct NamedFile {
-    std::string path;
+    std::string path;  // a game's is in Options::games only (FilePath)
     Stage stage = Stage::Game;
     // The CRC-32 of the bytes the file held when it was extracted (the block's file_crc32).
     std::optional<std::uint32_t> crc{};
@@ -518,7 +518,7 @@ class ManifestChecker {
                 files_.back().game = options.games.size();
             }
             options.games.push_back(
-                {files_.size() > named ? files_.back().path : std::string(), game});
+                {files_.size() > named ? std::move(files_.back().path) : std::string(), game});
         }
     }
 
@@ -561,22 +561,28 @@ std::optional<std::uint32_t> CrcOfFile(const core::fs::InputFile& file, std::int
     return crc;
 }
 
+// The path of a file a block names.
+const std::string& FilePath(const NamedFile& named, const Options& options) {
+    return named.game != kNoGame ? options.games[named.game].path : named.path;
+}
+
 // Opens a file a block names and checks that the block can hold it: the file, or what is wrong
 // with it.
-std::variant<core::fs::InputFile, std::string> OpenChecked(const NamedFile& named) {
+std::variant<core::fs::InputFile, std::string> OpenChecked(const NamedFile& named,
+                                                           const std::string& path) {
     std::error_code reason;
-    auto file = core::fs::InputFile::openFile(named.path, reason);
+    auto file = core::fs::InputFile::openFile(path, reason);
     const std::int64_t length = file ? file->length() : -1;
     if (length < 0) {
-        return "can't open " + Quoted(named.path) + Because(reason);
+        return "can't open " + Quoted(path) + Because(reason);
     }
     if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
-        return Quoted(named.path) + " is " + std::to_string(length) +
+        return Quoted(path) + " is " + std::to_string(length) +
                " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
     }
     if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
         !core::FitsEntry(length)) {
-        return "can't open " + Quoted(named.path) +
+        return "can't open " + Quoted(path) +
                Because(std::make_error_code(std::errc::file_too_large));
     }
     return std::move(*file);
@@ -622,7 +628,7 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, O
         std::size_t held = 0;
         bool usable = true;
         for (const NamedFile& named : files) {
-            auto opened = OpenChecked(named);
+            auto opened = OpenChecked(named, FilePath(named, options));
             if (auto* file = std::get_if<core::fs::InputFile>(&opened)) {
                 hold(named, *file, held);
             } else {
@@ -648,21 +654,22 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, O
     const int before = checker.errors();
     std::size_t held = 0;
     for (const NamedFile& named : files) {
-        auto opened = OpenChecked(named);
+        const std::string& path = FilePath(named, options);
+        auto opened = OpenChecked(named, path);
         auto* file = std::get_if<core::fs::InputFile>(&opened);
         if (file == nullptr) {
             checker.fail(NameWhere(named), std::get<std::string>(opened));
             continue;
         }
         if (named.crc) {
-            const auto crc = CrcRead(*file, named.path);
+            const auto crc = CrcRead(*file, path);
             if (const auto* problem = std::get_if<std::string>(&crc)) {
                 checker.fail(CrcWhere(named.block), *problem);
                 continue;
             }
             if (std::get<std::uint32_t>(crc) != *named.crc) {
                 checker.fail(CrcWhere(named.block),
-                             CrcMismatch(named.path, std::get<std::uint32_t>(crc), *named.crc));
+                             CrcMismatch(path, std::get<std::uint32_t>(crc), *named.crc));
                 continue;
             }
         }
