@@ -156,6 +156,9 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
             return;
         }
         (*onItem_)(streamed_->items.back(), streamedCount_++);
+        // The room of its members serves the next item's: a manifest's blocks are alike.
+        spareItems_ = std::move(streamed_->items.back().items);
+        spareItems_.clear();
         streamed_->items.clear();
     }
     bool withinLimit() {
@@ -179,6 +182,9 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
         const bool streams = onItem_ != nullptr && open_.size() == 1 && !streamedSeen_ &&
                              root_.type == JsonValue::Type::Object &&
                              value.type == JsonValue::Type::Array && pendingKey_ == streamedKey_;
+        if (streamed_ != nullptr && !open_.empty() && open_.back() == streamed_) {
+            value.items = std::move(spareItems_);
+        }
         open_.push_back(place(std::move(value)));
         if (streams) {
             streamed_ = open_.back();
@@ -211,6 +217,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     std::vector<JsonValue*> open_;
     std::size_t values_ = 0;
     std::string pendingKey_;
+    std::vector<JsonValue> spareItems_;  // emptied, with the room of the last streamed item's
     std::optional<JsonSyntaxError> error_;
 };
 

@@ -45,14 +45,13 @@ constexpr std::array<std::pair<std::string_view, std::uint16_t>, 5> kFlagNames =
 constexpr std::size_t kNoGame = static_cast<std::size_t>(-1);
 
 struct NamedFile {
-    std::string path;
-    std::string where;
+    std::string path;  // a game's is in Options::games only (FilePath)
     Stage stage = Stage::Game;
-    // The CRC-32 of the bytes the file held when it was extracted, and where it was given.
+    // The CRC-32 of the bytes the file held when it was extracted (the block's file_crc32).
     std::optional<std::uint32_t> crc{};
-    std::string crcWhere{};
     std::size_t game = kNoGame;  // a game's place in Options::games
     std::size_t block = 0;       // its block's place in $.blocks
+    bool namedByBytes = false;   // by file_bytes rather than file
 };
 
 // A CRC-32 the manifest gives, left to be checked against the bytes a build copies: all a
@@ -64,9 +63,42 @@ struct CrcToCheck {
     Stage stage = Stage::Game;
 };
 
+constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
+
+// The place of a value of a block, as "$.blocks[2].flags[1]", made into text only for a message:
+// a manifest of 10,000 good blocks needs none of it.
+struct Place {
+    std::size_t block = 0;
+    std::string_view member{};   // none: the block itself
+    std::size_t item = kNoItem;  // an item of member's array
+
+    Place of(std::string_view name) const { return {block, name}; }
+    Place at(std::size_t index) const { return {block, member, index}; }
+
+    std::string text() const {
+        std::string path = JsonItemPath("$.blocks", block);
+        if (!member.empty()) {
+            path = JsonMemberPath(path, member);
+        }
+        return item == kNoItem ? path : JsonItemPath(path, item);
+    }
+};
+
+std::string TextOf(const std::string& where) {
+    return where;
+}
+std::string TextOf(const Place& where) {
+    return where.text();
+}
+
 // Where a block's file_crc32 is.
 std::string CrcWhere(std::size_t block) {
-    return JsonMemberPath(JsonItemPath("$.blocks", block), "file_crc32");
+    return Place{block, "file_crc32"}.text();
+}
+
+// Where the name of a file a block names is.
+std::string NameWhere(const NamedFile& named) {
+    return Place{named.block, named.namedByBytes ? "file_bytes" : "file"}.text();
 }
 
 std::string Shown(const JsonValue& value) {
@@ -134,6 +166,7 @@ class ManifestChecker {
         }
         ++errors_;
     }
+    void fail(const Place& where, const std::string& text) { fail(where.text(), text); }
 
     // Each block as the document streams past; its errors wait for read().
     void block(const JsonValue& block, std::size_t index, Options& options) {
@@ -212,7 +245,8 @@ class ManifestChecker {
     }
 
     // Every member of object is one of allowed.
-    void members(const JsonValue& object, const std::string& where, std::string_view what,
+    template <typename Where>
+    void members(const JsonValue& object, const Where& where, std::string_view what,
                  std::initializer_list<std::string_view> allowed) {
         for (const JsonValue& member : object.items) {
             const std::string& key = member.key;
@@ -221,13 +255,13 @@ class ManifestChecker {
                 for (const std::string_view name : allowed) {
                     list += (list.empty() ? "" : ", ") + std::string(name);
                 }
-                fail(JsonMemberPath(where, key),
+                fail(JsonMemberPath(TextOf(where), key),
                      "unknown member of " + std::string(what) + " (it takes " + list + ")");
             }
         }
     }
 
-    std::optional<std::int64_t> integer(const JsonValue& value, const std::string& where,
+    std::optional<std::int64_t> integer(const JsonValue& value, const Place& where,
                                         std::int64_t low, std::int64_t high) {
         if (value.type != Type::Number) {
             fail(where, Shown(value) + " is " + JsonTypeName(value.type) + ", not a whole number");
@@ -249,20 +283,20 @@ class ManifestChecker {
     // The bytes of key: from key_bytes, an array of byte values, when it is there (key is then
     // only their text, for people), else from the string key. Nothing when neither is there or
     // one is wrong; a NUL is never part of them.
-    std::optional<std::string> bytes(const JsonValue& object, const std::string& where,
-                                     const std::string& key, std::size_t maxLength) {
-        const std::string bytesKey = key + "_bytes";
+    std::optional<std::string> bytes(const JsonValue& object, const Place& block,
+                                     std::string_view key, std::string_view bytesKey,
+                                     std::size_t maxLength) {
         const JsonValue* text = object.find(key);
         const JsonValue* raw = object.find(bytesKey);
         if (text != nullptr && text->type != Type::String) {
-            fail(JsonMemberPath(where, key),
+            fail(block.of(key),
                  Shown(*text) + " is " + JsonTypeName(text->type) + ", not a string");
             return std::nullopt;
         }
         std::string result;
-        std::string resultWhere;
+        Place resultWhere;
         if (raw != nullptr) {
-            resultWhere = JsonMemberPath(where, bytesKey);
+            resultWhere = block.of(bytesKey);
             if (raw->type != Type::Array) {
                 fail(resultWhere, "is " + std::string(JsonTypeName(raw->type)) +
                                       ", not an array of byte values");
@@ -270,7 +304,7 @@ class ManifestChecker {
             }
             bool good = true;
             for (std::size_t i = 0; i < raw->items.size(); ++i) {
-                const auto byte = integer(raw->items[i], JsonItemPath(resultWhere, i), 1, 255);
+                const auto byte = integer(raw->items[i], resultWhere.at(i), 1, 255);
                 good = good && byte.has_value();
                 result += static_cast<char>(byte.value_or(0));
             }
@@ -278,7 +312,7 @@ class ManifestChecker {
                 return std::nullopt;
             }
         } else if (text != nullptr) {
-            resultWhere = JsonMemberPath(where, key);
+            resultWhere = block.of(key);
             result = text->text;
             if (result.find('\0') != std::string::npos) {
                 fail(resultWhere, Shown(*text) + " holds a NUL (\\u0000), which ends it");
@@ -296,27 +330,26 @@ class ManifestChecker {
         return result;
     }
 
-    void file(const JsonValue& block, const std::string& where, Stage stage, std::size_t index) {
+    void file(const JsonValue& block, const Place& where, Stage stage) {
         const JsonValue* text = block.find("file");
         if (text == nullptr && block.find("file_bytes") == nullptr) {
             fail(where, "no \"file\": " + StageName(stage) + " is built from a file");
             return;
         }
-        const auto name = bytes(block, where, "file", core::kPathCapacity);
+        const auto name = bytes(block, where, "file", "file_bytes", core::kPathCapacity);
         if (!name) {
             return;
         }
-        const std::string at =
-            JsonMemberPath(where, block.find("file_bytes") ? "file_bytes" : "file");
+        NamedFile named{{}, stage};
+        named.block = where.block;
+        named.namedByBytes = block.find("file_bytes") != nullptr;
         if (const std::string refused = RefusedManifestName(*name); !refused.empty()) {
-            fail(at, JsonString(*name) + " " + refused);
+            fail(NameWhere(named), JsonString(*name) + " " + refused);
             return;
         }
-        NamedFile named{ManifestFilePath(folder_, *name), at, stage};
-        named.block = index;
+        named.path = ManifestFilePath(folder_, *name);
         if (const JsonValue* crc = block.find("file_crc32")) {
-            named.crcWhere = JsonMemberPath(where, "file_crc32");
-            named.crc = crc32(*crc, named.crcWhere);
+            named.crc = crc32(*crc, where.of("file_crc32"));
             if (!named.crc) {
                 return;
             }
@@ -325,7 +358,7 @@ class ManifestChecker {
     }
 
     // Eight hexadecimal digits, as --extract writes them.
-    std::optional<std::uint32_t> crc32(const JsonValue& value, const std::string& where) {
+    std::optional<std::uint32_t> crc32(const JsonValue& value, const Place& where) {
         const bool hex =
             value.type == Type::String && value.text.size() == 8 &&
             value.text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
@@ -336,7 +369,7 @@ class ManifestChecker {
         return static_cast<std::uint32_t>(std::stoul(value.text, nullptr, 16));
     }
 
-    std::optional<std::uint16_t> flags(const JsonValue& value, const std::string& where) {
+    std::optional<std::uint16_t> flags(const JsonValue& value, const Place& where) {
         if (value.type != Type::Array) {
             fail(where,
                  "is " + std::string(JsonTypeName(value.type)) + ", not an array of flag names");
@@ -355,10 +388,9 @@ class ManifestChecker {
                 std::sscanf(item.text.c_str() + 2, "%x", &bits) == 1 &&
                 item.text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
             if (item.type != Type::String || (named == kFlagNames.end() && !hex)) {
-                fail(JsonItemPath(where, i),
-                     Shown(item) +
-                         " is no flag (pal, gamegear, sms2, speedhack, followmem, or "
-                         "other bits as a number such as \"0x0040\")");
+                fail(where.at(i), Shown(item) +
+                                      " is no flag (pal, gamegear, sms2, speedhack, followmem, or "
+                                      "other bits as a number such as \"0x0040\")");
                 good = false;
                 continue;
             }
@@ -367,29 +399,28 @@ class ManifestChecker {
         return good ? std::optional(result) : std::nullopt;
     }
 
-    void game(const JsonValue& block, const std::string& where, GameOptions& options) {
+    void game(const JsonValue& block, const Place& where, GameOptions& options) {
         if (block.find("title") != nullptr || block.find("title_bytes") != nullptr) {
-            options.title = bytes(block, where, "title", core::kTitleCapacity);
+            options.title = bytes(block, where, "title", "title_bytes", core::kTitleCapacity);
         }
         if (const JsonValue* value = block.find("flags")) {
-            options.flags = flags(*value, JsonMemberPath(where, "flags"));
+            options.flags = flags(*value, where.of("flags"));
         }
         if (const JsonValue* value = block.find("follow_value")) {
-            const auto follow =
-                integer(*value, JsonMemberPath(where, "follow_value"), INT32_MIN, INT32_MAX);
+            const auto follow = integer(*value, where.of("follow_value"), INT32_MIN, INT32_MAX);
             if (follow) {
                 options.followValue = static_cast<std::int32_t>(*follow);
             }
         }
     }
 
-    std::optional<Stage> stageOf(const JsonValue& block, const std::string& where) {
+    std::optional<Stage> stageOf(const JsonValue& block, const Place& where) {
         const JsonValue* kind = block.find("kind");
         if (kind == nullptr) {
             fail(where, "no \"kind\"");
             return std::nullopt;
         }
-        const std::string at = JsonMemberPath(where, "kind");
+        const Place at = where.of("kind");
         if (kind->type != Type::String) {
             fail(at, Shown(*kind) + " is " + JsonTypeName(kind->type) + ", not a string");
             return std::nullopt;
@@ -412,7 +443,7 @@ class ManifestChecker {
                 fail(where, "no \"slot\": a BIOS image goes in slot 1 or 2");
                 return std::nullopt;
             }
-            const auto number = integer(*slot, JsonMemberPath(where, "slot"), 1, 2);
+            const auto number = integer(*slot, where.of("slot"), 1, 2);
             if (!number) {
                 return std::nullopt;
             }
@@ -425,7 +456,7 @@ class ManifestChecker {
     }
 
     void readBlock(const JsonValue& block, std::size_t i, Options& options) {
-        const std::string where = JsonItemPath("$.blocks", i);
+        const Place where{i};
         if (block.type != Type::Object) {
             fail(where, "a block is an object, not " + std::string(JsonTypeName(block.type)));
             return;
@@ -434,7 +465,7 @@ class ManifestChecker {
         if (!stage) {
             return;
         }
-        const std::string kindAt = JsonMemberPath(where, "kind");
+        const Place kindAt = where.of("kind");
         if (!last && *stage != Stage::Emulator) {
             fail(kindAt,
                  "the first block is the emulator image (\"emulator_image\" or "
@@ -479,7 +510,7 @@ class ManifestChecker {
                 return;
         }
         const std::size_t named = files_.size();
-        file(block, where, *stage, i);
+        file(block, where, *stage);
         if (*stage == Stage::Game) {
             GameOptions game;
             this->game(block, where, game);
@@ -487,7 +518,7 @@ class ManifestChecker {
                 files_.back().game = options.games.size();
             }
             options.games.push_back(
-                {files_.size() > named ? files_.back().path : std::string(), game});
+                {files_.size() > named ? std::move(files_.back().path) : std::string(), game});
         }
     }
 
@@ -530,22 +561,28 @@ std::optional<std::uint32_t> CrcOfFile(const core::fs::InputFile& file, std::int
     return crc;
 }
 
+// The path of a file a block names.
+const std::string& FilePath(const NamedFile& named, const Options& options) {
+    return named.game != kNoGame ? options.games[named.game].path : named.path;
+}
+
 // Opens a file a block names and checks that the block can hold it: the file, or what is wrong
 // with it.
-std::variant<core::fs::InputFile, std::string> OpenChecked(const NamedFile& named) {
+std::variant<core::fs::InputFile, std::string> OpenChecked(const NamedFile& named,
+                                                           const std::string& path) {
     std::error_code reason;
-    auto file = core::fs::InputFile::openFile(named.path, reason);
+    auto file = core::fs::InputFile::openFile(path, reason);
     const std::int64_t length = file ? file->length() : -1;
     if (length < 0) {
-        return "can't open " + Quoted(named.path) + Because(reason);
+        return "can't open " + Quoted(path) + Because(reason);
     }
     if (named.stage == Stage::Splash && core::PaddedLength(length) != core::kSplashSize) {
-        return Quoted(named.path) + " is " + std::to_string(length) +
+        return Quoted(path) + " is " + std::to_string(length) +
                " bytes long, not a splash screen of " + std::to_string(core::kSplashSize);
     }
     if (named.stage != Stage::Emulator && named.stage != Stage::Splash &&
         !core::FitsEntry(length)) {
-        return "can't open " + Quoted(named.path) +
+        return "can't open " + Quoted(path) +
                Because(std::make_error_code(std::errc::file_too_large));
     }
     return std::move(*file);
@@ -591,7 +628,7 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, O
         std::size_t held = 0;
         bool usable = true;
         for (const NamedFile& named : files) {
-            auto opened = OpenChecked(named);
+            auto opened = OpenChecked(named, FilePath(named, options));
             if (auto* file = std::get_if<core::fs::InputFile>(&opened)) {
                 hold(named, *file, held);
             } else {
@@ -617,21 +654,22 @@ bool CheckFiles(const std::vector<NamedFile>& files, ManifestChecker& checker, O
     const int before = checker.errors();
     std::size_t held = 0;
     for (const NamedFile& named : files) {
-        auto opened = OpenChecked(named);
+        const std::string& path = FilePath(named, options);
+        auto opened = OpenChecked(named, path);
         auto* file = std::get_if<core::fs::InputFile>(&opened);
         if (file == nullptr) {
-            checker.fail(named.where, std::get<std::string>(opened));
+            checker.fail(NameWhere(named), std::get<std::string>(opened));
             continue;
         }
         if (named.crc) {
-            const auto crc = CrcRead(*file, named.path);
+            const auto crc = CrcRead(*file, path);
             if (const auto* problem = std::get_if<std::string>(&crc)) {
-                checker.fail(named.crcWhere, *problem);
+                checker.fail(CrcWhere(named.block), *problem);
                 continue;
             }
             if (std::get<std::uint32_t>(crc) != *named.crc) {
-                checker.fail(named.crcWhere,
-                             CrcMismatch(named.path, std::get<std::uint32_t>(crc), *named.crc));
+                checker.fail(CrcWhere(named.block),
+                             CrcMismatch(path, std::get<std::uint32_t>(crc), *named.crc));
                 continue;
             }
         }
@@ -809,6 +847,8 @@ int ReadManifestInto(const core::BuildProfile& profile, Options& options, Report
                 break;  // the games are in options.games already
         }
     }
+    // They came one by one, and the build holds them for as long as it runs.
+    options.games.shrink_to_fit();
     return kExitSuccess;
 }
 

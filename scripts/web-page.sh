@@ -33,7 +33,7 @@ programs=$(sed -n 's/.*"windowProgram": "\([^"]*\)".*/\1/p' "$facts")
 listed=$(unzip -Z1 "$archive" | sort | tr '\n' ' ')
 for program in $programs; do
   for file in index.html $program.js page.js page.css sw.js manifest.webmanifest icon-32.png \
-    icon-192.png; do
+    icon-192.png icon-512.png; do
     [[ " $listed" == *" $program/$file "* ]] || fail "$archive lacks $program/$file: $listed"
   done
 done

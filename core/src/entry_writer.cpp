@@ -13,12 +13,18 @@ constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 // Less free buffer than this is handed to the file first, so small files share one write.
 constexpr std::size_t kMinimumRead = std::size_t{64} << 10;
 
+// Joining two CRCs costs about as much as taking the CRC of a few KiB once more (zlib's
+// crc32_combine takes some 2,700 instructions, a game of 1 KiB some 200), so the whole file's
+// CRC of a file this short is taken directly instead.
+constexpr std::int64_t kTakenWholeUpTo = std::int64_t{4} << 10;
+
 // The CRCs of a copy, taken as its bytes pass: of the bytes the checksum skips, when the whole
 // file's CRC is asked for, and of those it covers. Each byte is read once; the whole file's CRC
-// is the two joined.
+// is the two joined, or, for a short file, taken directly as well.
 struct CopyCrcs {
-    std::uint32_t head = 0;  // of the bytes before kChecksumStart
-    std::uint32_t rest = 0;  // of the bytes from kChecksumStart on: the checksum
+    std::uint32_t head = 0;    // of the bytes before kChecksumStart
+    std::uint32_t rest = 0;    // of the bytes from kChecksumStart on: the checksum
+    std::uint32_t direct = 0;  // of all the bytes, while no more than kTakenWholeUpTo
 
     void add(const std::uint8_t* bytes, std::size_t count, std::int64_t offset, bool withHead) {
         const auto skip = static_cast<std::size_t>(
@@ -27,9 +33,15 @@ struct CopyCrcs {
             head = Crc32({bytes, skip}, head);
         }
         rest = Crc32({bytes + skip, count - skip}, rest);
+        if (withHead && offset + static_cast<std::int64_t>(count) <= kTakenWholeUpTo) {
+            direct = Crc32({bytes, count}, direct);
+        }
     }
 
     std::uint32_t whole(std::int64_t length) const {
+        if (length <= kTakenWholeUpTo) {
+            return direct;
+        }
         return Crc32Combine(head, rest, std::max<std::int64_t>(length - kChecksumStart, 0));
     }
 };

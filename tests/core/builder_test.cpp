@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/crc32.h"
 #include "core/entry_header.h"
 #include "core/settings_memory.h"
 #include "fixture.h"
@@ -623,6 +624,43 @@ TEST_F(BuildTest, HeldFilesAreCopiedAsMeasuredAndNeverReplaced) {
                                                     ".\n(that file is in use by this build)",
                                                 "", MessageIcon::Error}}));
     EXPECT_TRUE(ReadBytes(Path("link.ngp")) == linked);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy's file CRC-32 is the CRC of the whole file whatever its length: a short file's is taken
+// directly, a longer one's joined from the checksum's; both sides of where the one gives way to
+// the other, and files shorter than the bytes the checksum skips.
+TEST_F(BuildTest, FileCrcsAreOfTheWholeFileAtEveryLength) {
+    const std::vector<std::size_t> lengths = {1, 15, 16, 17, 1024, 4095, 4096, 4097, 70001};
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        Bytes game(lengths[i]);
+        for (std::size_t at = 0; at < game.size(); ++at) {
+            game[at] = static_cast<std::uint8_t>(at * 7 + i);
+        }
+        AddGame("g" + std::to_string(i) + ".ngp", game);
+    }
+    emulator_ = Bytes(4097, 0x5A);
+    WriteFile(Path("pellicor.gba"), emulator_);
+    std::vector<const core::RomEntry*> entries;
+    for (const core::RomEntry& game : games_) {
+        entries.push_back(&game);
+    }
+    core::BuildOptions options{};
+    options.fileCrcs = true;
+    std::string splash, bios1, bios2;
+    const core::BuildResult result = core::BuildCompilation(
+        core::kPellicorProfile, Path("out.gba"), splash, bios1, bios2, entries, false, false,
+        settings_, [](const core::BuildMessage&) {}, options);
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(result.fileCrcs.emulator, core::Crc32(emulator_));
+    ASSERT_EQ(result.games.size(), lengths.size());
+    for (const core::WrittenGame& written : result.games) {
+        const Bytes file = ReadBytes(Path("g" + std::to_string(written.listIndex) + ".ngp"));
+        EXPECT_EQ(written.fileCrc, core::Crc32(file)) << file.size() << " bytes";
+    }
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ export class Program {
 
   async open(downloads) {
     this.downloads = downloads;
-    this.context = await this.browser.createBrowserContext();  // storage of its own
+    // Storage of its own; or the browser's own profile, where Chromium installs apps (in a
+    // context of its own the page is "in-incognito").
+    this.context = this.browserProfile ? this.browser.defaultBrowserContext()
+                                       : await this.browser.createBrowserContext();
     this.page = await this.context.newPage();
     this.page.on('request', (request) => this.urls.push(request.url()));
     this.errors = [];
@@ -162,7 +165,11 @@ export class Program {
   }
 
   async close() {
-    await this.context.close();
+    if (this.browserProfile) {
+      await this.page.close();
+    } else {
+      await this.context.close();
+    }
   }
 
   selector(id) {

@@ -338,6 +338,39 @@ for (const browserName of browsers) {
           await program.page.setOfflineMode(false);
           await done(program);
         });
+
+        test(`${profile}: the page installs as an app of its own, with icons of 192 and 512 px it keeps offline`, async () => {
+          const program = new Program(browserName, browser, site, profile);
+          program.browserProfile = true;
+          await program.open(downloads);
+          const page = program.page;
+          await page.evaluate(() => navigator.serviceWorker.ready);
+          const session = await page.createCDPSession();
+          const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+          assert.deepEqual(installabilityErrors, []);
+          const {url, errors, manifest} = await session.send('Page.getAppManifest');
+          assert.equal(url, `${program.url()}manifest.webmanifest`);
+          assert.deepEqual(errors, []);
+          assert.equal(manifest.name, title);
+          // The app is known by its own folder's address: the programs of one server, and one
+          // program's copies in two folders, are apps of their own, none replacing another.
+          assert.equal((await session.send('Page.getAppId')).appId, program.url());
+          // Each icon is a PNG of the size it says, and the service worker keeps it.
+          const icons = await page.evaluate((list) => Promise.all(list.map(async (icon) => {
+            const kept = await caches.match(icon.url);
+            const image = await createImageBitmap(await (await fetch(icon.url)).blob());
+            return {sizes: icon.sizes, type: icon.type, drawn: `${image.width}x${image.height}`,
+                    kept: kept !== undefined};
+          })), manifest.icons);
+          for (const size of ['192x192', '512x512']) {
+            assert.ok(icons.some((icon) => icon.sizes === size), `an icon of ${size}: ${JSON.stringify(icons)}`);
+          }
+          for (const icon of icons) {
+            assert.deepEqual(icon, {sizes: icon.sizes, type: 'image/png', drawn: icon.sizes, kept: true});
+          }
+          await session.detach();
+          await done(program);
+        });
       }
 
       // The browser's own limit cannot be lowered from here for a page of ours (Chromium's
