@@ -56,15 +56,25 @@ def rule_for(path):
     return None
 
 
+# The folders whose sources are checked; the rest of the tree (scripts, documents) holds none.
+# The build folders beside them are never walked: the tests running in them make and remove
+# folders all the while (the Windows tests' temporary folders in the Wine prefix), and a folder
+# gone between its listing and its walk failed the check.
+CHECKED = OURS + ("tests", "bench", "fuzz")
+
+
+def sources(root):
+    for top in CHECKED:
+        for file in sorted((root / top).rglob("*")):
+            if file.suffix in (".h", ".cpp") and file.is_file():
+                yield file
+
+
 def problems(root):
     found = []
-    for file in sorted(root.rglob("*")):
-        if file.suffix not in (".h", ".cpp") or not file.is_file():
-            continue
+    for file in sources(root):
         relative = file.relative_to(root).as_posix()
         allowed = rule_for(relative)
-        if allowed is None and not relative.startswith(("tests/", "bench/", "fuzz/")):
-            continue  # the build tree, scripts and documents
         allowed = allowed if allowed is not None else set(OURS)  # tests may use any layer
         for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)
