@@ -116,6 +116,14 @@ bool CheckChosenFile(ChosenFile& chosen, bool splash, const Inputs& inputs, Repo
     if (chosen.path.empty()) {
         return true;
     }
+    // The window takes a BIOS path without a folder for no BIOS image, without a word (it still
+    // asks for the empty slot); here it is told, for such is every path of a settings file made
+    // on Windows read on another system.
+    if (!splash && chosen.fromSettings && !base::SplitPath(chosen.path)) {
+        reporter.warning(inputs.shown(chosen.path) +
+                         " names no folder (a BIOS image of the settings, left out)");
+        return true;
+    }
     std::error_code reason;
     auto file = core::fs::InputFile::openFile(chosen.path, reason);
     const std::int64_t length = file ? file->length() : -1;

@@ -19,7 +19,7 @@ fail() { echo "debian package: $*" >&2; exit 1; }
 bash scripts/install_packages.sh lintian dpkg-dev
 
 [ -f "$build/CMakeCache.txt" ] || cmake --preset "$preset" -G Ninja > /dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+cmake --build --preset "$preset" -j "${PELLICOR_JOBS:-$(nproc)}"
 version=$(sed -n 's/^project(pellicor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb=$build/pellicor_${version}_amd64.deb
 rm -f "$deb"

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 cmake --preset sanitize
-cmake --build --preset sanitize -j "$(nproc)"
+cmake --build --preset sanitize -j "${PELLICOR_JOBS:-$(nproc)}"
 
 # Stop at the first report, say where it came from, and fail the program that made it.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
@@ -18,4 +18,4 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LS
 # The toolkit quietly, as in CI: no settings daemon, no accessibility bus.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
-ctest --preset sanitize -j "$(nproc)" --timeout 900 "$@"
+ctest --preset sanitize -j "${PELLICOR_JOBS:-$(nproc)}" --timeout 900 "$@"

@@ -17,4 +17,4 @@ packages=(
 bash scripts/install_packages.sh "${packages[@]}"
 
 cmake --preset "$preset" -G Ninja
-cmake --build --preset "$preset" -j "$(nproc)"
+cmake --build --preset "$preset" -j "${PELLICOR_JOBS:-$(nproc)}"

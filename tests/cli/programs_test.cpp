@@ -540,6 +540,20 @@ TEST_F(ProgramsTest, FilesOfTheSettingsThatCannotBeUsedAreLeftOutWithAWarning) {
     EXPECT_EQ(run.out, Summary("out.gba", 1));
     EXPECT_TRUE(ReadBytes(Path("out.gba")) ==
                 Expected(core::kPellicorProfile, {"one.ngp"}, "", "", "", false));
+
+    // A BIOS path without a folder is no BIOS image to the window, which still adds the empty
+    // slot for it; the command line says so.
+    WriteFile(Path("NGP.ini"), "[config]\nbiosgames=1\nsmsbios=bios1.bin\n");
+    const RunResult bare =
+        RunHere(PellicorBuild(), {"--settings", "NGP.ini", "-o", "out.gba", "one.ngp"});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.err,
+              "pellicor-build: warning: 'bios1.bin' names no folder (a BIOS image of the "
+              "settings, left out)\n");
+    const RunResult list = RunHere(PellicorBuild(), {"--list", "out.gba", "--json"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out.find("\"kind\": \"bios"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("-- Empty --"), std::string::npos) << list.out;
 }
 
 TEST_F(ProgramsTest, ACompilationBeyondTheCartridgeIsWrittenWithAWarning) {
