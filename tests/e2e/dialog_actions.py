@@ -164,12 +164,43 @@ def choose_path(dialog, button, title, path):
         # The focus starts in the file name field, which takes a full path.
         s.wait_painted(chooser, "the open dialog to be filled")
         s.type(native_path(path))
-    else:
+        time.sleep(0.3)
+        s.key("Return")
+        s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+        return
+
+    def pick():
         s.key("ctrl+l")
         s.type(str(path))
-    time.sleep(0.3)
-    s.key("Return")
-    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+        time.sleep(0.3)
+        s.key("Return")
+
+    pick_in_gtk_chooser(s, chooser, title, pick)
+
+
+# How long a GTK chooser gets to take keys before they are given again. On a loaded machine
+# (the sanitizer build beside other suites) GTK now and then dropped the keys of a chooser it
+# had just mapped and focused, and the chooser waited for keys that never came.
+GTK_CHOOSER_TRIES = 3
+GTK_CHOOSER_PATIENCE = 20
+
+
+def pick_in_gtk_chooser(s, chooser, title, pick):
+    """Gives a GTK chooser its keys (pick) and waits for it to close; a chooser still open
+    after a while is focused again and given the keys once more, a few times."""
+    for attempt in range(1, GTK_CHOOSER_TRIES + 1):
+        pick()
+        last = attempt == GTK_CHOOSER_TRIES
+        try:
+            s.wait_gone(chooser, timeout=END_LIMIT if last else GTK_CHOOSER_PATIENCE,
+                        what=f"the chooser {title!r} to close")
+            return
+        except Failure:
+            if last or not s.is_viewable(chooser):
+                raise
+            log(f"the chooser {title!r} is still open: its keys again ({attempt + 1})")
+            s.screenshot(f"chooser-still-open-{attempt}")
+            s.focus(chooser)
 
 
 def choose_all(dialog, button, title, folder=None, label="chooser"):
@@ -181,16 +212,22 @@ def choose_all(dialog, button, title, folder=None, label="chooser"):
     if HOST == "win32":
         choose_all_native(s, chooser, folder, label)
         return
-    if folder is not None:
-        s.key("ctrl+l")
-        s.type(str(folder).rstrip("/") + "/")
-        time.sleep(0.3)
+    shown = []
+
+    def pick():
+        if folder is not None:
+            s.key("ctrl+l")
+            s.type(str(folder).rstrip("/") + "/")
+            time.sleep(0.3)
+            s.key("Return")
+        wait_chooser_listed(s, chooser)
+        if not shown:
+            s.screenshot(label)
+            shown.append(label)
+        s.key("ctrl+a")
         s.key("Return")
-    wait_chooser_listed(s, chooser)
-    s.screenshot(label)
-    s.key("ctrl+a")
-    s.key("Return")
-    s.wait_gone(chooser, what=f"the chooser {title!r} to close")
+
+    pick_in_gtk_chooser(s, chooser, title, pick)
 
 
 # Where the common open dialog (Wine's, at 96 DPI) shows its first file, from the client
